@@ -1,0 +1,23 @@
+# veyra_module(<name> [DEPS <targets>...])
+#   A static library from every .cpp in the calling folder (not recursive).
+#   Headers are included by path from the tree's top: #include "platform/engine/core/object.h".
+function(veyra_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# veyra_test(<name> [DEPS <targets>...])
+#   A GoogleTest program from every .cpp in the calling folder, registered with CTest.
+function(veyra_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;VEYRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEYRA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
