@@ -1,0 +1,583 @@
+#include "platform/engine/core/engine.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/transform.h"
+
+namespace engine {
+namespace {
+
+Engine*& CurrentSlot() {
+  static Engine* current = nullptr;
+  return current;
+}
+
+}  // namespace
+
+Engine::Engine(ClockMode mode, double framesPerSecond) : clock_(mode, framesPerSecond) {
+  previous_ = CurrentSlot();
+  CurrentSlot() = this;
+  persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+  persistent_->handle = nextSceneHandle_++;
+  activeScene_ = CreateScene("Untitled");
+}
+
+Engine::~Engine() {
+  shuttingDown_ = true;
+  DestroyAllScenes();
+  for (auto& r : routines_)
+    if (r->root) r->root.destroy();
+  routines_.clear();
+  // Systems go in reverse order of creation.
+  for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) {
+    for (auto s = systems_.begin(); s != systems_.end(); ++s)
+      if (s->second.get() == *it) {
+        systems_.erase(s);
+        break;
+      }
+  }
+  if (CurrentSlot() == this) CurrentSlot() = previous_;
+}
+
+Engine& Engine::Current() {
+  Engine* e = CurrentSlot();
+  if (!e) {
+    Log::Error("engine", "no engine is running");
+    std::abort();
+  }
+  return *e;
+}
+
+Engine* Engine::CurrentOrNull() { return CurrentSlot(); }
+
+void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+  EngineSystem* raw = system.get();
+  auto old = systems_.find(type);
+  if (old != systems_.end()) {
+    systemOrder_.erase(std::remove(systemOrder_.begin(), systemOrder_.end(), old->second.get()), systemOrder_.end());
+    systems_.erase(old);
+  }
+  systems_.emplace(type, std::move(system));
+  systemOrder_.push_back(raw);
+  std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                   [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::Step() {
+  clock_.BeginFrame();
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnFrameBegin();
+  RunStarts();
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnPhysics();
+
+  size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_) c->Update();
+  }
+  RunInvokes();
+  ResumeRoutines(false);
+  n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_) c->LateUpdate();
+  }
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnRender();
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnGUIBegin();
+  n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_) c->OnGUI();
+  }
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnGUIEnd();
+  ResumeRoutines(true);
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnFrameEnd();
+  ProcessDestroys();
+  // Work queued by this work (a scene that loads another at once) waits for the next frame.
+  std::vector<std::function<void()>> work;
+  work.swap(endOfFrame_);
+  for (auto& w : work) w();
+  CompactLive();
+}
+
+void Engine::Run(int64_t frames) {
+  for (int64_t i = 0; i < frames && !quitRequested_; ++i) Step();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, int64_t maxFrames) {
+  for (int64_t i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    if (quitRequested_) return false;
+    Step();
+  }
+  return done();
+}
+
+void Engine::RunFor(double seconds) {
+  double end = clock_.RealtimeSinceStartup() + seconds - 1e-9;
+  while (clock_.RealtimeSinceStartup() < end && !quitRequested_) Step();
+}
+
+void Engine::RunStarts() {
+  // Components made during a Start get theirs in the same pass.
+  for (int guard = 0; guard < 64 && !pendingStart_.empty(); ++guard) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* c : batch) {
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || c->destroyRequested_ || !c->enabledCalled_) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::OnComponentAttached(Component* /*c*/) {}
+
+void Engine::ActivateComponent(Component* c) {
+  if (deferDepth_ > 0) {
+    deferred_.push_back(c);
+    return;
+  }
+  if (c->destroyRequested_ || !c->gameObject_ || !c->gameObject_->activeInHierarchy()) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->destroyRequested_ || !c->gameObject_->activeInHierarchy()) return;
+  }
+  if (!c->IsEnabledFlag() || c->enabledCalled_) return;
+  c->enabledCalled_ = true;
+  if (c->ReceivesFrameCalls() && c->liveIndex_ < 0) {
+    c->liveIndex_ = static_cast<int64_t>(live_.size());
+    live_.push_back(c);
+  }
+  c->OnEnable();
+  if (!c->started_ && !c->startQueued_) {
+    c->startQueued_ = true;
+    pendingStart_.push_back(c);
+  }
+}
+
+void Engine::DeactivateComponent(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  if (c->liveIndex_ >= 0) {
+    live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
+    c->liveIndex_ = -1;
+    ++liveHoles_;
+  }
+  c->OnDisable();
+}
+
+void Engine::BeginDeferredActivation() { ++deferDepth_; }
+
+void Engine::EndDeferredActivation() {
+  if (deferDepth_ == 0) return;
+  if (--deferDepth_ > 0) return;
+  std::vector<Component*> batch;
+  batch.swap(deferred_);
+  // Awake for everything first would differ from per-object order; objects are activated
+  // in creation order, each object's components in order.
+  for (Component* c : batch) {
+    if (Object::FindByInstanceID(c->GetInstanceID()) != c) continue;  // destroyed meanwhile
+    ActivateComponent(c);
+  }
+}
+
+void Engine::OnComponentDestroyed(Component* c) {
+  if (c->liveIndex_ >= 0) {
+    live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
+    c->liveIndex_ = -1;
+    ++liveHoles_;
+  }
+  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), c), deferred_.end());
+  for (EngineSystem* s : systemOrder_) s->OnComponentDestroyed(c);
+}
+
+void Engine::CompactLive() {
+  if (liveHoles_ == 0 || liveHoles_ * 4 < live_.size()) return;
+  size_t w = 0;
+  for (size_t r = 0; r < live_.size(); ++r) {
+    if (!live_[r]) continue;
+    live_[w] = live_[r];
+    live_[w]->liveIndex_ = static_cast<int64_t>(w);
+    ++w;
+  }
+  live_.resize(w);
+  liveHoles_ = 0;
+}
+
+size_t Engine::LiveComponentCount() const { return live_.size() - liveHoles_; }
+
+// ---------------------------------------------------------------- destruction
+
+void Engine::ScheduleDestroy(Object* object, double delaySeconds) {
+  if (!object || object->destroyRequested_) return;
+  if (auto* t = dynamic_cast<Transform*>(object)) {
+    Log::Error("engine", "cannot destroy the Transform of '" + t->name() + "'; destroy the object instead");
+    return;
+  }
+  if (delaySeconds <= 0) {
+    // Marked now so queries skip it; removed at the end of the frame.
+    object->destroyRequested_ = true;
+    destroys_.push_back({object->GetInstanceID(), object, 0});
+  } else {
+    destroys_.push_back({object->GetInstanceID(), object, clock_.Time() + delaySeconds});
+  }
+}
+
+void Engine::ProcessDestroys() {
+  if (destroys_.empty()) return;
+  std::vector<PendingDestroy> due;
+  std::vector<PendingDestroy> later;
+  for (const auto& d : destroys_) {
+    if (d.due <= clock_.Time())
+      due.push_back(d);
+    else
+      later.push_back(d);
+  }
+  destroys_.swap(later);
+  for (const auto& d : due) {
+    if (Object::FindByInstanceID(d.id) != d.object) continue;  // already gone with its parent
+    d.object->destroyRequested_ = false;                         // DestroyNow sets it again
+    DestroyNow(d.object);
+  }
+}
+
+void Engine::DestroyObjectTree(GameObject* go) {
+  bool wasActive = go->activeInHierarchy_;
+  go->destroyRequested_ = true;
+  for (size_t i = 0; i < go->children_.size(); ++i) DestroyObjectTree(go->children_[i].get());
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (wasActive) DeactivateComponent(c);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      b->StopAllCoroutines();
+      CancelInvokes(b, nullptr);
+    }
+    c->destroyRequested_ = true;
+    if (c->awoken_) c->OnDestroy();
+    OnComponentDestroyed(c);
+  }
+  go->activeInHierarchy_ = false;
+}
+
+void Engine::DestroyNow(Object* object) {
+  if (!object) return;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    if (go->destroyRequested_ && !shuttingDown_) {
+      // Marked by Destroy this frame and now destroyed at once: fine, carry on.
+    }
+    DestroyObjectTree(go);
+    std::unique_ptr<GameObject> owned;
+    auto take = [go](std::vector<std::unique_ptr<GameObject>>& list) {
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == go) {
+          auto o = std::move(list[i]);
+          list.erase(list.begin() + static_cast<long>(i));
+          return o;
+        }
+      return std::unique_ptr<GameObject>();
+    };
+    owned = go->parent_ ? take(go->parent_->children_) : (go->scene_ ? take(go->scene_->roots_) : nullptr);
+    return;  // `owned` frees the tree here
+  }
+  auto* c = dynamic_cast<Component*>(object);
+  if (!c) return;
+  if (dynamic_cast<Transform*>(c)) {
+    Log::Error("engine", "cannot destroy a Transform");
+    return;
+  }
+  GameObject* go = c->gameObject_;
+  DeactivateComponent(c);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    b->StopAllCoroutines();
+    CancelInvokes(b, nullptr);
+  }
+  c->destroyRequested_ = true;
+  if (c->awoken_) c->OnDestroy();
+  OnComponentDestroyed(c);
+  if (go) {
+    auto& list = go->components_;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == c) {
+        auto owned = std::move(list[i]);
+        list.erase(list.begin() + static_cast<long>(i));
+        break;
+      }
+  }
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene* Engine::CreateScene(const std::string& name) {
+  auto s = std::make_unique<Scene>(name);
+  s->handle = nextSceneHandle_++;
+  Scene* raw = s.get();
+  scenes_.push_back(std::move(s));
+  return raw;
+}
+
+void Engine::SetActiveScene(Scene* scene) {
+  if (scene) activeScene_ = scene;
+}
+
+std::vector<Scene*> Engine::LoadedScenes() const {
+  std::vector<Scene*> out;
+  for (const auto& s : scenes_) out.push_back(s.get());
+  return out;
+}
+
+void Engine::UnloadScene(Scene* scene) {
+  if (!scene || scene == persistent_.get()) return;
+  scene->isLoaded = false;
+  while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].get() == scene) {
+      auto owned = std::move(scenes_[i]);
+      scenes_.erase(scenes_.begin() + static_cast<long>(i));
+      break;
+    }
+  if (activeScene_ == scene) activeScene_ = scenes_.empty() ? CreateScene("Untitled") : scenes_.front().get();
+}
+
+void Engine::DestroyAllScenes() {
+  while (!scenes_.empty()) {
+    Scene* s = scenes_.back().get();
+    s->isLoaded = false;
+    while (!s->roots_.empty()) DestroyNow(s->roots_.back().get());
+    scenes_.pop_back();
+  }
+  activeScene_ = nullptr;
+  while (!persistent_->roots_.empty()) DestroyNow(persistent_->roots_.back().get());
+}
+
+void Engine::MoveGameObjectToScene(GameObject* object, Scene* scene) {
+  if (!object || !scene || object->scene_ == scene) return;
+  if (object->parent_) {
+    Log::Error("engine", "only root objects can move to another scene ('" + object->name + "' has a parent)");
+    return;
+  }
+  auto& from = object->scene_->roots_;
+  for (size_t i = 0; i < from.size(); ++i)
+    if (from[i].get() == object) {
+      auto owned = std::move(from[i]);
+      from.erase(from.begin() + static_cast<long>(i));
+      scene->roots_.push_back(std::move(owned));
+      break;
+    }
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->scene_ = scene;
+    for (auto& c : g->children_) stack.push_back(c.get());
+  }
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  GameObject* root = object;
+  while (root->parent_) root = root->parent_;
+  if (root != object) Log::Warning("engine", "DontDestroyOnLoad only works for root objects; keeping root '" + root->name + "'");
+  MoveGameObjectToScene(root, persistent_.get());
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject*)>& fn) const {
+  std::vector<GameObject*> stack;
+  auto walk = [&](const Scene* s) {
+    for (size_t i = s->roots_.size(); i-- > 0;) stack.push_back(s->roots_[i].get());
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      fn(g);
+      for (size_t i = g->children_.size(); i-- > 0;) stack.push_back(g->children_[i].get());
+    }
+  };
+  for (const auto& s : scenes_) walk(s.get());
+  walk(persistent_.get());
+}
+
+void Engine::AtEndOfFrame(std::function<void()> work) { endOfFrame_.push_back(std::move(work)); }
+
+// ---------------------------------------------------------------- application
+
+void Engine::SetApplicationPaused(bool paused) {
+  paused_ = paused;
+  ForEachObject([paused](GameObject* g) {
+    if (!g->activeInHierarchy()) return;
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->enabledCalled_) c->OnApplicationPause(paused);
+    }
+  });
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  focused_ = focused;
+  ForEachObject([focused](GameObject* g) {
+    if (!g->activeInHierarchy()) return;
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->enabledCalled_) c->OnApplicationFocus(focused);
+    }
+  });
+}
+
+void Engine::Quit(int exitCode) {
+  quitRequested_ = true;
+  exitCode_ = exitCode;
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle Engine::StartRoutine(Behaviour* owner, const std::string& name, Routine routine) {
+  if (!routine.Valid()) return {};
+  auto rec = std::make_unique<RoutineRecord>();
+  RoutineRecord* r = rec.get();
+  r->owner = owner;
+  r->name = name;
+  r->root = r->leaf = routine.Release();
+  r->status = std::make_shared<RoutineStatus>();
+  r->status->id = nextRoutineId_++;
+  r->root.promise().record = r;
+  owner->routines_.push_back(r);
+  routines_.push_back(std::move(rec));
+  RoutineHandle handle(r->status);
+  ResumeRecord(r);  // runs to its first wait
+  return handle;
+}
+
+void Engine::ResumeRecord(RoutineRecord* r) {
+  r->running = true;
+  r->leaf.resume();
+  r->running = false;
+  if (r->dead) {
+    r->status->running = false;
+    r->Detach();
+    if (r->root) {
+      r->root.destroy();
+      r->root = r->leaf = nullptr;
+    }
+  }
+}
+
+void Engine::StopRoutine(RoutineRecord* r) {
+  if (!r || r->dead) return;
+  r->dead = true;
+  r->status->running = false;
+  r->Detach();
+  if (!r->running && r->root) {
+    r->root.destroy();
+    r->root = r->leaf = nullptr;
+  }
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+  const int64_t frame = clock_.FrameCount();
+  const double gameTime = clock_.Time();
+  const double realTime = clock_.RealtimeSinceStartup();
+  size_t n = routines_.size();
+  bool anyDead = false;
+  for (size_t i = 0; i < n; ++i) {
+    RoutineRecord* r = routines_[i].get();
+    if (r->dead) {
+      anyDead = true;
+      continue;
+    }
+    Routine::promise_type& p = r->leaf.promise();
+    bool ready = false;
+    if (endOfFrame) {
+      ready = p.wait == RoutineWait::EndOfFrame;
+    } else if (p.waitFrame < frame) {
+      switch (p.wait) {
+        case RoutineWait::NextFrame: ready = true; break;
+        case RoutineWait::GameTime: ready = gameTime >= p.waitUntil - 1e-9; break;
+        case RoutineWait::RealTime: ready = realTime >= p.waitUntil - 1e-9; break;
+        case RoutineWait::Until: ready = !p.predicate || p.predicate(); break;
+        case RoutineWait::Other: ready = !p.other || !p.other->running; break;
+        default: break;
+      }
+    }
+    if (!ready || r->dead) continue;
+    p.wait = RoutineWait::None;
+    p.predicate = nullptr;
+    p.other.reset();
+    ResumeRecord(r);
+    if (r->dead) anyDead = true;
+  }
+  if (anyDead && !endOfFrame) {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const std::unique_ptr<RoutineRecord>& r) { return r->dead && !r->running; }),
+                    routines_.end());
+  }
+}
+
+size_t Engine::RunningRoutineCount() const {
+  size_t n = 0;
+  for (const auto& r : routines_)
+    if (!r->dead) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------- timed calls
+
+void Engine::AddInvoke(Behaviour* owner, const std::string& method, double delay, double repeat) {
+  invokes_.push_back({owner, method, clock_.Time() + std::max(0.0, delay), repeat, false});
+}
+
+void Engine::CancelInvokes(Behaviour* owner, const std::string* method) {
+  for (auto& inv : invokes_)
+    if (inv.owner == owner && (!method || inv.method == *method)) inv.cancelled = true;
+}
+
+bool Engine::HasInvoke(const Behaviour* owner, const std::string* method) const {
+  for (const auto& inv : invokes_)
+    if (!inv.cancelled && inv.owner == owner && (!method || inv.method == *method)) return true;
+  return false;
+}
+
+void Engine::RunInvokes() {
+  if (invokes_.empty()) return;
+  const double now = clock_.Time();
+  size_t n = invokes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (invokes_[i].cancelled || invokes_[i].due > now + 1e-9) continue;
+    Behaviour* owner = invokes_[i].owner;
+    std::string method = invokes_[i].method;
+    if (invokes_[i].repeat > 0)
+      invokes_[i].due += invokes_[i].repeat;
+    else
+      invokes_[i].cancelled = true;
+    const MessageTable::Handler* h = owner->Messages().Find(method);
+    if (!h) {
+      Log::Error("engine", "Trying to Invoke method: " + std::string(owner->TypeName()) + "." + method + " couldn't be called.");
+      invokes_[i].cancelled = true;
+      continue;
+    }
+    (*h)(*owner, MessageArg{});
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
+                 invokes_.end());
+}
+
+// ---------------------------------------------------------------- Time
+
+float Time::deltaTime() { return static_cast<float>(Engine::Current().clock().DeltaTime()); }
+float Time::unscaledDeltaTime() { return static_cast<float>(Engine::Current().clock().UnscaledDeltaTime()); }
+float Time::time() { return static_cast<float>(Engine::Current().clock().Time()); }
+float Time::unscaledTime() { return static_cast<float>(Engine::Current().clock().UnscaledTime()); }
+float Time::realtimeSinceStartup() { return static_cast<float>(Engine::Current().clock().RealtimeSinceStartup()); }
+int64_t Time::frameCount() { return Engine::Current().clock().FrameCount(); }
+float Time::timeScale() { return static_cast<float>(Engine::Current().clock().TimeScale()); }
+void Time::set_timeScale(float scale) { Engine::Current().clock().SetTimeScale(scale); }
+
+}  // namespace engine

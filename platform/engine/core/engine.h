@@ -1,0 +1,207 @@
+// Engine: owns the clock, the loaded scenes, the systems (input, physics, audio, rendering,
+// network) and the frame loop. One engine is current at a time; tests make their own.
+//
+// One frame, in order: clock step; systems' OnFrameBegin (input, network); Start of new
+// components; systems' OnPhysics (trigger contacts); Update; timed calls and routines
+// (next-frame, game-time, real-time, wait-until); LateUpdate; systems' OnRender; OnGUI;
+// end-of-frame routines; systems' OnFrameEnd; deferred destruction; end-of-frame work
+// (pending scene loads).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/core/clock.h"
+#include "platform/engine/core/routine.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class Object;
+class GameObject;
+class Scene;
+
+/// A part of the engine that takes part in the frame (input, physics, audio, renderer, network).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Lower runs earlier within a phase (usually 0).
+  [[nodiscard]] virtual int Order() const { return 0; }
+  virtual void OnFrameBegin() {}
+  virtual void OnPhysics() {}
+  virtual void OnRender() {}
+  virtual void OnGUIBegin() {}
+  virtual void OnGUIEnd() {}
+  virtual void OnFrameEnd() {}
+  /// A component is going away: drop every pointer to it.
+  virtual void OnComponentDestroyed(Component* /*component*/) {}
+};
+
+class Engine {
+ public:
+  explicit Engine(ClockMode mode = ClockMode::Simulated, double framesPerSecond = 60.0);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The current engine (the most recently constructed one still alive).
+  [[nodiscard]] static Engine& Current();
+  [[nodiscard]] static Engine* CurrentOrNull();
+
+  [[nodiscard]] Clock& clock() { return clock_; }
+  [[nodiscard]] const Clock& clock() const { return clock_; }
+
+  /// Runs one frame.
+  void Step();
+  /// Runs `frames` frames (or until Quit).
+  void Run(int64_t frames);
+  /// Runs frames until `done` is true or `maxFrames` ran; true when `done` became true.
+  bool RunUntil(const std::function<bool()>& done, int64_t maxFrames);
+  /// Runs frames for `seconds` of clock time.
+  void RunFor(double seconds);
+
+  /// The system of type T, created on first use.
+  template <class T>
+  T& System() {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    if (it != systems_.end()) return static_cast<T&>(*it->second);
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    AddSystem(std::type_index(typeid(T)), std::move(owned));
+    return ref;
+  }
+  /// The system of type T, or null if none was made.
+  template <class T>
+  [[nodiscard]] T* FindSystem() const {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  /// Installs a system (a backend may install a subclass under a base type).
+  template <class T>
+  T& InstallSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    AddSystem(std::type_index(typeid(T)), std::move(system));
+    return ref;
+  }
+
+  // Scenes.
+  /// A new, empty, loaded scene (not active unless SetActiveScene).
+  Scene* CreateScene(const std::string& name);
+  [[nodiscard]] Scene* ActiveScene() const { return activeScene_; }
+  void SetActiveScene(Scene* scene);
+  /// The scene of objects that survive scene loads.
+  [[nodiscard]] Scene* PersistentScene() const { return persistent_.get(); }
+  /// Loaded scenes, in load order (not the persistent one).
+  [[nodiscard]] std::vector<Scene*> LoadedScenes() const;
+  /// Destroys a scene and its objects now (OnDisable, OnDestroy).
+  void UnloadScene(Scene* scene);
+  /// Moves a root object (with its children) to the persistent scene.
+  void DontDestroyOnLoad(GameObject* object);
+  void MoveGameObjectToScene(GameObject* object, Scene* scene);
+  /// Calls `fn` for every object of every loaded scene and the persistent one, depth first.
+  void ForEachObject(const std::function<void(GameObject*)>& fn) const;
+
+  /// Work to run after this frame's deferred destruction (scene loads use it).
+  void AtEndOfFrame(std::function<void()> work);
+  /// While deferred, new components wait for EndDeferredActivation before Awake/OnEnable
+  /// (a scene being built is activated as a whole).
+  void BeginDeferredActivation();
+  void EndDeferredActivation();
+  [[nodiscard]] bool ActivationDeferred() const { return deferDepth_ > 0; }
+
+  // Application.
+  void SetApplicationPaused(bool paused);
+  void SetApplicationFocus(bool focused);
+  [[nodiscard]] bool ApplicationPaused() const { return paused_; }
+  [[nodiscard]] bool ApplicationFocused() const { return focused_; }
+  /// Asks the program to end after this frame.
+  void Quit(int exitCode = 0);
+  [[nodiscard]] bool QuitRequested() const { return quitRequested_; }
+  [[nodiscard]] int ExitCode() const { return exitCode_; }
+
+  // Statistics.
+  [[nodiscard]] size_t LiveComponentCount() const;
+  [[nodiscard]] size_t RunningRoutineCount() const;
+
+  // Used by objects and components (not game code).
+  void OnComponentAttached(Component* c);
+  void OnComponentDestroyed(Component* c);
+  void ActivateComponent(Component* c);    // Awake (once), OnEnable, queue Start
+  void DeactivateComponent(Component* c);  // OnDisable, end routines
+  void ScheduleDestroy(Object* object, double delaySeconds);
+  void DestroyNow(Object* object);
+  RoutineHandle StartRoutine(Behaviour* owner, const std::string& name, Routine routine);
+  void StopRoutine(RoutineRecord* record);
+  void AddInvoke(Behaviour* owner, const std::string& method, double delay, double repeat);
+  void CancelInvokes(Behaviour* owner, const std::string* method);
+  [[nodiscard]] bool HasInvoke(const Behaviour* owner, const std::string* method) const;
+
+ private:
+  void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+  void RunStarts();
+  void ResumeRoutines(bool endOfFrame);
+  void ResumeRecord(RoutineRecord* r);
+  void RunInvokes();
+  void ProcessDestroys();
+  void DestroyObjectTree(GameObject* go);
+  void CompactLive();
+  void DestroyAllScenes();
+
+  Clock clock_;
+  Engine* previous_ = nullptr;
+  std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  std::vector<EngineSystem*> systemOrder_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* activeScene_ = nullptr;
+  int nextSceneHandle_ = 1;
+
+  std::vector<Component*> live_;  // active components, update order; null = removed
+  size_t liveHoles_ = 0;
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> deferred_;
+  int deferDepth_ = 0;
+
+  std::vector<std::unique_ptr<RoutineRecord>> routines_;
+  uint64_t nextRoutineId_ = 1;
+
+  struct InvokeEntry {
+    Behaviour* owner;
+    std::string method;
+    double due;
+    double repeat;  // <= 0: once
+    bool cancelled;
+  };
+  std::vector<InvokeEntry> invokes_;
+
+  struct PendingDestroy {
+    int64_t id;
+    Object* object;
+    double due;
+  };
+  std::vector<PendingDestroy> destroys_;
+  std::vector<std::function<void()>> endOfFrame_;
+
+  bool paused_ = false, focused_ = true;
+  bool quitRequested_ = false;
+  int exitCode_ = 0;
+  bool shuttingDown_ = false;
+};
+
+/// Static view of the current engine's clock, as game code reads it.
+struct Time {
+  [[nodiscard]] static float deltaTime();
+  [[nodiscard]] static float unscaledDeltaTime();
+  [[nodiscard]] static float time();
+  [[nodiscard]] static float unscaledTime();
+  [[nodiscard]] static float realtimeSinceStartup();
+  [[nodiscard]] static int64_t frameCount();
+  [[nodiscard]] static float timeScale();
+  static void set_timeScale(float scale);
+};
+
+}  // namespace engine
