@@ -1,0 +1,97 @@
+#include "platform/engine/prefs/player_prefs.h"
+
+#include <memory>
+#include <mutex>
+
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/paths.h"
+#include "platform/engine/prefs/prefs_store.h"
+
+namespace engine {
+namespace {
+
+struct FacadeState {
+  std::mutex mutex;
+  std::string chosenFile;  // empty: the data folder's prefs.json
+  std::unique_ptr<PrefsStore> store;
+};
+
+FacadeState& State() {
+  static FacadeState state;
+  return state;
+}
+
+std::string FilePathLocked(const FacadeState& s) {
+  return s.chosenFile.empty() ? Paths::Join(Paths::DataFolder(), "prefs.json") : s.chosenFile;
+}
+
+// Runs `action` on the store, creating it on first use (the store reads its file lazily).
+template <typename Action>
+auto WithStore(Action&& action) {
+  FacadeState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.store) s.store = std::make_unique<PrefsStore>(FilePathLocked(s));
+  return action(*s.store);
+}
+
+}  // namespace
+
+bool PlayerPrefs::SetInt(std::string_view key, int value) {
+  return WithStore([&](PrefsStore& p) { return p.SetInt(key, value); });
+}
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+  return WithStore([&](PrefsStore& p) { return p.GetInt(key, defaultValue); });
+}
+bool PlayerPrefs::SetFloat(std::string_view key, float value) {
+  return WithStore([&](PrefsStore& p) { return p.SetFloat(key, value); });
+}
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+  return WithStore([&](PrefsStore& p) { return p.GetFloat(key, defaultValue); });
+}
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  return WithStore([&](PrefsStore& p) { return p.SetString(key, value); });
+}
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+  return WithStore([&](PrefsStore& p) { return p.GetString(key, defaultValue); });
+}
+bool PlayerPrefs::HasKey(std::string_view key) {
+  return WithStore([&](PrefsStore& p) { return p.HasKey(key); });
+}
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  WithStore([&](PrefsStore& p) { p.DeleteKey(key); });
+}
+void PlayerPrefs::DeleteAll() {
+  WithStore([](PrefsStore& p) { p.DeleteAll(); });
+}
+bool PlayerPrefs::Save() {
+  return WithStore([](PrefsStore& p) { return p.Save(); });
+}
+bool PlayerPrefs::HasUnsavedChanges() {
+  FacadeState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.store && s.store->HasUnsavedChanges();
+}
+
+void PlayerPrefs::UseFile(const std::string& path) {
+  FacadeState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.store && s.store->HasUnsavedChanges())
+    Log::Warning("prefs", "switching to " + path + " drops unsaved values of " + s.store->FilePath());
+  s.store.reset();
+  s.chosenFile = path;
+}
+
+std::string PlayerPrefs::FilePath() {
+  FacadeState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.store ? s.store->FilePath() : FilePathLocked(s);
+}
+
+void PlayerPrefs::Reset() {
+  FacadeState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.store.reset();
+  s.chosenFile.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// PlayerPrefs: the program-wide preferences the game and the framework read and write.
+// A static front over one PrefsStore whose file is <data folder>/prefs.json unless
+// UseFile() picks another. The file is read on the first call, not at start-up.
+// Save is explicit: values set here live in memory until Save() (the program also saves
+// when it quits), so a crash loses only what was set since the last Save().
+// Main-thread use is expected; every call is still serialised by a mutex.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PrefsStore;
+
+class PlayerPrefs {
+ public:
+  /// Stores an int under `key`; false if `key` is not UTF-8.
+  static bool SetInt(std::string_view key, int value);
+  /// The int under `key`, or `defaultValue` (usually 0) if missing or of another type.
+  [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
+  /// Stores a float under `key`; false if `key` is not UTF-8.
+  static bool SetFloat(std::string_view key, float value);
+  /// The float under `key`, or `defaultValue` (usually 0) if missing or of another type.
+  [[nodiscard]] static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  /// Stores a string under `key`; false if the key or value is not UTF-8.
+  static bool SetString(std::string_view key, std::string_view value);
+  /// The string under `key`, or `defaultValue` (usually "") if missing or of another type.
+  [[nodiscard]] static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  /// True when `key` holds a value of any type.
+  [[nodiscard]] static bool HasKey(std::string_view key);
+  /// Removes `key` (no effect if missing).
+  static void DeleteKey(std::string_view key);
+  /// Removes every key.
+  static void DeleteAll();
+  /// Writes the values to the file atomically; false (logged, values kept) if it cannot.
+  static bool Save();
+  /// True while there are values that Save() has not written yet.
+  [[nodiscard]] static bool HasUnsavedChanges();
+
+  /// Uses `path` as the preferences file from the next call on (command line, tests).
+  /// Unsaved values of the previous file are dropped with a warning.
+  static void UseFile(const std::string& path);
+  /// The file in use: the chosen one, else <data folder>/prefs.json.
+  [[nodiscard]] static std::string FilePath();
+  /// Forgets the store and any chosen file without saving (tests); the next call reads
+  /// <data folder>/prefs.json afresh.
+  static void Reset();
+};
+
+}  // namespace engine

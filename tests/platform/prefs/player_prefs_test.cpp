@@ -1,0 +1,102 @@
+#include "platform/engine/prefs/player_prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/paths.h"
+#include "platform/engine/prefs/prefs_store.h"
+#include "tests/platform/prefs/temp_folder.h"
+
+using engine::Log;
+using engine::LogLevel;
+using engine::Paths;
+using engine::PlayerPrefs;
+using engine::PrefsStore;
+using prefs_test::TempFolder;
+
+namespace {
+
+// Points the data folder at a temporary one and gives every test a fresh facade.
+class PlayerPrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(data.Path().empty());
+    Paths::SetDataFolder(data.Path());
+    PlayerPrefs::Reset();
+    Log::BeginCapture();
+  }
+  void TearDown() override {
+    Log::EndCapture();
+    PlayerPrefs::Reset();
+    Paths::SetDataFolder("");
+  }
+
+  TempFolder data;
+};
+
+TEST_F(PlayerPrefsTest, UsesPrefsJsonInTheDataFolderAndReadsItOnFirstUse) {
+  EXPECT_EQ(PlayerPrefs::FilePath(), data.File("prefs.json"));
+  {
+    PrefsStore earlier(data.File("prefs.json"));  // what a previous run saved
+    earlier.SetInt("HighScore", 1200);
+    earlier.SetString("PlayerName", "Mara");
+    ASSERT_TRUE(earlier.Save());
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("HighScore"), 1200);
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerName"), "Mara");
+  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+}
+
+TEST_F(PlayerPrefsTest, TheGameFacingCallsRoundTripThroughSave) {
+  PlayerPrefs::SetInt("HighScore", 900);
+  PlayerPrefs::SetFloat("MusicVolume", 0.75f);
+  PlayerPrefs::SetString("[veyra].consent", "granted \"yes\"\n");
+  EXPECT_TRUE(PlayerPrefs::HasKey("HighScore"));
+  EXPECT_EQ(PlayerPrefs::GetFloat("HighScore", -1.0f), -1.0f) << "another type gives the default";
+  EXPECT_EQ(PlayerPrefs::GetInt("Missing"), 0);
+  EXPECT_FALSE(std::filesystem::exists(data.File("prefs.json"))) << "Save is explicit";
+  EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
+  ASSERT_TRUE(PlayerPrefs::Save());
+
+  PlayerPrefs::Reset();  // as a new start of the program
+  EXPECT_EQ(PlayerPrefs::GetInt("HighScore"), 900);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume"), 0.75f);
+  EXPECT_EQ(PlayerPrefs::GetString("[veyra].consent"), "granted \"yes\"\n");
+
+  PlayerPrefs::DeleteKey("HighScore");
+  EXPECT_FALSE(PlayerPrefs::HasKey("HighScore"));
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("MusicVolume"));
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::Reset();
+  EXPECT_FALSE(PlayerPrefs::HasKey("[veyra].consent"));
+}
+
+TEST_F(PlayerPrefsTest, UseFileSwitchesFilesAndResetDropsUnsavedValues) {
+  TempFolder other;
+  const std::string chosen = other.File("custom-prefs.json");
+  PlayerPrefs::UseFile(chosen);
+  EXPECT_EQ(PlayerPrefs::FilePath(), chosen);
+  PlayerPrefs::SetInt("Coins", 5);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_FALSE(std::filesystem::exists(data.File("prefs.json")));
+
+  PlayerPrefs::SetInt("Coins", 6);
+  PlayerPrefs::UseFile(data.File("prefs.json"));
+  EXPECT_TRUE(Log::CapturedContains("drops unsaved values", LogLevel::Warning));
+  EXPECT_FALSE(PlayerPrefs::HasKey("Coins")) << "the data folder's file knows nothing of Coins";
+
+  PlayerPrefs::UseFile(chosen);
+  EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 5) << "the unsaved 6 was dropped";
+
+  PlayerPrefs::SetInt("Coins", 7);
+  PlayerPrefs::Reset();
+  EXPECT_EQ(PlayerPrefs::FilePath(), data.File("prefs.json")) << "Reset forgets the chosen file";
+  PlayerPrefs::UseFile(chosen);
+  EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 5);
+}
+
+}  // namespace
