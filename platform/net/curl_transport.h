@@ -12,7 +12,9 @@ namespace engine {
 
 class CurlTransport final : public HttpTransport {
  public:
+  /// Sets libcurl up once per process and makes the multi handle.
   CurlTransport();
+  /// Aborts and frees every running transfer.
   ~CurlTransport() override;
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
@@ -20,12 +22,14 @@ class CurlTransport final : public HttpTransport {
   /// False when libcurl could not be set up (every Start then fails).
   [[nodiscard]] bool Valid() const { return multi_ != nullptr; }
 
+  // HttpTransport: see http_transport.h.
   [[nodiscard]] bool Start(HttpTransferId id, const HttpTransferOrder& order,
                            HttpTransferOutcome& failure) override;
   void Cancel(HttpTransferId id) override;
   void Poll(std::vector<HttpFinishedTransfer>& finished) override;
   [[nodiscard]] size_t ActiveCount() const override { return transfers_.size(); }
 
+  /// One running transfer (defined in the source, where the curl types live).
   struct Transfer;
 
  private:

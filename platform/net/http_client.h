@@ -63,12 +63,15 @@ class HttpClient {
 
   /// The clock that receives the pacing hold; switching moves a held hold over.
   void SetClock(Clock* clock);
+  /// The clock given to the constructor or SetClock; may be null.
   [[nodiscard]] Clock* PacingClock() const { return clock_; }
   /// Redirects followed per request (usually 8; 0 = none followed).
   void SetMaximumRedirects(int count) { maximumRedirects_ = count < 0 ? 0 : count; }
+  /// Redirects followed per request.
   [[nodiscard]] int MaximumRedirects() const { return maximumRedirects_; }
   /// Largest body accepted per request (usually 64 MiB); larger answers fail.
   void SetMaximumBodyBytes(size_t bytes) { maximumBodyBytes_ = bytes; }
+  /// Largest body accepted per request.
   [[nodiscard]] size_t MaximumBodyBytes() const { return maximumBodyBytes_; }
 
   /// Requests started and not yet finished or disposed.

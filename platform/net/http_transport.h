@@ -42,12 +42,13 @@ struct HttpTransferOutcome {
 
 /// One finished transfer, as returned by Poll.
 struct HttpFinishedTransfer {
-  HttpTransferId id = 0;
-  HttpTransferOutcome outcome;
+  HttpTransferId id = 0;         ///< the id given to Start
+  HttpTransferOutcome outcome;   ///< how it ended
 };
 
 class HttpTransport {
  public:
+  /// Ends the transport; transfers still running are dropped unreported.
   virtual ~HttpTransport() = default;
 
   /// Starts a transfer; false when it cannot start, with `failure` saying why.

@@ -19,6 +19,7 @@ class XmlElement {
 
   /// True when this handle names an element.
   [[nodiscard]] bool Valid() const { return node_ != nullptr; }
+  /// Same as Valid().
   explicit operator bool() const { return Valid(); }
 
   /// Tag name ("prop"); empty when invalid.
@@ -59,8 +60,10 @@ class XmlElement {
 
 class XmlDocument {
  public:
+  /// An empty document (not Ok, invalid Root) until Parse.
   XmlDocument();
   ~XmlDocument();
+  /// Moving keeps elements valid: they point into the moved tree.
   XmlDocument(XmlDocument&&) noexcept;
   XmlDocument& operator=(XmlDocument&&) noexcept;
 
