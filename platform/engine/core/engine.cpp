@@ -77,21 +77,21 @@ void Engine::Step() {
   size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c && c->started_) c->Update();
+    if (c && c->started_ && !c->destroyRequested_) c->Update();
   }
   RunInvokes();
   ResumeRoutines(false);
   n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c && c->started_) c->LateUpdate();
+    if (c && c->started_ && !c->destroyRequested_) c->LateUpdate();
   }
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnRender();
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnGUIBegin();
   n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c && c->started_) c->OnGUI();
+    if (c && c->started_ && !c->destroyRequested_) c->OnGUI();
   }
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnGUIEnd();
   ResumeRoutines(true);
@@ -226,12 +226,21 @@ void Engine::ScheduleDestroy(Object* object, double delaySeconds) {
     return;
   }
   if (delaySeconds <= 0) {
-    // Marked now so queries skip it; removed at the end of the frame.
-    object->destroyRequested_ = true;
+    // Marked now (with everything below it) so queries and updates skip it; removed at
+    // the end of the frame, never in the middle of an update.
+    MarkDestroyRequested(object);
     destroys_.push_back({object->GetInstanceID(), object, 0});
   } else {
     destroys_.push_back({object->GetInstanceID(), object, clock_.Time() + delaySeconds});
   }
+}
+
+void Engine::MarkDestroyRequested(Object* object) {
+  object->destroyRequested_ = true;
+  auto* go = dynamic_cast<GameObject*>(object);
+  if (!go) return;
+  for (auto& c : go->components_) c->destroyRequested_ = true;
+  for (auto& child : go->children_) MarkDestroyRequested(child.get());
 }
 
 void Engine::ProcessDestroys() {

@@ -184,7 +184,7 @@ void GameObject::SetParent(GameObject* newParent) {
 namespace {
 
 GameObject* FindIn(GameObject* go, const std::string& name) {
-  if (!go->activeInHierarchy()) return nullptr;
+  if (!go->activeInHierarchy() || !go->IsAlive()) return nullptr;
   if (go->name == name) return go;
   for (size_t i = 0; i < go->ChildCount(); ++i)
     if (GameObject* f = FindIn(go->GetChild(i), name)) return f;
@@ -226,7 +226,7 @@ GameObject* GameObject::Find(const std::string& name) {
 GameObject* GameObject::FindWithTag(const std::string& tag) {
   GameObject* found = nullptr;
   Engine::Current().ForEachObject([&](GameObject* go) {
-    if (!found && go->activeInHierarchy() && go->tag == tag) found = go;
+    if (!found && go->activeInHierarchy() && go->IsAlive() && go->tag == tag) found = go;
   });
   return found;
 }
@@ -234,7 +234,7 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
   Engine::Current().ForEachObject([&](GameObject* go) {
-    if (go->activeInHierarchy() && go->tag == tag) out.push_back(go);
+    if (go->activeInHierarchy() && go->IsAlive() && go->tag == tag) out.push_back(go);
   });
   return out;
 }
