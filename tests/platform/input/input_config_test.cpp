@@ -15,10 +15,14 @@ using engine::Log;
 
 namespace {
 
-std::string DefaultConfigPath() {
-  const char* source = std::getenv("VEYRA_SOURCE_DIR");
-  return std::string(source ? source : ".") + "/assets/input/input-config.json";
+// The tree's top from the test environment, else from where this file sits in the tree.
+std::string SourceDir() {
+  if (const char* source = std::getenv("VEYRA_SOURCE_DIR"); source && *source) return source;
+  std::string file = __FILE__;
+  return file.substr(0, file.rfind("/tests/platform/input/"));
 }
+
+std::string DefaultConfigPath() { return SourceDir() + "/assets/input/input-config.json"; }
 
 class InputConfigTest : public ::testing::Test {
  protected:
