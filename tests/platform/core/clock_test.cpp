@@ -46,3 +46,22 @@ TEST(Clock, PacingKeepsSimulatedTimeBehindTheWallClock) {
   clock.ReleaseRealTimePacing();
   EXPECT_FALSE(clock.IsPacingRealTime());
 }
+
+#include "platform/engine/core/random.h"
+
+TEST(Random, SeededStreamsRepeatAndStayInRange) {
+  engine::Rng a(42), b(42), c(43);
+  bool differs = false;
+  for (int i = 0; i < 1000; ++i) {
+    int x = a.Range(-3, 7);
+    EXPECT_EQ(x, b.Range(-3, 7));
+    EXPECT_GE(x, -3);
+    EXPECT_LT(x, 7);
+    float f = c.Range(2.0f, 3.0f);
+    EXPECT_GE(f, 2.0f);
+    EXPECT_LE(f, 3.0f);
+    differs |= a.NextUInt() != c.NextUInt();
+  }
+  EXPECT_TRUE(differs);
+  EXPECT_EQ(a.Range(5, 5), 5) << "empty range gives its start";
+}

@@ -1,0 +1,38 @@
+#include "platform/engine/runtime/runtime_systems.h"
+
+#include "platform/net/http_client.h"
+
+namespace engine {
+
+InputSystem::InputSystem() { Input::SetCurrent(&input_); }
+
+InputSystem::~InputSystem() {
+  if (Input::Current() == &input_) Input::SetCurrent(nullptr);
+}
+
+void InputSystem::AddBackend(std::unique_ptr<InputBackend> backend) {
+  if (backend) backends_.push_back(std::move(backend));
+}
+
+void InputSystem::OnFrameBegin() {
+  Engine& e = Engine::Current();
+  const Clock& c = e.clock();
+  for (auto& b : backends_) b->Pump(input_, c.FrameCount(), c.RealtimeSinceStartup());
+  input_.BeginFrame(c.UnscaledDeltaTime());
+}
+
+NetworkSystem::NetworkSystem() { HttpClient::Shared().SetClock(&Engine::Current().clock()); }
+
+NetworkSystem::~NetworkSystem() {
+  // The clock goes with the engine: in-flight requests are dropped with it.
+  HttpClient::ShutdownShared();
+}
+
+void NetworkSystem::OnFrameBegin() { HttpClient::Shared().Poll(); }
+
+void InstallRuntimeSystems(Engine& engine) {
+  engine.System<InputSystem>();
+  engine.System<NetworkSystem>();
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Runtime systems: the frame-loop glue a running program installs in its engine.
+//  - InputSystem: at frame start, the input backend (scripted timeline, window events)
+//    feeds the Input instance, which then latches the frame's state.
+//  - NetworkSystem: polls the shared HTTP client once a frame on the main thread and lends
+//    it the engine's clock, so simulated time keeps pace with requests in flight.
+// Any backend (headless or window) installs both; tests install what they need.
+#pragma once
+#include <memory>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/input/input_backend.h"
+
+namespace engine {
+
+class InputSystem final : public EngineSystem {
+ public:
+  InputSystem();
+  ~InputSystem() override;
+  [[nodiscard]] int Order() const override { return -100; }
+  void OnFrameBegin() override;
+
+  [[nodiscard]] Input& input() { return input_; }
+  /// Adds a source of input events (several may feed one frame: a script and a gamepad).
+  void AddBackend(std::unique_ptr<InputBackend> backend);
+
+ private:
+  Input input_;
+  std::vector<std::unique_ptr<InputBackend>> backends_;
+};
+
+class NetworkSystem final : public EngineSystem {
+ public:
+  NetworkSystem();
+  ~NetworkSystem() override;
+  [[nodiscard]] int Order() const override { return -90; }
+  void OnFrameBegin() override;
+};
+
+/// Installs the input and network systems in `engine` (once).
+void InstallRuntimeSystems(Engine& engine);
+
+}  // namespace engine
