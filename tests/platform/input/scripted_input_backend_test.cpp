@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/log.h"
@@ -267,6 +268,24 @@ TEST_F(ScriptRun, LoadsFromAFileAndReportsAMissingOne) {
 
   script.Rewind();
   EXPECT_FALSE(script.Finished());
+}
+
+TEST_F(ScriptRun, TheDocumentedExampleLoadsAndPlaysToTheEnd) {
+  std::string file = __FILE__;
+  std::string doc = file.substr(0, file.rfind("/tests/platform/input/")) + "/docs/input-script.md";
+  std::ifstream in(doc);
+  ASSERT_TRUE(in) << doc;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t start = text.find("Example:\n\n```\n");
+  ASSERT_NE(start, std::string::npos);
+  start += 14;
+  size_t end = text.find("```", start);
+  ASSERT_NE(end, std::string::npos);
+  ASSERT_TRUE(script.LoadString(text.substr(start, end - start), "docs/input-script.md")) << script.LastError();
+  EXPECT_EQ(script.EventCount(), 11u);
+  auto back = FramesWhere(400, [](const engine::InputState& s) { return s.GetKeyDown(KeyCode::Escape); });
+  EXPECT_EQ(back, std::vector<int64_t>{360});
+  EXPECT_TRUE(script.Finished());
 }
 
 }  // namespace
