@@ -1,0 +1,51 @@
+// XRSettings: the engine's XR device facility. A device is loaded by name and becomes the
+// loaded device at the start of the next frame, as on a phone where the runtime starts
+// between frames; it is then switched on and off with `enabled`.
+// Known devices: "cardboard", "daydream", "oculus", "split", "lensvr", and "None" (or "")
+// for no device. Names match without regard to case; unknown names are refused with an
+// error and load nothing. State belongs to the current engine, so each test starts clean.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class XRSettings {
+ public:
+  /// Asks for the device `deviceName` ("None" or "" unloads); it loads at the next frame.
+  static void LoadDeviceByName(const std::string& deviceName);
+  /// Asks for the first device of the list that loads; unknown names are skipped with an error.
+  static void LoadDeviceByName(const std::vector<std::string>& prioritizedDeviceNames);
+  /// Name of the loaded device in lower case, empty when none (also after loading "None").
+  [[nodiscard]] static std::string loadedDeviceName();
+  /// True while a load asked for is waiting for the next frame.
+  [[nodiscard]] static bool loadPending();
+
+  /// Whether the loaded device renders (usually false); true is refused while no device is loaded.
+  [[nodiscard]] static bool enabled();
+  static void set_enabled(bool value);
+  /// A device is loaded and enabled.
+  [[nodiscard]] static bool isDeviceActive();
+
+  /// Devices this build carries (usually every known one, "None" first).
+  [[nodiscard]] static std::vector<std::string> supportedDevices();
+  /// Limits the devices this build carries; unknown names are dropped with an error.
+  static void set_supportedDevices(const std::vector<std::string>& names);
+  /// Every device name the engine knows, "None" first.
+  [[nodiscard]] static const std::vector<std::string>& KnownDevices();
+  /// Makes a device fail (false) or succeed (true, usual) when it loads (tests).
+  static void SetDeviceAvailable(const std::string& deviceName, bool available);
+
+  /// Width of one eye's texture in pixels: half the screen times the resolution scale; 0 when inactive.
+  [[nodiscard]] static int eyeTextureWidth();
+  /// Height of one eye's texture in pixels: the screen's times the resolution scale; 0 when inactive.
+  [[nodiscard]] static int eyeTextureHeight();
+  /// Size of the eye textures relative to the screen (usually 1); values at or below 0 are refused.
+  [[nodiscard]] static float eyeTextureResolutionScale();
+  static void set_eyeTextureResolutionScale(float value);
+  /// Part of the eye texture that is rendered, 0..1 (usually 1); clamped.
+  [[nodiscard]] static float renderViewportScale();
+  static void set_renderViewportScale(float value);
+};
+
+}  // namespace engine
