@@ -179,7 +179,9 @@ void PrefsStore::EnsureLoadedLocked() const {
 
 void PrefsStore::LoadLocked() const {
   loaded_ = true;
-  inSync_ = false;
+  // Whatever happens below, the file is only written again after a change: a file that
+  // could not be read is left alone rather than replaced by an empty one.
+  unsaved_ = false;
   values_.clear();
   RemoveLeftoverTemps(filePath_);
 
@@ -263,7 +265,6 @@ void PrefsStore::LoadLocked() const {
 
   if (problem.empty()) {
     values_ = std::move(loaded);
-    inSync_ = true;
     return;
   }
   // Keep the bad file for a person to look at, and let the game start with defaults.
@@ -289,7 +290,7 @@ void PrefsStore::PutLocked(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it == values_.end()) {
     values_.emplace(std::string(key), std::move(value));
-    inSync_ = false;
+    unsaved_ = true;
     return;
   }
   // Floats compare by bits so that 0.0 -> -0.0 or a new NaN still counts as a change.
@@ -303,7 +304,7 @@ void PrefsStore::PutLocked(std::string_view key, Value value) {
                   },
                   it->second);
   it->second = std::move(value);
-  if (!same) inSync_ = false;
+  if (!same) unsaved_ = true;
 }
 
 bool PrefsStore::SetInt(std::string_view key, int value) {
@@ -392,7 +393,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  inSync_ = false;
+  unsaved_ = true;
 }
 
 void PrefsStore::DeleteAll() {
@@ -400,12 +401,12 @@ void PrefsStore::DeleteAll() {
   EnsureLoadedLocked();
   if (values_.empty()) return;
   values_.clear();
-  inSync_ = false;
+  unsaved_ = true;
 }
 
 bool PrefsStore::HasUnsavedChanges() const {
   std::lock_guard lock(mutex_);
-  return loaded_ && !inSync_;
+  return unsaved_;
 }
 
 void PrefsStore::Reload() {
@@ -416,7 +417,7 @@ void PrefsStore::Reload() {
 bool PrefsStore::Save() {
   std::lock_guard lock(mutex_);
   EnsureLoadedLocked();
-  if (inSync_) return true;
+  if (!unsaved_) return true;
   return SaveLocked();
 }
 
@@ -476,7 +477,7 @@ bool PrefsStore::SaveLocked() {
     Log::Warning(TAG, "saved " + filePath_ + " but could not fsync its folder: " + ErrnoText(errno));
   }
   if (dirFd >= 0) ::close(dirFd);
-  inSync_ = true;
+  unsaved_ = false;
   return true;
 }
 

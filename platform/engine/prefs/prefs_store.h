@@ -63,8 +63,8 @@ class PrefsStore {
   void DeleteAll();
 
   /// Writes every value to the file atomically. Explicit: nothing is written before this.
-  /// Skips the write when the file already holds exactly these values. False (logged as an
-  /// error, values kept in memory, still unsaved) when the file cannot be written.
+  /// Does nothing (true) when nothing changed since the last load or save. False (logged as
+  /// an error, values kept in memory, still unsaved) when the file cannot be written.
   bool Save();
   /// True while there are changes that Save() has not written yet.
   [[nodiscard]] bool HasUnsavedChanges() const;
@@ -86,7 +86,7 @@ class PrefsStore {
   // Loaded lazily by the const queries too, hence mutable.
   mutable std::map<std::string, Value, std::less<>> values_;
   mutable bool loaded_ = false;
-  mutable bool inSync_ = false;  // the file holds exactly values_
+  mutable bool unsaved_ = false;  // changed since the last load or save
 };
 
 }  // namespace engine

@@ -80,11 +80,24 @@ std::string CheckGeneration(const PrefsStore& store, int generation) {
   }
 }
 
+// Kills and reaps the child if a failed assertion leaves the round early.
+struct ChildGuard {
+  pid_t pid = 0;
+  int readFd = -1;
+  ~ChildGuard() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (readFd >= 0) ::close(readFd);
+  }
+};
+
 TEST(PrefsCrash, AKilledSaveLeavesOneWholeGeneration) {
   TempFolder folder;
   ASSERT_FALSE(folder.Path().empty());
   const std::string file = folder.File("prefs.json");
-  constexpr int ROUNDS = 16;
+  constexpr int ROUNDS = 20;
   int lastGeneration = 0;
   int roundsKilledMidSave = 0;
 
@@ -99,6 +112,7 @@ TEST(PrefsCrash, AKilledSaveLeavesOneWholeGeneration) {
       SaveForever(file, pipeFds[1]);
     }
     ::close(pipeFds[1]);
+    ChildGuard guard{child, pipeFds[0]};
 
     // Let a few saves complete, then kill at a point of the save cycle that moves from
     // round to round (a fraction of the cycle just seen), so kills land in every step.
@@ -117,7 +131,7 @@ TEST(PrefsCrash, AKilledSaveLeavesOneWholeGeneration) {
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::close(pipeFds[0]);
+    guard.pid = 0;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child failed on its own: " << status;
 
     bool tempLeft = false;
@@ -141,9 +155,9 @@ TEST(PrefsCrash, AKilledSaveLeavesOneWholeGeneration) {
     EXPECT_EQ(CheckGeneration(again, generation), "");
     lastGeneration = generation;
   }
-  // How often the kill landed inside a save depends on the machine; report, don't assert.
+  // How often a kill caught the temporary file depends on the machine; report, don't assert.
   RecordProperty("roundsKilledMidSave", roundsKilledMidSave);
-  std::printf("kills inside a save: %d of %d rounds; last generation %d\n", roundsKilledMidSave, ROUNDS,
+  std::printf("kills that caught a temporary file: %d of %d rounds; last generation %d\n", roundsKilledMidSave, ROUNDS,
               lastGeneration);
 }
 

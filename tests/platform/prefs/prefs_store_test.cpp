@@ -377,6 +377,25 @@ TEST_F(PrefsStoreTest, LeftoversOfAnInterruptedSaveAreIgnoredAndCleaned) {
   EXPECT_FALSE(Log::CapturedContains("damaged"));
 }
 
+TEST_F(PrefsStoreTest, AFileThatCannotBeReadIsLeftAloneUntilSomethingChanges) {
+  // A FIFO: opening it must not hang the start, and reading it is not possible.
+  ASSERT_EQ(::mkfifo(PrefsFile().c_str(), 0600), 0);
+  auto isFifo = [&] {
+    struct stat st {};
+    return ::stat(PrefsFile().c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+  };
+  PrefsStore store(PrefsFile());
+  EXPECT_EQ(store.GetInt("a", 9), 9);
+  EXPECT_TRUE(Log::CapturedContains("cannot read preferences file " + PrefsFile(), LogLevel::Error));
+  EXPECT_TRUE(store.Save());
+  EXPECT_TRUE(isFifo()) << "a save with nothing to write leaves what it could not read";
+
+  store.SetInt("a", 1);
+  ASSERT_TRUE(store.Save());
+  EXPECT_FALSE(isFifo());
+  EXPECT_EQ(PrefsStore(PrefsFile()).GetInt("a"), 1);
+}
+
 TEST_F(PrefsStoreTest, AnUnwritablePlaceFailsTheSaveAndKeepsTheValues) {
   struct Case {
     const char* name;
