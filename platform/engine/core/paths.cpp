@@ -34,7 +34,8 @@ std::string DefaultAssetsFolder() {
   if (!ec) {
     // build/bin/veyra-runner -> <tree>/assets
     for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
-      if (fs::is_directory(p / "assets" / "scenes", ec)) return (p / "assets").string();
+      if (fs::is_directory(p / "assets" / "scenes", ec) || fs::is_directory(p / "assets" / "input", ec))
+        return (p / "assets").string();
     }
   }
   return "assets";

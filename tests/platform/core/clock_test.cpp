@@ -60,7 +60,9 @@ TEST(Random, SeededStreamsRepeatAndStayInRange) {
     float f = c.Range(2.0f, 3.0f);
     EXPECT_GE(f, 2.0f);
     EXPECT_LE(f, 3.0f);
-    differs |= a.NextUInt() != c.NextUInt();
+    uint32_t fromA = a.NextUInt();
+    EXPECT_EQ(fromA, b.NextUInt());
+    differs |= fromA != c.NextUInt();
   }
   EXPECT_TRUE(differs);
   EXPECT_EQ(a.Range(5, 5), 5) << "empty range gives its start";
