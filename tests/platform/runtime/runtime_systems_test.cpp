@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/input/scripted_input_backend.h"
+#include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_client.h"
+#include "tests/platform/net/test_http_server.h"
+
+using namespace engine;
+
+TEST(RuntimeSystems, ScriptedInputReachesComponentsInItsFrame) {
+  Engine engine;
+  InstallRuntimeSystems(engine);
+  auto script = std::make_unique<ScriptedInputBackend>();
+  ASSERT_TRUE(script->LoadString("frame 3 key down Space\nframe 5 key up Space\n"));
+  engine.System<InputSystem>().AddBackend(std::move(script));
+
+  struct Watcher : Behaviour {
+    std::vector<int64_t> downs, ups;
+    int64_t held = 0;
+    void Update() override {
+      if (Input::GetKeyDown(KeyCode::Space)) downs.push_back(Time::frameCount());
+      if (Input::GetKeyUp(KeyCode::Space)) ups.push_back(Time::frameCount());
+      if (Input::GetKey(KeyCode::Space)) ++held;
+    }
+  };
+  auto* w = GameObject::Create("W")->AddComponent<Watcher>();
+  engine.Run(8);
+  EXPECT_EQ(w->downs, (std::vector<int64_t>{3}));
+  EXPECT_EQ(w->ups, (std::vector<int64_t>{5}));
+  EXPECT_EQ(w->held, 2);
+}
+
+// A slow answer within its real time-out must arrive, however fast simulated frames run:
+// the network system lends the clock to the HTTP client, which paces it while waiting.
+TEST(RuntimeSystems, SimulatedClockKeepsPaceWithASlowServer) {
+  engine::testing::TestHttpServer server;
+  server.Server().Get("/slow", [&server](const httplib::Request&, httplib::Response& res) {
+    server.SleepInHandler(0.4);
+    res.set_content("late but in time", "text/plain");
+  });
+  ASSERT_TRUE(server.Start());
+
+  Engine engine(ClockMode::Simulated, 1000);  // 1 ms frames, far faster than the server
+  InstallRuntimeSystems(engine);
+  auto request = HttpClient::Shared().Get(server.Url("/slow"), {}, 1.0);
+  double start = engine.clock().RealtimeSinceStartup();
+  ASSERT_TRUE(engine.RunUntil([&] { return request->IsDone(); }, 100000));
+  EXPECT_EQ(request->Result(), HttpResult::Success) << request->Error();
+  EXPECT_EQ(request->Text(), "late but in time");
+  double simulated = engine.clock().RealtimeSinceStartup() - start;
+  EXPECT_GE(simulated, 0.35) << "the clock waited for the network instead of racing ahead";
+  EXPECT_LT(simulated, 1.0) << "and the answer came before the time-out";
+  EXPECT_FALSE(engine.clock().IsPacingRealTime()) << "pacing ends with the last request";
+}
