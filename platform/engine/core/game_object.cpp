@@ -200,6 +200,8 @@ std::vector<Scene*> AllScenes() {
 
 }  // namespace
 
+void ForEachGameObject(const std::function<void(GameObject*)>& fn) { Engine::Current().ForEachObject(fn); }
+
 GameObject* GameObject::Find(const std::string& name) {
   if (name.empty()) return nullptr;
   size_t slash = name.find('/');

@@ -1,6 +1,7 @@
 // GameObject: a named thing in a scene, with a tag, a layer, an active flag, a Transform and
 // the components it owns. Objects own their children; scenes own their root objects.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace engine {
 
 class Scene;
 class Transform;
+class GameObject;
+
+/// Calls `fn` for every object of the current engine's scenes (persistent one last), depth first.
+void ForEachGameObject(const std::function<void(GameObject*)>& fn);
 
 class GameObject final : public Object {
  public:
@@ -134,6 +139,28 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
 };
+
+/// Every live T on objects of the loaded scenes (active ones unless asked), in hierarchy order.
+template <class T>
+[[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> out;
+  ForEachGameObject([&](GameObject* go) {
+    if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) return;
+    for (T* t : go->GetComponents<T>()) out.push_back(t);
+  });
+  return out;
+}
+
+/// The first live T in the loaded scenes, or null.
+template <class T>
+[[nodiscard]] T* FindObjectOfType(bool includeInactive = false) {
+  T* found = nullptr;
+  ForEachGameObject([&](GameObject* go) {
+    if (found || !go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) return;
+    found = go->GetComponent<T>();
+  });
+  return found;
+}
 
 template <class T>
 T* Component::GetComponent() const {

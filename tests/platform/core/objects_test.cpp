@@ -61,7 +61,13 @@ TEST(Objects, ComponentQueriesOnObjectChildrenAndParents) {
   EXPECT_EQ(leaf->GetComponents<Behaviour>().size(), 2u);
   EXPECT_NE(leaf->GetComponent<Transform>(), nullptr);
 
+  EXPECT_EQ(FindObjectOfType<OtherMarker>(), leaf->GetComponent<OtherMarker>());
+  EXPECT_EQ(FindObjectsOfType<Marker>().size(), 2u);
+
   mid->SetActive(false);
+  EXPECT_EQ(FindObjectsOfType<Marker>().size(), 1u) << "inactive objects are skipped";
+  EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 2u);
+  EXPECT_EQ(FindObjectOfType<OtherMarker>(), nullptr);
   EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 1u);
   EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 2u);
 }
