@@ -1,0 +1,61 @@
+// Collider: the shape of an object for trigger contacts and ray queries.
+//
+// A collider on an active object, while enabled, is known to the PhysicsSystem. Its shape
+// follows the object's Transform: world position, rotation and lossy scale (scale under a
+// rotated parent is taken per axis; shear is ignored). Colliders get no frame calls.
+#pragma once
+#include <cstdint>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/physics/bounds.h"
+#include "platform/engine/physics/world_shape.h"
+
+namespace engine {
+
+class Rigidbody;
+struct Ray;
+struct RaycastHit;
+
+class Collider : public Component {
+ public:
+  ENGINE_COMPONENT(Collider)
+  ~Collider() override;
+
+  /// Enabled colliders take part in contacts and queries (usually true).
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  void set_enabled(bool value);
+  [[nodiscard]] bool IsEnabledFlag() const override { return enabled_; }
+  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
+
+  /// A trigger reports contacts and never blocks anything (usually false).
+  bool isTrigger = false;
+
+  /// World axis-aligned box around the collider now.
+  [[nodiscard]] Bounds bounds() const;
+  /// The body this collider belongs to (on its object or the nearest ancestor), or null.
+  [[nodiscard]] Rigidbody* attachedRigidbody() const;
+  /// Casts a ray against this collider alone (enabled or not); false when it misses.
+  [[nodiscard]] bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+  /// The shape in world space now, from the Transform.
+  [[nodiscard]] virtual WorldShape ComputeWorldShape() const = 0;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void VisitFields(FieldVisitor& v) override;
+
+ protected:
+  /// World position, rotation and lossy scale of the object, in one walk up the hierarchy.
+  struct WorldPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  [[nodiscard]] WorldPose ComputeWorldPose() const;
+
+ private:
+  friend class PhysicsSystem;
+  bool enabled_ = true;
+  int32_t physicsIndex_ = -1;  // slot in the PhysicsSystem while registered
+};
+
+}  // namespace engine
