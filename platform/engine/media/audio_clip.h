@@ -1,0 +1,48 @@
+// AudioClip: a sound as float samples (interleaved by channel) with its rate. Loaded from WAV
+// files (PCM 8/16/24/32-bit integer or 32-bit float, plain or extensible header) or built
+// in code. OGG Vorbis is not read yet: such paths are refused with an error.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+ public:
+  /// A silent clip of `lengthSamples` frames; null (logged) for non-positive sizes.
+  [[nodiscard]] static std::shared_ptr<AudioClip> Create(const std::string& name, int lengthSamples, int channels,
+                                                         int frequency);
+  /// Reads a WAV file; null (logged) when missing, damaged or in an unsupported format.
+  [[nodiscard]] static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
+  /// Reads WAV bytes; `name` labels the clip and the log lines.
+  [[nodiscard]] static std::shared_ptr<AudioClip> LoadWavFromMemory(const uint8_t* data, size_t size,
+                                                                    const std::string& name);
+  /// Reads a clip by file extension (.wav); null (logged) otherwise.
+  [[nodiscard]] static std::shared_ptr<AudioClip> Load(const std::string& path);
+
+  std::string name;
+  [[nodiscard]] int channels() const { return channels_; }
+  /// Sample frames per second (usually 44100 or 48000).
+  [[nodiscard]] int frequency() const { return frequency_; }
+  /// Frames per channel.
+  [[nodiscard]] int samples() const { return frames_; }
+  /// Seconds the clip lasts.
+  [[nodiscard]] float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / frequency_ : 0.0f; }
+  /// All samples, interleaved, in -1..1.
+  [[nodiscard]] const std::vector<float>& data() const { return data_; }
+  /// Sample of `channel` at frame `frame` (0 outside the clip).
+  [[nodiscard]] float Sample(int frame, int channel) const;
+  /// Copies interleaved samples in from frame `offsetSamples`; false (logged) when they do not fit.
+  bool SetData(const float* samples, size_t count, int offsetSamples = 0);
+  /// Copies interleaved samples out from frame `offsetSamples`; false when out of range.
+  bool GetData(float* out, size_t count, int offsetSamples = 0) const;
+
+ private:
+  int channels_ = 1, frequency_ = 44100, frames_ = 0;
+  std::vector<float> data_;
+};
+
+}  // namespace engine

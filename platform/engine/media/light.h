@@ -1,0 +1,43 @@
+// Light: a directional, point or spot light for the renderer. Enabled lights on active
+// objects are listed in enable order for the renderer to read.
+#pragma once
+#include <vector>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/math.h"
+
+namespace engine {
+
+enum class LightType { Spot, Directional, Point };
+enum class LightShadows { None, Hard, Soft };
+
+class Light final : public Behaviour {
+ public:
+  ENGINE_COMPONENT(Light)
+  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
+  ~Light() override;
+
+  /// Kind of light (usually Directional).
+  LightType type = LightType::Directional;
+  /// Colour (usually white).
+  Color color{1, 1, 1, 1};
+  /// Brightness multiplier (usually 1).
+  float intensity = 1.0f;
+  /// Reach of point and spot lights in world units (usually 10).
+  float range = 10.0f;
+  /// Full cone angle of a spot light in degrees (usually 30).
+  float spotAngle = 30.0f;
+  /// Shadows (usually None).
+  LightShadows shadows = LightShadows::None;
+  /// Layers it lights (usually every layer), as a bit mask.
+  int cullingMask = -1;
+
+  /// Enabled lights on active objects, in enable order.
+  [[nodiscard]] static const std::vector<Light*>& allLights();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void VisitFields(FieldVisitor& v) override;
+};
+
+}  // namespace engine

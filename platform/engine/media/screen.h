@@ -1,0 +1,30 @@
+// Screen: size and density of the surface the program draws to. Backends set it (the window
+// on resize, the headless backend from its settings); cameras and UI read it.
+#pragma once
+
+namespace engine {
+
+class Screen {
+ public:
+  /// Usual width in pixels: 1280.
+  static constexpr int DEFAULT_WIDTH = 1280;
+  /// Usual height in pixels: 720.
+  static constexpr int DEFAULT_HEIGHT = 720;
+  /// Usual density: 264 dots per inch, so 1280x720 is 123 x 69 mm, a 5.6-inch phone on its side.
+  static constexpr float DEFAULT_DPI = 264.0f;
+
+  /// Width in pixels (usually 1280).
+  [[nodiscard]] static int width();
+  /// Height in pixels (usually 720).
+  [[nodiscard]] static int height();
+  /// Dots per inch (usually 264).
+  [[nodiscard]] static float dpi();
+  /// Sets the size in pixels; values below 1 are raised to 1.
+  static void SetResolution(int width, int height);
+  /// Sets the density; values at or below 0 are refused with a warning.
+  static void SetDpi(float dpi);
+  /// Back to 1280x720 at 264 dpi (tests).
+  static void Reset();
+};
+
+}  // namespace engine

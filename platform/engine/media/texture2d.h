@@ -1,0 +1,58 @@
+// Texture2D: an RGBA8 image in memory, row 0 at the bottom (as texture coordinates run).
+// Read from PNG or JPEG (stb_image) or drawn in code with SetPixel; Apply marks it for upload.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/math.h"
+#include "platform/engine/media/texture.h"
+
+namespace engine {
+
+/// A colour of four bytes.
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  constexpr bool operator==(const Color32&) const = default;
+  [[nodiscard]] static Color32 FromColor(Color c);
+  [[nodiscard]] Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+};
+
+class Texture2D final : public Texture {
+ public:
+  /// An opaque white image; sizes below 1 become 1.
+  Texture2D(int width, int height);
+  /// Reads a PNG or JPEG file; null (logged) when missing or unreadable.
+  [[nodiscard]] static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
+  /// White 4x4 image shared by materials without a texture.
+  [[nodiscard]] static const std::shared_ptr<Texture2D>& whiteTexture();
+
+  [[nodiscard]] int width() const override { return width_; }
+  [[nodiscard]] int height() const override { return height_; }
+  /// Replaces size and pixels with an encoded PNG/JPEG image; false (logged, unchanged) on failure.
+  bool LoadImage(const uint8_t* bytes, size_t size);
+  /// Pixel at (x, y) from the bottom left; outside the image it clamps or wraps by wrapMode.
+  [[nodiscard]] Color GetPixel(int x, int y) const;
+  [[nodiscard]] Color32 GetPixel32(int x, int y) const;
+  /// Sets a pixel; outside the image nothing happens.
+  void SetPixel(int x, int y, Color color);
+  /// Colour at texture coordinates u, v in 0..1, blended from the four nearest texels.
+  [[nodiscard]] Color GetPixelBilinear(float u, float v) const;
+  /// All pixels, row by row from the bottom.
+  [[nodiscard]] const std::vector<Color32>& GetPixels32() const { return pixels_; }
+  /// Replaces all pixels; false (logged) when the count is not width x height.
+  bool SetPixels32(const std::vector<Color32>& pixels);
+  /// Resizes to a blank white image.
+  void Reinitialize(int width, int height);
+  /// Marks the pixels for upload.
+  void Apply() { MarkChanged(); }
+
+ private:
+  [[nodiscard]] int Address(int v, int size) const;
+  int width_ = 1, height_ = 1;
+  std::vector<Color32> pixels_;
+};
+
+}  // namespace engine
