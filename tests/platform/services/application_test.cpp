@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -162,8 +162,11 @@ TEST_F(ApplicationTest, AdvertisingIdentifierArrivesFramesLaterNotAtOnce) {
   engine.Step();
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->frame, 1 + Application::ADVERTISING_ID_DELAY_FRAMES);
-  EXPECT_TRUE(std::regex_match(answer->id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
-      << answer->id;
+  ASSERT_EQ(answer->id.size(), 36u) << answer->id;
+  for (size_t i = 0; i < answer->id.size(); ++i) {
+    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    EXPECT_TRUE(dash ? answer->id[i] == '-' : std::isxdigit(static_cast<unsigned char>(answer->id[i])) != 0) << answer->id;
+  }
   EXPECT_NE(answer->id, "00000000-0000-0000-0000-000000000000");
   EXPECT_TRUE(answer->tracking);
   EXPECT_EQ(answer->error, "");

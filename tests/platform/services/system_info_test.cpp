@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "platform/engine/core/log.h"
@@ -24,7 +23,10 @@ using services_test::WriteFile;
 
 namespace {
 
-const std::regex DEVICE_ID("[0-9a-f]{32}");
+// 32 lowercase hex digits.
+bool IsDeviceId(const std::string& id) {
+  return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 class SystemInfoTest : public ::testing::Test {
  protected:
@@ -49,7 +51,7 @@ class SystemInfoTest : public ::testing::Test {
 
 TEST_F(SystemInfoTest, UniqueIdentifierIsMadeOnceAndKeptAcrossRuns) {
   std::string first = SystemInfo::deviceUniqueIdentifier();
-  EXPECT_TRUE(std::regex_match(first, DEVICE_ID)) << first;
+  EXPECT_TRUE(IsDeviceId(first)) << first;
   EXPECT_EQ(ReadFile(folder.File("install-a/device-id")), first + "\n");
 
   UseDataFolder("install-a");  // the next run of the same install
@@ -57,7 +59,7 @@ TEST_F(SystemInfoTest, UniqueIdentifierIsMadeOnceAndKeptAcrossRuns) {
 
   UseDataFolder("install-b");  // another install gets its own id
   std::string other = SystemInfo::deviceUniqueIdentifier();
-  EXPECT_TRUE(std::regex_match(other, DEVICE_ID));
+  EXPECT_TRUE(IsDeviceId(other));
   EXPECT_NE(other, first);
 }
 
@@ -69,7 +71,7 @@ TEST_F(SystemInfoTest, AStoredIdentifierIsReadAndADamagedOneReplaced) {
   WriteFile(folder.File("install-a/device-id"), "not-an-id; rm -rf /\n");
   UseDataFolder("install-a");
   std::string fresh = SystemInfo::deviceUniqueIdentifier();
-  EXPECT_TRUE(std::regex_match(fresh, DEVICE_ID)) << fresh;
+  EXPECT_TRUE(IsDeviceId(fresh)) << fresh;
   EXPECT_TRUE(Log::CapturedContains("damaged", LogLevel::Warning));
   EXPECT_EQ(ReadFile(folder.File("install-a/device-id")), fresh + "\n");
 }
@@ -79,7 +81,7 @@ TEST_F(SystemInfoTest, AnUnwritableDataFolderStillGivesAStableIdentifier) {
   WriteFile(folder.File("plain-file"), "x");
   UseDataFolder("plain-file/data");
   std::string first = SystemInfo::deviceUniqueIdentifier();
-  EXPECT_TRUE(std::regex_match(first, DEVICE_ID));
+  EXPECT_TRUE(IsDeviceId(first));
   EXPECT_TRUE(Log::CapturedContains("cannot store the device id", LogLevel::Warning));
   UseDataFolder("plain-file/data");
   EXPECT_EQ(SystemInfo::deviceUniqueIdentifier(), first) << "derived from the machine, so the same next run";
