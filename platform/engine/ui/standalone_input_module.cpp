@@ -56,8 +56,6 @@ bool StandaloneInputModule::ProcessTouchEvents() {
   PointerEventData& data = GetTouchPointerEventData(touch, pressed, released);
   GameObject* over = data.pointerCurrentRaycast.gameObject;
   if (pressed) {
-    // A finger has no hover: it enters where it lands.
-    data.position = touch.position;
     ProcessPointerPress(data, over);
   }
   if (released) {
