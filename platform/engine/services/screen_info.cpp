@@ -3,13 +3,12 @@
 #include <string>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/media/screen.h"
 
 namespace engine {
 namespace {
 
 struct Values {
-  int width = 1280, height = 720;
-  float dpi = 264.0f;
   ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
   int sleepTimeout = SleepTimeout::SystemSetting;
   bool fullScreen = true;
@@ -22,22 +21,9 @@ Values& State() {
 
 }  // namespace
 
-int ScreenInfo::width() { return State().width; }
-int ScreenInfo::height() { return State().height; }
-float ScreenInfo::dpi() { return State().dpi; }
-
 void ScreenInfo::SetResolution(int width, int height, bool fullScreen) {
-  State().width = width < 1 ? 1 : width;
-  State().height = height < 1 ? 1 : height;
+  Screen::SetResolution(width, height);
   State().fullScreen = fullScreen;
-}
-
-void ScreenInfo::SetDpi(float dpi) {
-  if (!(dpi > 0)) {
-    Log::Warning("screen", "SetDpi: density must be above 0, got " + std::to_string(dpi));
-    return;
-  }
-  State().dpi = dpi;
 }
 
 ScreenOrientation ScreenInfo::orientation() { return State().orientation; }

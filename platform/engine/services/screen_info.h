@@ -1,7 +1,6 @@
-// ScreenInfo: the screen settings the program asks of the device — orientation, how soon the
-// screen may sleep, full screen — and the size and density of the screen.
-// Width, height and dpi keep the same defaults as media's Screen (1280x720 at 264 dpi, a
-// 5.6-inch phone on its side); backends set them when the window changes.
+// ScreenInfo: the screen settings the program asks of the device beyond the size and
+// density that media's Screen holds — orientation, how soon the screen may sleep, full
+// screen. Read the size from Screen; SetResolution here sets both at once.
 #pragma once
 
 namespace engine {
@@ -19,16 +18,8 @@ struct SleepTimeout {
 
 class ScreenInfo {
  public:
-  /// Width in pixels (usually 1280).
-  [[nodiscard]] static int width();
-  /// Height in pixels (usually 720).
-  [[nodiscard]] static int height();
-  /// Dots per inch (usually 264).
-  [[nodiscard]] static float dpi();
-  /// Sets the size in pixels (values below 1 become 1) and the full-screen flag.
+  /// Sets Screen's size in pixels (values below 1 become 1) and the full-screen flag.
   static void SetResolution(int width, int height, bool fullScreen);
-  /// Sets the density; values at or below 0 are refused with a warning.
-  static void SetDpi(float dpi);
   /// Orientation, usually LandscapeLeft (VR is played on the side).
   [[nodiscard]] static ScreenOrientation orientation();
   static void set_orientation(ScreenOrientation value);
@@ -39,7 +30,7 @@ class ScreenInfo {
   /// Whether the program fills the screen (usually true on the phone).
   [[nodiscard]] static bool fullScreen();
   static void set_fullScreen(bool value);
-  /// Every value back to its default (tests).
+  /// Every value here back to its default (tests); Screen keeps its own Reset.
   static void Reset();
 };
 

@@ -6,7 +6,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
-#include "platform/engine/services/screen_info.h"
+#include "platform/engine/media/screen.h"
 
 namespace engine {
 namespace {
@@ -185,12 +185,12 @@ void XRSettings::SetDeviceAvailable(const std::string& deviceName, bool availabl
 
 int XRSettings::eyeTextureWidth() {
   if (!isDeviceActive()) return 0;
-  return static_cast<int>(std::lround(ScreenInfo::width() * 0.5 * eyeTextureResolutionScale()));
+  return static_cast<int>(std::lround(Screen::width() * 0.5 * eyeTextureResolutionScale()));
 }
 
 int XRSettings::eyeTextureHeight() {
   if (!isDeviceActive()) return 0;
-  return static_cast<int>(std::lround(ScreenInfo::height() * static_cast<double>(eyeTextureResolutionScale())));
+  return static_cast<int>(std::lround(Screen::height() * static_cast<double>(eyeTextureResolutionScale())));
 }
 
 float XRSettings::eyeTextureResolutionScale() {

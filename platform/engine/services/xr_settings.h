@@ -36,9 +36,9 @@ class XRSettings {
   /// Makes a device fail (false) or succeed (true, usual) when it loads (tests).
   static void SetDeviceAvailable(const std::string& deviceName, bool available);
 
-  /// Width of one eye's texture in pixels: half the screen times the resolution scale; 0 when inactive.
+  /// Width of one eye's texture in pixels: half of Screen's width times the resolution scale; 0 when inactive.
   [[nodiscard]] static int eyeTextureWidth();
-  /// Height of one eye's texture in pixels: the screen's times the resolution scale; 0 when inactive.
+  /// Height of one eye's texture in pixels: Screen's height times the resolution scale; 0 when inactive.
   [[nodiscard]] static int eyeTextureHeight();
   /// Size of the eye textures relative to the screen (usually 1); values at or below 0 are refused.
   [[nodiscard]] static float eyeTextureResolutionScale();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/media/screen.h"
 
 using engine::Log;
 using engine::LogLevel;
+using engine::Screen;
 using engine::ScreenInfo;
 using engine::ScreenOrientation;
 using engine::SleepTimeout;
@@ -20,6 +22,7 @@ class ScreenInfoTest : public ::testing::Test {
   }
   void TearDown() override {
     ScreenInfo::Reset();
+    Screen::Reset();
     Log::EndCapture();
   }
 };
@@ -36,22 +39,18 @@ TEST_F(ScreenInfoTest, SleepTimeoutTakesSecondsAndTheTwoMarkers) {
   EXPECT_TRUE(Log::CapturedContains("sleepTimeout", LogLevel::Warning));
 }
 
-TEST_F(ScreenInfoTest, SizeDensityAndOrientationRefuseNonsense) {
-  EXPECT_EQ(ScreenInfo::width(), 1280);
-  EXPECT_EQ(ScreenInfo::height(), 720);
+TEST_F(ScreenInfoTest, SetResolutionSetsScreenAndFullScreenTogether) {
+  EXPECT_TRUE(ScreenInfo::fullScreen());
   EXPECT_EQ(ScreenInfo::orientation(), ScreenOrientation::LandscapeLeft);
-  ScreenInfo::SetResolution(0, -5, false);
-  EXPECT_EQ(ScreenInfo::width(), 1);
-  EXPECT_EQ(ScreenInfo::height(), 1);
+  ScreenInfo::SetResolution(1920, 1080, false);
+  EXPECT_EQ(Screen::width(), 1920);
+  EXPECT_EQ(Screen::height(), 1080);
   EXPECT_FALSE(ScreenInfo::fullScreen());
-  float before = ScreenInfo::dpi();
-  ScreenInfo::SetDpi(0);
-  ScreenInfo::SetDpi(-1);
-  EXPECT_EQ(ScreenInfo::dpi(), before);
-  ScreenInfo::SetDpi(401);
-  EXPECT_EQ(ScreenInfo::dpi(), 401);
   ScreenInfo::set_orientation(ScreenOrientation::Portrait);
   EXPECT_EQ(ScreenInfo::orientation(), ScreenOrientation::Portrait);
+  ScreenInfo::Reset();
+  EXPECT_TRUE(ScreenInfo::fullScreen());
+  EXPECT_EQ(ScreenInfo::orientation(), ScreenOrientation::LandscapeLeft);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
-#include "platform/engine/services/screen_info.h"
+#include "platform/engine/media/screen.h"
 
 using engine::Engine;
 using engine::Log;
 using engine::LogLevel;
-using engine::ScreenInfo;
+using engine::Screen;
 using engine::XRSettings;
 
 namespace {
@@ -21,10 +21,13 @@ class XRSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::BeginCapture();
-    ScreenInfo::Reset();
+    Screen::Reset();
     engine.Step();
   }
-  void TearDown() override { Log::EndCapture(); }
+  void TearDown() override {
+    Screen::Reset();
+    Log::EndCapture();
+  }
 
   Engine engine;
 };
@@ -138,7 +141,7 @@ TEST_F(XRSettingsTest, EyeTexturesFollowTheScreenWhileActive) {
   XRSettings::LoadDeviceByName("split");
   engine.Step();
   XRSettings::set_enabled(true);
-  ScreenInfo::SetResolution(1920, 1080, true);
+  Screen::SetResolution(1920, 1080);
   EXPECT_EQ(XRSettings::eyeTextureWidth(), 960);
   EXPECT_EQ(XRSettings::eyeTextureHeight(), 1080);
   XRSettings::set_eyeTextureResolutionScale(0.5f);
