@@ -204,10 +204,14 @@ bool Application::OpenURL(const std::string& url) {
   Log::Info(TAG, "open URL: " + url);
   if (State().headless) return true;
   ReapOpeners(false);
+  // The engine's frames reap the opener once it ends, so no zombie is left behind.
+  if (Engine* engine = Engine::CurrentOrNull()) engine->System<ApplicationSystem>();
   return SpawnOpener(State().opener, url);
 }
 
 int Application::WaitForURLOpeners() { return ReapOpeners(true); }
+
+int Application::RunningURLOpenerCount() { return static_cast<int>(Openers().size()); }
 
 bool Application::RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback callback) {
   if (!callback) {

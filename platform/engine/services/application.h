@@ -70,6 +70,8 @@ class Application {
   static bool OpenURL(const std::string& url);
   /// Waits for every opener started so far to end (tests, shutdown); returns how many ended.
   static int WaitForURLOpeners();
+  /// Openers started and not yet seen to end (the engine's frames check, usually 0).
+  [[nodiscard]] static int RunningURLOpenerCount();
 
   /// Asks for the advertising identifier; the callback is called ADVERTISING_ID_DELAY_FRAMES
   /// frames later by the current engine. False when the platform has none (not mobile), no

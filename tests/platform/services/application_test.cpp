@@ -120,6 +120,17 @@ TEST_F(ApplicationTest, ShellMetacharactersReachTheOpenerAsOneArgument) {
   EXPECT_FALSE(std::filesystem::exists("pwned2"));
 }
 
+TEST_F(ApplicationTest, TheEngineReapsAnOpenerOnceItEnds) {
+  UseFakeOpener();
+  Engine engine;
+  ASSERT_TRUE(Application::OpenURL("https://example.com"));
+  EXPECT_EQ(Application::RunningURLOpenerCount(), 1);
+  // The opener ends on its own time; the frames notice without anyone waiting for it.
+  EXPECT_TRUE(engine.RunUntil([] { return Application::RunningURLOpenerCount() == 0; }, 10000000));
+  EXPECT_TRUE(Opened());
+  EXPECT_EQ(Application::WaitForURLOpeners(), 0);
+}
+
 TEST_F(ApplicationTest, HeadlessRunsOnlyLogTheURL) {
   Application::set_urlOpener(opener);
   ASSERT_TRUE(Application::headless()) << "headless until the window backend says otherwise";
