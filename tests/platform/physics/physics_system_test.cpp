@@ -283,7 +283,10 @@ TEST_F(TriggerTest, CallbacksMayDestroyOrDisableWhatTheyTouch) {
   GameObject* b = Sphere("b", {0.5f, 0, 0}, 0.5f, false);
   GameObject* c = Sphere("c", {-0.5f, 0, 0}, 0.5f, false);
   a->GetComponent<Listener>()->onEnter = [](Collider& other) {
-    if (other.name() == "b") Object::DestroyImmediate(other.gameObject());
+    if (other.name() == "b") {
+      Object::DestroyImmediate(other.gameObject());  // `other` is gone from here on
+      return;
+    }
     if (other.name() == "c") other.set_enabled(false);
   };
   engine.Step();
