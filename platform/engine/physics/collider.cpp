@@ -55,12 +55,8 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
   return true;
 }
 
-void Collider::VisitFields(FieldVisitor& v) {
-  v.Field("isTrigger", isTrigger);
-  bool on = enabled_;
-  v.Field("enabled", on);
-  set_enabled(on);
-}
+// "enabled" is not a field: scene files set it beside the type, as for behaviours.
+void Collider::VisitFields(FieldVisitor& v) { v.Field("isTrigger", isTrigger); }
 
 Collider::WorldPose Collider::ComputeWorldPose() const {
   const Transform* t = transform();
