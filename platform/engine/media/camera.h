@@ -10,7 +10,7 @@
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/layers.h"
 #include "platform/engine/core/math.h"
-#include "platform/engine/media/ray.h"
+#include "platform/engine/physics/ray.h"
 
 namespace engine {
 

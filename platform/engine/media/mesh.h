@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/engine/core/math.h"
-#include "platform/engine/media/bounds.h"
+#include "platform/engine/physics/bounds.h"
 
 namespace engine {
 

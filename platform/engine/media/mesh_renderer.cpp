@@ -37,9 +37,14 @@ Bounds MeshRenderer::bounds() const {
   const Bounds& local = filter->sharedMesh->bounds();
   Matrix4x4 m = transform()->localToWorldMatrix();
   Vector3 lo = local.min(), hi = local.max();
-  Bounds out(m.MultiplyPoint(lo), Vector3::zero());
-  for (int i = 1; i < 8; ++i)
-    out.Encapsulate(m.MultiplyPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+  Vector3 first = m.MultiplyPoint(lo), wlo = first, whi = first;
+  for (int i = 1; i < 8; ++i) {
+    Vector3 p = m.MultiplyPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    wlo = Vector3::Min(wlo, p);
+    whi = Vector3::Max(whi, p);
+  }
+  Bounds out;
+  out.SetMinMax(wlo, whi);
   return out;
 }
 

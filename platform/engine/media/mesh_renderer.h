@@ -7,7 +7,7 @@
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
-#include "platform/engine/media/bounds.h"
+#include "platform/engine/physics/bounds.h"
 
 namespace engine {
 

@@ -116,6 +116,11 @@ TEST(MeshRendererTest, BoundsFollowTheTransformAndPrimitivesComeFromTheFilter) {
   EXPECT_NEAR(b.size().x, 2.0f, 1e-4f);
   EXPECT_NEAR(b.size().z, 2.0f, 1e-4f);
   ASSERT_NE(renderer->sharedMaterial(), nullptr) << "a default material is made at Awake";
+  filter->sharedMesh = Mesh::Box({1, 2, 3});
+  b = renderer->bounds();
+  EXPECT_NEAR(b.size().x, 6.0f, 1e-4f) << "turned a quarter about y, depth becomes width";
+  EXPECT_NEAR(b.size().y, 4.0f, 1e-4f);
+  EXPECT_NEAR(b.size().z, 2.0f, 1e-4f);
 
   auto shared = filter->sharedMesh;
   filter->mesh()->vertices[0] = {9, 9, 9};
