@@ -194,7 +194,10 @@ bool ReadQuaternion(const json& j, Quaternion& out) {
     return true;
   }
   if (j.is_array() && j.size() == 4 && ReadFloats(j, q, 4)) {
-    out = Quaternion(q[0], q[1], q[2], q[3]).Normalized();
+    // Only files need normalising; written quaternions come back bit for bit.
+    out = Quaternion(q[0], q[1], q[2], q[3]);
+    float m2 = Quaternion::Dot(out, out);
+    if (std::fabs(m2 - 1.0f) > 1e-5f) out = out.Normalized();
     return true;
   }
   return false;

@@ -6,6 +6,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/prefab.h"
 #include "platform/engine/scene/resources.h"
+#include "platform/engine/scene/scene_builder.h"
 #include "tests/platform/scene/test_components.h"
 
 using namespace engine;
@@ -210,6 +211,72 @@ TEST_F(InstantiateTest, PrefabsAreCachedAndMissingOnesFailCleanly) {
   EXPECT_TRUE(HasError("prefabs/empty.json: objects: a prefab needs"));
   EXPECT_EQ(Prefab::Parse("{", "prefabs/cut.json"), nullptr);
   EXPECT_TRUE(HasError("prefabs/cut.json: invalid JSON"));
+}
+
+}  // namespace
+
+namespace {
+
+// The writer and the reader must agree on every field kind: a clone of an object loaded
+// from a file with every kind set holds the same values.
+TEST(CloneRoundTrip, EveryFieldKindSurvivesWriterAndReader) {
+  Engine engine;
+  Paths::SetAssetsFolder(DataFolder());
+  RegisterTestComponents();
+  Log::BeginCapture();
+  std::optional<std::string> text = Resources::LoadText("scenes/Main.scene.json");
+  ASSERT_TRUE(text);
+  SceneBuilder builder;
+  ASSERT_TRUE(builder.Parse(*text, "scenes/Main.scene.json"));
+  builder.BuildSome(engine.ActiveScene(), builder.ObjectCount());
+  builder.Activate();
+  ASSERT_TRUE(builder.Errors().empty());
+  GameObject* hub = builder.Roots()[0];
+  GameObject* later = builder.Roots()[1];
+  const Kitchen& a = *hub->GetComponent<Kitchen>();
+
+  GameObject* copy = Instantiate(hub);
+  const Kitchen& b = *copy->GetComponent<Kitchen>();
+  EXPECT_FALSE(Log::CapturedContains("", LogLevel::Error));
+  EXPECT_EQ(b.b, a.b);
+  EXPECT_EQ(b.i, a.i);
+  EXPECT_EQ(b.f, a.f);
+  EXPECT_EQ(b.d, a.d);
+  EXPECT_EQ(b.s, a.s);
+  EXPECT_EQ(b.v2, a.v2);
+  EXPECT_EQ(b.v3, a.v3);
+  EXPECT_EQ(b.v4, a.v4);
+  EXPECT_EQ(b.q, a.q);
+  EXPECT_EQ(b.color, a.color);
+  EXPECT_EQ(b.colorHex, a.colorHex);
+  EXPECT_EQ(b.rect, a.rect);
+  EXPECT_EQ(b.ints, a.ints);
+  EXPECT_EQ(b.floats, a.floats);
+  EXPECT_EQ(b.strings, a.strings);
+  EXPECT_EQ(b.points, a.points);
+  EXPECT_EQ(b.mode, a.mode);
+  EXPECT_EQ(b.modeNumber, a.modeNumber);
+  ASSERT_EQ(b.waves.size(), a.waves.size());
+  EXPECT_EQ(b.waves[1].count, a.waves[1].count);
+  EXPECT_EQ(b.tuning.speed, a.tuning.speed);
+  EXPECT_EQ(b.tuning.bounds, a.tuning.bounds);
+  // Outside the copied tree ("Later") references stay; inside ("Child") they move to the copy.
+  GameObject* copyChild = copy->GetChild(0);
+  EXPECT_EQ(b.object, later);
+  EXPECT_EQ(b.objects, (std::vector<GameObject*>{copy, copyChild, nullptr}));
+  EXPECT_EQ(b.target, later->GetComponent<Target>());
+  EXPECT_EQ(b.targets, (std::vector<Target*>{later->GetComponent<Target>(), copyChild->GetComponent<Target>()}));
+  EXPECT_EQ(b.transformRef, copyChild->transform());
+  EXPECT_EQ(b.tuning.focus, copyChild->GetComponent<Target>());
+  ASSERT_EQ(b.event.Count(), a.event.Count());
+  for (size_t i = 0; i < a.event.Count(); ++i) {
+    EXPECT_EQ(b.event.calls[i].method, a.event.calls[i].method);
+    EXPECT_EQ(b.event.calls[i].target, later);
+  }
+  EXPECT_EQ(std::get<Object*>(b.event.calls[4].argument), copy);
+  EXPECT_EQ(std::get<float>(b.event.calls[2].argument), 0.5f);
+  EXPECT_EQ(copyChild->GetChild(0)->activeSelf(), false);
+  Log::EndCapture();
 }
 
 }  // namespace

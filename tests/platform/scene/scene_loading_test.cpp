@@ -184,6 +184,28 @@ TEST_F(SceneLoadingTest, PrefabInstancesTakeOverridesAndParentsByReference) {
   EXPECT_EQ(outer->target, first->GetComponent<Target>());
 }
 
+TEST_F(SceneLoadingTest, TransformEntryAndPoseKeysSetTheObjectsOwnTransform) {
+  SceneBuilder builder;
+  ASSERT_TRUE(builder.Parse(R"({"objects": [
+      {"name": "A", "scale": 3, "rotation": [0, 0, 0, 1],
+       "components": [ {"type": "Transform", "localPosition": [4, 5, 6], "localEulerAngles": [0, 45, 0]} ]},
+      {"name": "B", "localPosition": [1, 1, 1], "localEulerAngles": [90, 0, 0], "localScale": [1, 2, 3]} ]})",
+                            "scenes/Pose.scene.json"));
+  builder.BuildSome(engine.ActiveScene(), builder.ObjectCount());
+  builder.Activate();
+  EXPECT_TRUE(builder.Errors().empty());
+  ASSERT_EQ(builder.Roots().size(), 2u);
+  Transform* a = builder.Roots()[0]->transform();
+  Transform* b = builder.Roots()[1]->transform();
+  EXPECT_EQ(builder.Roots()[0]->GetComponents<Transform>().size(), 1u) << "no second Transform";
+  EXPECT_TRUE(Near(a->localPosition(), {4, 5, 6}));
+  EXPECT_TRUE(Near(a->localEulerAngles(), {0, 45, 0}));
+  EXPECT_TRUE(Near(a->localScale(), {3, 3, 3}));
+  EXPECT_TRUE(Near(b->localPosition(), {1, 1, 1}));
+  EXPECT_TRUE(Near(b->localEulerAngles(), {90, 0, 0}));
+  EXPECT_TRUE(Near(b->localScale(), {1, 2, 3}));
+}
+
 // ---------------------------------------------------------------- malformed files
 
 struct BadCase {
