@@ -9,6 +9,16 @@
 #include "platform/engine/core/random.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input.h"
+#include "platform/engine/media/camera.h"
+#include "platform/engine/media/light.h"
+#include "platform/engine/media/material.h"
+#include "platform/engine/media/mesh.h"
+#include "platform/engine/media/mesh_filter.h"
+#include "platform/engine/media/mesh_renderer.h"
+#include "platform/engine/media/render_settings.h"
+#include "platform/engine/physics/box_collider.h"
+#include "platform/engine/physics/rigidbody.h"
+#include "platform/engine/physics/sphere_collider.h"
 #include "platform/engine/prefs/player_prefs.h"
 
 namespace app {
@@ -17,6 +27,14 @@ namespace {
 using namespace engine;
 
 DemoResult g_progress;
+
+// A mesh with one lit, fogged material of its own colour.
+void Paint(GameObject* go, std::shared_ptr<Mesh> mesh, Color colour) {
+  go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+  auto material = std::make_shared<Material>("Lit/Fog");
+  material->set_color(colour);
+  go->AddComponent<MeshRenderer>()->set_sharedMaterial(std::move(material));
+}
 
 class DemoSpinner : public Behaviour {
  public:
@@ -46,27 +64,26 @@ class DemoJet : public Behaviour {
   void DeclareMessages(MessageTable& t) override { t.On("OnCollected", &DemoJet::OnCollected); }
 };
 
+// Orbs are trigger spheres; the jet's box meets them in the physics pass.
 class DemoOrb : public Behaviour {
  public:
   ENGINE_COMPONENT(DemoOrb)
-  GameObject* jet = nullptr;
   float speed = 12;
   void Update() override {
     Vector3 p = transform()->position() + Vector3{0, 0, -speed * Time::deltaTime()};
     transform()->set_position(p);
-    if (jet && Vector3::Distance(p, jet->transform()->position()) < 1.2f) {
-      jet->SendMessage("OnCollected");
-      Object::Destroy(gameObject());
-    } else if (p.z < -5) {
-      Object::Destroy(gameObject());
-    }
+    if (p.z < -5) Object::Destroy(gameObject());
+  }
+  void OnTriggerEnter(Collider& other) override {
+    if (!other.gameObject()->CompareTag("Player")) return;
+    other.gameObject()->SendMessage("OnCollected");
+    Object::Destroy(gameObject());
   }
 };
 
 class DemoSpawner : public Behaviour {
  public:
   ENGINE_COMPONENT(DemoSpawner)
-  GameObject* jet = nullptr;
   float interval = 0.5f;
   void Start() override { StartCoroutine("spawn", Spawn()); }
   Routine Spawn() {
@@ -75,8 +92,12 @@ class DemoSpawner : public Behaviour {
       GameObject* orb = GameObject::Create("Orb " + std::to_string(++g_progress.spawned), gameObject());
       orb->tag = "Coin";
       orb->transform()->set_position({Random::Range(-5.0f, 5.0f), 1.5f, 40});
-      orb->AddComponent<DemoOrb>()->jet = jet;
+      orb->AddComponent<DemoOrb>();
       orb->AddComponent<DemoSpinner>()->degreesPerSecond = 180;
+      auto* trigger = orb->AddComponent<SphereCollider>();
+      trigger->isTrigger = true;
+      trigger->radius = 0.6f;
+      Paint(orb, Mesh::Sphere(0.5f, 16, 12), {1.0f, 0.8f, 0.2f, 1});
     }
   }
 };
@@ -107,18 +128,40 @@ void BuildDemoScene() {
   PlayerPrefs::Save();
   Log::Info("demo", "demo scene, run " + std::to_string(runs) + " in this data folder");
 
+  // Underwater look: blue-green fog, a sun from above, the camera behind the jet.
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {0.05f, 0.32f, 0.42f, 1};
+  RenderSettings::fogMode = FogMode::Exponential;
+  RenderSettings::fogDensity = 0.035f;
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  cameraObject->tag = "MainCamera";
+  cameraObject->transform()->set_localPosition({0, 3.5f, -7});
+  cameraObject->transform()->set_localEulerAngles({12, 0, 0});
+  auto* camera = cameraObject->AddComponent<Camera>();
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  camera->backgroundColor = RenderSettings::fogColor;
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->set_localEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>()->intensity = 1.1f;
+
   GameObject* course = GameObject::Create("Course");
   for (int i = 0; i < 8; ++i) {
     GameObject* ring = GameObject::Create("Ring " + std::to_string(i), course);
     ring->transform()->set_localPosition({0, 1.5f, 5.0f + 5.0f * static_cast<float>(i)});
     ring->AddComponent<DemoSpinner>()->degreesPerSecond = 20.0f + 10.0f * static_cast<float>(i);
+    ring->transform()->set_localEulerAngles({90, 0, 0});
+    Paint(ring, Mesh::Cylinder(2.5f, 0.3f, 24), {0.2f, 0.7f, 0.9f, 1});
   }
   GameObject* jetObject = GameObject::Create("Jet");
   jetObject->tag = "Player";
   jetObject->transform()->set_localPosition({0, 1.5f, 0});
   auto* jet = jetObject->AddComponent<DemoJet>();
+  auto* hull = jetObject->AddComponent<BoxCollider>();
+  hull->size = {1.6f, 0.8f, 2.4f};
+  jetObject->AddComponent<Rigidbody>()->isKinematic = true;
+  Paint(jetObject, Mesh::Box({1.6f, 0.8f, 2.4f}), {0.9f, 0.3f, 0.2f, 1});
   GameObject* spawner = GameObject::Create("Spawner");
-  spawner->AddComponent<DemoSpawner>()->jet = jetObject;
+  spawner->AddComponent<DemoSpawner>();
   GameObject::Create("Status")->AddComponent<DemoStatus>()->jet = jet;
 }
 
