@@ -419,26 +419,24 @@ void Engine::AtEndOfFrame(std::function<void()> work) { endOfFrame_.push_back(st
 
 // ---------------------------------------------------------------- application
 
-void Engine::SetApplicationPaused(bool paused) {
-  paused_ = paused;
-  ForEachObject([paused](GameObject* g) {
+void Engine::NotifyActiveComponents(const std::function<void(Component*)>& call) {
+  ForEachObject([&call](GameObject* g) {
     if (!g->activeInHierarchy()) return;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* c = g->components_[i].get();
-      if (c->enabledCalled_) c->OnApplicationPause(paused);
+      if (c->enabledCalled_) call(c);
     }
   });
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+  paused_ = paused;
+  NotifyActiveComponents([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
 void Engine::SetApplicationFocus(bool focused) {
   focused_ = focused;
-  ForEachObject([focused](GameObject* g) {
-    if (!g->activeInHierarchy()) return;
-    for (size_t i = 0; i < g->components_.size(); ++i) {
-      Component* c = g->components_[i].get();
-      if (c->enabledCalled_) c->OnApplicationFocus(focused);
-    }
-  });
+  NotifyActiveComponents([focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 
 void Engine::Quit(int exitCode) {

@@ -147,6 +147,7 @@ class Engine {
   void ResumeRecord(RoutineRecord* r);
   void RunInvokes();
   void ProcessDestroys();
+  void NotifyActiveComponents(const std::function<void(Component*)>& call);
   void MarkDestroyRequested(Object* object);
   void DestroyObjectTree(GameObject* go);
   void CompactLive();

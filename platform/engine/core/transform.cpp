@@ -131,7 +131,7 @@ int Transform::GetSiblingIndex() const {
   return 0;
 }
 
-void Transform::SetAsLastSibling() {
+void Transform::MoveInSiblings(bool toFront) {
   GameObject* p = gameObject_->parent();
   if (!p) return;
   auto& list = p->children_;
@@ -139,20 +139,7 @@ void Transform::SetAsLastSibling() {
     if (list[i].get() == gameObject_) {
       auto owned = std::move(list[i]);
       list.erase(list.begin() + static_cast<long>(i));
-      list.push_back(std::move(owned));
-      return;
-    }
-}
-
-void Transform::SetAsFirstSibling() {
-  GameObject* p = gameObject_->parent();
-  if (!p) return;
-  auto& list = p->children_;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == gameObject_) {
-      auto owned = std::move(list[i]);
-      list.erase(list.begin() + static_cast<long>(i));
-      list.insert(list.begin(), std::move(owned));
+      list.insert(toFront ? list.begin() : list.end(), std::move(owned));
       return;
     }
 }

@@ -59,12 +59,13 @@ class Transform final : public Component {
   [[nodiscard]] Transform* root() const;
   [[nodiscard]] bool IsChildOf(const Transform* ancestor) const;
   [[nodiscard]] int GetSiblingIndex() const;
-  void SetAsLastSibling();
-  void SetAsFirstSibling();
+  void SetAsLastSibling() { MoveInSiblings(false); }
+  void SetAsFirstSibling() { MoveInSiblings(true); }
 
   void VisitFields(FieldVisitor& v) override;
 
  private:
+  void MoveInSiblings(bool toFront);
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};

@@ -143,3 +143,17 @@ TEST(Transform, ChildPoseComposesParentRotationScaleAndPosition) {
   child->transform()->LookAt({0, 0, 10});
   ExpectNear(child->transform()->forward(), {0, 0, 1});
 }
+
+TEST(Transform, SiblingOrderCanBeChanged) {
+  Engine engine;
+  GameObject* parent = GameObject::Create("P");
+  GameObject* a = GameObject::Create("A", parent);
+  GameObject* b = GameObject::Create("B", parent);
+  GameObject* c = GameObject::Create("C", parent);
+  c->transform()->SetAsFirstSibling();
+  a->transform()->SetAsLastSibling();
+  EXPECT_EQ(parent->GetChild(0), c);
+  EXPECT_EQ(parent->GetChild(1), b);
+  EXPECT_EQ(parent->GetChild(2), a);
+  EXPECT_EQ(a->transform()->GetSiblingIndex(), 2);
+}

@@ -7,14 +7,14 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/prefs/prefs_store.h"
-#include "tests/platform/prefs/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using engine::Log;
 using engine::LogLevel;
 using engine::Paths;
 using engine::PlayerPrefs;
 using engine::PrefsStore;
-using prefs_test::TempFolder;
+using engine::testing::TempFolder;
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/log.h"
-#include "tests/platform/prefs/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using engine::Log;
 using engine::PrefsStore;
-using prefs_test::TempFolder;
+using engine::testing::TempFolder;
 
 namespace {
 

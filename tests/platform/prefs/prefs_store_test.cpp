@@ -16,15 +16,15 @@
 #include <unistd.h>
 
 #include "platform/engine/core/log.h"
-#include "tests/platform/prefs/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using engine::Log;
 using engine::LogLevel;
 using engine::PrefsStore;
 using engine::PrefsType;
-using prefs_test::ReadFile;
-using prefs_test::TempFolder;
-using prefs_test::WriteFile;
+using engine::testing::ReadFile;
+using engine::testing::TempFolder;
+using engine::testing::WriteFile;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/services/system_info.h"
-#include "tests/platform/services/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using engine::Application;
 using engine::Engine;
@@ -22,9 +22,9 @@ using engine::LogLevel;
 using engine::Paths;
 using engine::RuntimePlatform;
 using engine::SystemInfo;
-using services_test::ReadFile;
-using services_test::TempFolder;
-using services_test::WriteFile;
+using engine::testing::ReadFile;
+using engine::testing::TempFolder;
+using engine::testing::WriteFile;
 
 namespace {
 

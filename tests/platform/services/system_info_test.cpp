@@ -9,7 +9,7 @@
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
-#include "tests/platform/services/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using engine::DeviceType;
 using engine::Log;
@@ -17,9 +17,9 @@ using engine::LogLevel;
 using engine::Paths;
 using engine::SystemInfo;
 using engine::SystemLanguage;
-using services_test::ReadFile;
-using services_test::TempFolder;
-using services_test::WriteFile;
+using engine::testing::ReadFile;
+using engine::testing::TempFolder;
+using engine::testing::WriteFile;
 
 namespace {
 

@@ -1,5 +1,6 @@
 // A fresh folder under the system's temporary folder, removed with everything in it.
 #pragma once
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +9,12 @@
 #include <system_error>
 #include <vector>
 
-namespace services_test {
+namespace engine::testing {
 
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veyra-services-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "veyra-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data())) path_ = buffer.data();
@@ -27,6 +28,14 @@ class TempFolder {
 
   [[nodiscard]] const std::string& Path() const { return path_; }
   [[nodiscard]] std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+  /// Names of the entries in the folder, sorted.
+  [[nodiscard]] std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
  private:
   std::string path_;
@@ -44,4 +53,4 @@ inline std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-}  // namespace services_test
+}  // namespace engine::testing
