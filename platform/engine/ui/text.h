@@ -31,8 +31,8 @@ class TextMetrics {
   [[nodiscard]] virtual float Advance(char32_t codePoint, int fontSize) const;
   /// Distance between baselines at `fontSize` with line spacing 1 (usually 1.15 × size).
   [[nodiscard]] virtual float LineHeight(int fontSize) const;
-  /// Width of a UTF-8 string on one line.
-  [[nodiscard]] float Width(std::string_view utf8, int fontSize) const;
+  /// Width of a UTF-8 string on one line (the sum of advances here; a real font adds kerning).
+  [[nodiscard]] virtual float Width(std::string_view utf8, int fontSize) const;
 
   /// The metrics in use (the built-in approximation unless one was installed).
   [[nodiscard]] static const TextMetrics& Current();
