@@ -1,0 +1,14 @@
+// DontDestroy: when it starts, its object is marked to survive scene loads.
+#pragma once
+#include "platform/engine/core/component.h"
+
+namespace Veyra {
+
+class DontDestroy : public engine::Behaviour {
+ public:
+  ENGINE_COMPONENT(DontDestroy)
+  void Start() override;
+  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
+};
+
+}  // namespace Veyra
