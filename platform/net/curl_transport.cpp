@@ -120,6 +120,11 @@ bool CurlTransport::Start(HttpTransferId id, const HttpTransferOrder& order, Htt
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever this curl can decode
   curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT);
   if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+  if (order.method == "POST") {
+    // COPYPOSTFIELDS keeps curl's own copy, so the order may go away while the transfer runs.
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(order.body.size()));
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, order.body.data());
+  }
 
   const CURLMcode added = curl_multi_add_handle(Multi(multi_), easy);
   if (added != CURLM_OK) {

@@ -59,20 +59,36 @@ HttpClient::~HttpClient() {
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpHeaders& headers,
                                              double timeoutSeconds) {
-  auto request = std::shared_ptr<HttpRequest>(new HttpRequest(self_, url));
-  std::string error;
-  if (!CheckUrl(url, &error) || !CheckHeaders(headers, &error)) {
-    Fail(*request, HttpResult::ConnectionError, std::move(error));
-    return request;
-  }
-  if (timeoutSeconds < 0) timeoutSeconds = 0;
-
   HttpTransferOrder order;
   order.url = url;
   order.headers = headers;
   order.timeoutSeconds = timeoutSeconds;
+  return Start(std::move(order));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body, const HttpHeaders& headers,
+                                              double timeoutSeconds) {
+  HttpTransferOrder order;
+  order.method = "POST";
+  order.url = url;
+  order.body = std::move(body);
+  order.headers = headers;
+  order.timeoutSeconds = timeoutSeconds;
+  return Start(std::move(order));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(HttpTransferOrder order) {
+  auto request = std::shared_ptr<HttpRequest>(new HttpRequest(self_, order.url));
+  request->method_ = order.method;
+  std::string error;
+  if (!CheckUrl(order.url, &error) || !CheckHeaders(order.headers, &error)) {
+    Fail(*request, HttpResult::ConnectionError, std::move(error));
+    return request;
+  }
+  if (order.timeoutSeconds < 0) order.timeoutSeconds = 0;
   order.maximumRedirects = maximumRedirects_;
   order.maximumBodyBytes = maximumBodyBytes_;
+  const double timeoutSeconds = order.timeoutSeconds;
 
   const uint64_t id = nextTransferId_++;
   HttpTransferOutcome failure;
@@ -90,7 +106,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpH
   request->deadline_ = timeoutSeconds > 0 ? Clock::SteadyNow() + timeoutSeconds + TIMEOUT_GRACE_SECONDS : 0;
   inFlight_.emplace(id, request);
   UpdatePacing();
-  Log::Debug(TAG, "GET " + RedactUrl(url));
+  Log::Debug(TAG, order.method + " " + RedactUrl(order.url));
   return request;
 }
 
@@ -161,7 +177,7 @@ void HttpClient::Abort(HttpRequest& request) {
   if (it == inFlight_.end()) return;
   transport_->Cancel(it->first);
   inFlight_.erase(it);
-  Log::Debug(TAG, "GET " + RedactUrl(request.url_) + " disposed while in flight");
+  Log::Debug(TAG, request.method_ + " " + RedactUrl(request.url_) + " disposed while in flight");
   UpdatePacing();
 }
 
@@ -190,9 +206,9 @@ void HttpClient::Finish(HttpRequest& request, HttpTransferOutcome&& outcome) {
   request.result_ = result;
   request.error_ = std::move(error);
   if (result == HttpResult::Success) {
-    Log::Debug(TAG, "GET " + RedactUrl(request.url_) + " -> " + std::to_string(request.responseCode_));
+    Log::Debug(TAG, request.method_ + " " + RedactUrl(request.url_) + " -> " + std::to_string(request.responseCode_));
   } else {
-    Log::Warning(TAG, "GET " + RedactUrl(request.url_) + " failed (" + std::string(HttpResultName(result)) +
+    Log::Warning(TAG, request.method_ + " " + RedactUrl(request.url_) + " failed (" + std::string(HttpResultName(result)) +
                           "): " + request.error_);
   }
   QueueCallback(request);

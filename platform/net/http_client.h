@@ -1,4 +1,4 @@
-// HttpClient: asynchronous HTTP GET for the engine and everything above it.
+// HttpClient: asynchronous HTTP GET and POST for the engine and everything above it.
 // One client owns one transport (libcurl multi by default) and is polled once a frame on
 // the main thread; nothing runs on other threads and no callback fires outside Poll().
 //
@@ -56,6 +56,10 @@ class HttpClient {
   /// `timeoutSeconds` is real time (usually 30); 0 or less means no time-out.
   [[nodiscard]] std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpHeaders& headers = {},
                                                  double timeoutSeconds = DEFAULT_TIMEOUT_SECONDS);
+  /// Starts a POST of `body` (headers usually name its Content-Type); otherwise as Get.
+  [[nodiscard]] std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body,
+                                                  const HttpHeaders& headers = {},
+                                                  double timeoutSeconds = DEFAULT_TIMEOUT_SECONDS);
 
   /// Once a frame, main thread: advances transfers, ends those past their time-out, then
   /// calls the completion callbacks of everything that finished.
@@ -99,6 +103,7 @@ class HttpClient {
   void Finish(HttpRequest& request, HttpTransferOutcome&& outcome);
   void Fail(HttpRequest& request, HttpResult result, std::string error);
   void UpdatePacing();
+  std::shared_ptr<HttpRequest> Start(HttpTransferOrder order);
 
   Clock* clock_;
   std::unique_ptr<HttpTransport> transport_;

@@ -1,4 +1,4 @@
-// HttpRequest: one download started by HttpClient::Get, read by its owner when done.
+// HttpRequest: one request started by HttpClient::Get or Post, read by its owner when done.
 // Everything happens on the main thread: the client's Poll() moves the request along and
 // calls the completion callback. A request stays alive while it runs even if nobody holds
 // it, so "fire and forget with a callback" works.
@@ -24,8 +24,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   HttpRequest(const HttpRequest&) = delete;
   HttpRequest& operator=(const HttpRequest&) = delete;
 
-  /// The URL as given to Get.
+  /// The URL as given to Get or Post.
   [[nodiscard]] const std::string& Url() const { return url_; }
+  /// "GET" or "POST".
+  [[nodiscard]] const std::string& Method() const { return method_; }
   /// True once the request has a final result (anything but InProgress).
   [[nodiscard]] bool IsDone() const { return result_ != HttpResult::InProgress; }
   /// How the request ended; InProgress while it runs.
@@ -57,6 +59,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 
   std::weak_ptr<HttpClient*> owner_;  // expires with the client
   std::string url_;
+  std::string method_ = "GET";
   HttpResult result_ = HttpResult::InProgress;
   std::string error_;
   long responseCode_ = 0;

@@ -24,7 +24,9 @@ using HttpTransferId = uint64_t;
 
 /// What to fetch and how (all fields already checked by the client).
 struct HttpTransferOrder {
+  std::string method = "GET";              ///< "GET" (usual) or "POST"
   std::string url;                         ///< http:// or https:// URL
+  std::string body;                        ///< request body sent with POST (empty for GET)
   HttpHeaders headers;                     ///< extra request headers
   double timeoutSeconds = 30.0;            ///< real-time limit of the whole transfer; 0 = none
   int maximumRedirects = 8;                ///< redirects followed before giving up (usually 8)

@@ -93,12 +93,21 @@ class HttpClientTest : public ::testing::Test {
     s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("file:///etc/hostname");
     });
+    s.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+      ++hits;
+      {
+        std::lock_guard lock(mutex);
+        seenContentType = req.get_header_value("Content-Type");
+      }
+      res.status = req.body.empty() ? 400 : 201;
+      res.set_content("got " + std::to_string(req.body.size()) + ": " + req.body, "text/plain");
+    });
     ASSERT_TRUE(server.Start()) << "test server did not come up";
   }
 
   engine::testing::TestHttpServer server;
   std::mutex mutex;
-  std::string seenTestHeader, seenSecondHeader, seenUserAgent;
+  std::string seenTestHeader, seenSecondHeader, seenUserAgent, seenContentType;
   std::atomic<int> hits{0};
 };
 
@@ -129,6 +138,34 @@ TEST_F(HttpClientTest, AnswerArrivesWithBodyStatusAndRequestHeaders) {
   EXPECT_EQ(seenTestHeader, "abc 123");
   EXPECT_EQ(seenSecondHeader, "two");
   EXPECT_NE(seenUserAgent.find("VeyraRunner"), std::string::npos) << seenUserAgent;
+}
+
+TEST_F(HttpClientTest, PostSendsItsBodyAndHeadersAndReadsTheAnswer) {
+  HttpClient client;
+  const std::string body = "{\"a\":1}\n{\"b\":\"two\"}\n";
+  auto request = client.Post(server.Url("/echo"), body, {{"Content-Type", "application/x-ndjson"}}, 5.0);
+  EXPECT_EQ(request->Method(), "POST");
+  ASSERT_TRUE(WaitDone(client, *request));
+  EXPECT_EQ(request->Result(), HttpResult::Success);
+  EXPECT_EQ(request->ResponseCode(), 201);
+  EXPECT_EQ(request->Text(), "got " + std::to_string(body.size()) + ": " + body);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seenContentType, "application/x-ndjson");
+  }
+
+  // An empty body is still a POST (the handler answers 400 for it), and a GET route refuses POST.
+  auto empty = client.Post(server.Url("/echo"), "", {}, 5.0);
+  ASSERT_TRUE(WaitDone(client, *empty));
+  EXPECT_EQ(empty->Result(), HttpResult::ProtocolError);
+  EXPECT_EQ(empty->ResponseCode(), 400);
+  auto wrongRoute = client.Post(server.Url("/hello"), "x", {}, 5.0);
+  ASSERT_TRUE(WaitDone(client, *wrongRoute));
+  EXPECT_EQ(wrongRoute->Result(), HttpResult::ProtocolError);
+
+  // The same checks as for GET: a bad scheme never reaches the network.
+  auto refused = client.Post("file:///etc/hostname", "x");
+  EXPECT_EQ(refused->Result(), HttpResult::ConnectionError);
 }
 
 TEST_F(HttpClientTest, ErrorStatusesAreProtocolErrorsWithReadableBodies) {
