@@ -1,0 +1,119 @@
+// DevServer: the dev content server — serves one folder over HTTP (the online settings
+// document, the promo feed, images, bundles) for tests and local runs, with fault modes
+// that tests switch on per path prefix or for every path.
+//
+// Serving: GET and HEAD of files below the root folder only. A path with a ".." segment or
+// a NUL byte is refused (403), and so is a file whose real path (symlinks resolved) lies
+// outside the root; missing files and folders answer 404. The query string never takes
+// part in the lookup (cache-busting values like "?r=123" are ignored). Content types come
+// from the file's extension.
+//
+// Faults: the longest matching path prefix wins ("/" or "" = every path). A fault may
+// delay the answer, replace its status, empty or garble its body, drop the connection
+// without an answer, or hold it unanswered until Stop(). Set them through this API, the
+// program's --fault flags or the control endpoint under CONTROL_PREFIX (see docs/devserver.md).
+//
+// Threads: the server answers on its own threads; every member may be called from any thread.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace devserver {
+
+/// What happens to the body of a matching answer.
+enum class BodyFault { Normal = 0, Empty, Garbage };
+
+/// A fault on the answers to one path prefix. The default value is "no fault".
+struct Fault {
+  /// Seconds to wait before answering (usually 0); Stop() ends the wait early.
+  double delaySeconds = 0;
+  /// Status that replaces the answer's (usually 0: keep it); the body is then a short text.
+  int status = 0;
+  /// Body kept, emptied or replaced with bytes that parse as nothing (usually Normal).
+  BodyFault body = BodyFault::Normal;
+  /// Close the connection without sending anything (usually false).
+  bool drop = false;
+  /// Never answer: hold the connection until Stop() (usually false).
+  bool hang = false;
+
+  [[nodiscard]] bool IsNone() const;
+  /// The text form "delay:S,status:N,empty|garbage,drop,hang" ("none" for no fault).
+  [[nodiscard]] std::string ToString() const;
+};
+
+/// Parses the text form of a fault ("delay:1.5,status:500", "garbage", "none");
+/// false (and `out` untouched) on an unknown word or a bad number.
+[[nodiscard]] bool ParseFault(const std::string& text, Fault& out);
+
+/// Parses a command-line fault "[PREFIX=]FAULT" ("/cp/=status:404", "hang"); the prefix is
+/// "/" when none is given. False on a bad fault or a prefix not starting with "/".
+[[nodiscard]] bool ParsePrefixedFault(const std::string& text, std::string& prefix, Fault& out);
+
+/// The content type the server sends for a file name ("settings.xml" -> "application/xml").
+[[nodiscard]] std::string ContentTypeFor(const std::string& fileName);
+
+/// Where and how the server runs.
+struct DevServerOptions {
+  /// Folder served (required).
+  std::string root;
+  /// Address to bind (usually "127.0.0.1").
+  std::string host = "127.0.0.1";
+  /// Port to bind; 0 (usual in tests) picks a free one.
+  int port = 0;
+  /// Answer the control endpoint (usually true).
+  bool controlEndpoint = true;
+  /// Print one line per request on stdout (usually false; the program turns it on).
+  bool logRequests = false;
+};
+
+class DevServer {
+ public:
+  /// Paths below this prefix are the control endpoint, never files.
+  static constexpr const char* CONTROL_PREFIX = "/_devserver/";
+
+  explicit DevServer(DevServerOptions options);
+  /// Stops the server when it runs.
+  ~DevServer();
+  DevServer(const DevServer&) = delete;
+  DevServer& operator=(const DevServer&) = delete;
+
+  /// Binds and starts answering on a thread of its own; false (with `error` set) when the
+  /// root is not a folder or the address cannot be bound. Returns once the server answers.
+  [[nodiscard]] bool Start(std::string* error = nullptr);
+  /// Ends held and delayed answers, stops listening and joins the threads. Safe to repeat.
+  void Stop();
+  /// True between a successful Start and Stop.
+  [[nodiscard]] bool IsRunning() const;
+  /// The bound port (0 before Start).
+  [[nodiscard]] int Port() const;
+  /// "http://HOST:PORT" of the running server.
+  [[nodiscard]] std::string BaseUrl() const;
+  /// BaseUrl() followed by `path` ("/settings.xml").
+  [[nodiscard]] std::string Url(const std::string& path) const;
+  /// The canonical root folder being served.
+  [[nodiscard]] std::string Root() const;
+
+  /// Sets the fault of a path prefix ("/" or "" = every path); a fault that IsNone clears it.
+  void SetFault(const std::string& pathPrefix, const Fault& fault);
+  /// Removes the fault of a prefix.
+  void ClearFault(const std::string& pathPrefix);
+  /// Removes every fault.
+  void ClearFaults();
+  /// The fault that applies to `path` (no fault when none matches).
+  [[nodiscard]] Fault FaultFor(const std::string& path) const;
+  /// Every fault set, by prefix.
+  [[nodiscard]] std::map<std::string, Fault> Faults() const;
+
+  /// Requests received so far for `path` (query ignored), control requests excluded.
+  [[nodiscard]] int RequestCount(const std::string& path) const;
+  /// Requests received so far, control requests excluded.
+  [[nodiscard]] int TotalRequestCount() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace devserver
