@@ -1,0 +1,11 @@
+// Registers the advertising components (the orchestrator and its providers) with the
+// engine's component registry, so scene files can name them.
+#pragma once
+
+namespace Veyra {
+
+/// Registers "Ads", "AdProviderBase", "MaxAdsProvider", "MaxRwdAdsProvider", "PokiAdsProvider",
+/// "PokiRewardedAdsProvider", "AppLovinProvider" and "VungleProvider".
+void RegisterAdsComponents();
+
+}  // namespace Veyra
