@@ -124,6 +124,7 @@ class Renderer {
   struct Impl;
 
  private:
+  friend class QuadBatch;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -33,10 +33,15 @@ class TextureCache {
   unsigned int White();
   /// Frees the GPU side of one texture (call before freeing a texture drawn by raw pointer).
   void Release(const Texture* texture);
-  /// Frees entries whose watched texture died, and render textures whose Release() was called.
+  /// Frees entries whose watched texture died (a released RenderTexture is remade on its next use).
   void Collect();
   /// Frees everything (the context must be current).
   void Clear();
+  /// True when the texture has a GPU side now.
+  [[nodiscard]] bool Contains(const Texture* texture) const {
+    auto it = entries_.find(texture);
+    return it != entries_.end() && it->second.texture != 0;
+  }
   /// Textures currently on the GPU.
   [[nodiscard]] size_t size() const { return entries_.size(); }
   /// Where uploads are counted (the renderer's running stats; may be null).

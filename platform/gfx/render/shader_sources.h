@@ -1,0 +1,20 @@
+// Shader sources: the GLSL 330 core text of the renderer's built-in programs (internal).
+#pragma once
+
+namespace engine::gfx {
+
+/// Vertex stage of every mesh program (positions, normals, uvs, colours at locations 0-3).
+extern const char* const MESH_VERTEX_SHADER;
+/// Fragment stage of the mesh programs; the defines TEXTURE, LIT, FOG pick the features.
+extern const char* const MESH_FRAGMENT_SHADER;
+/// A full-viewport triangle looking up an equirectangular image along the view.
+extern const char* const SKYBOX_VERTEX_SHADER;
+extern const char* const SKYBOX_FRAGMENT_SHADER;
+/// 2D quads: position, uv and colour, texture times colour.
+extern const char* const QUAD_VERTEX_SHADER;
+extern const char* const QUAD_FRAGMENT_SHADER;
+
+/// Lights a lit program takes at once.
+constexpr int MAX_LIGHTS = 8;
+
+}  // namespace engine::gfx
