@@ -13,6 +13,11 @@ namespace {
 
 constexpr const char* TAG = "audio";
 
+AudioClip::FileReader& OggReader() {
+  static AudioClip::FileReader reader = nullptr;
+  return reader;
+}
+
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -136,11 +141,14 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (ext == "wav") return LoadWav(path);
   if (ext == "ogg") {
+    if (OggReader()) return OggReader()(path);
     Log::Error(TAG, "cannot read " + path + ": OGG clips are not supported yet");
     return nullptr;
   }
   Log::Error(TAG, "cannot read " + path + ": unknown audio file type");
   return nullptr;
 }
+
+void AudioClip::SetOggReader(FileReader reader) { OggReader() = reader; }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // AudioClip: a sound as float samples (interleaved by channel) with its rate. Loaded from WAV
 // files (PCM 8/16/24/32-bit integer or 32-bit float, plain or extensible header) or built
-// in code. OGG Vorbis is not read yet: such paths are refused with an error.
+// in code. OGG Vorbis is read by a reader another module registers (the audio output module);
+// without one such paths are refused with an error.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,12 @@ class AudioClip {
   /// Reads WAV bytes; `name` labels the clip and the log lines.
   [[nodiscard]] static std::shared_ptr<AudioClip> LoadWavFromMemory(const uint8_t* data, size_t size,
                                                                     const std::string& name);
-  /// Reads a clip by file extension (.wav); null (logged) otherwise.
+  /// Reads a clip by file extension (.wav, or .ogg with a registered reader); null (logged) otherwise.
   [[nodiscard]] static std::shared_ptr<AudioClip> Load(const std::string& path);
+  /// Reads an OGG file by path (null when it cannot).
+  using FileReader = std::shared_ptr<AudioClip> (*)(const std::string& path);
+  /// The reader Load uses for .ogg paths (usually none); null removes it.
+  static void SetOggReader(FileReader reader);
 
   std::string name;
   [[nodiscard]] int channels() const { return channels_; }
