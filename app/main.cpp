@@ -1,10 +1,12 @@
 // veyra-runner: parses the command line, sets up the data folder, the log and the engine,
-// and runs the frame loop. Headless runs use the simulated clock and scripted input.
-#include <chrono>
+// and runs the frame loop. By default it opens the window (real clock, desktop controls);
+// --headless runs on the simulated clock with scripted input and no window, rendering off
+// screen only when a screenshot is asked for.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/demo_scene.h"
@@ -17,10 +19,38 @@
 #include "platform/engine/input/scripted_input_backend.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/gfx/window/desktop_controls.h"
+#include "platform/gfx/window/screenshot_system.h"
+#include "platform/gfx/window/window.h"
+#include "platform/gfx/window/window_backend.h"
 
 using namespace engine;
 
 namespace {
+
+// Ends the run inside the frame that reaches a limit, so the systems at the end of that
+// frame (the screenshot) know it is the last one before it is presented.
+class RunLimit final : public EngineSystem {
+ public:
+  std::optional<int64_t> frames;
+  std::optional<double> seconds;
+  [[nodiscard]] int Order() const override { return 980; }
+  void OnFrameEnd() override {
+    Engine& e = Engine::Current();
+    if (e.QuitRequested()) return;
+    if ((frames && e.clock().FrameCount() >= *frames) || (seconds && e.clock().RealtimeSinceStartup() >= *seconds - 1e-9))
+      e.Quit(0);
+  }
+};
+
+bool HaveDisplay() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  // An explicit SDL driver (offscreen, or a display the user named) counts as a display.
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
 
 int Run(const app::Options& o) {
   if (!o.dataDir.empty()) Paths::SetDataFolder(o.dataDir);
@@ -33,6 +63,43 @@ int Run(const app::Options& o) {
     return 1;
   }
   PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
+
+  const bool windowed = !o.headless;
+  const bool offscreen = o.headless && !o.screenshot.empty();
+  if (windowed && !HaveDisplay()) {
+    // SDL would quietly fall back to an invisible off-screen window and run forever.
+    std::fprintf(stderr,
+                 "veyra-runner: no display (DISPLAY and WAYLAND_DISPLAY are unset): run with --headless,\n"
+                 "or set SDL_VIDEODRIVER=offscreen to render without one\n");
+    return 1;
+  }
+  DesktopControls controls;
+  if (windowed) {
+    std::string path = o.controls.empty() ? DesktopControls::DefaultPath() : o.controls;
+    if (!DesktopControls::LoadFromFile(path, controls)) {
+      if (!o.controls.empty()) {
+        std::fprintf(stderr, "veyra-runner: the desktop controls '%s' could not be read (see the log)\n", path.c_str());
+        return 2;
+      }
+      Log::Warning("app", "desktop controls not loaded (" + path + "): using the built-in ones");
+    }
+  }
+
+  // The window outlives the engine: the renderer frees its GPU objects with the context current.
+  Window window;
+  if (windowed || offscreen) {
+    WindowSettings ws;
+    ws.width = o.width;
+    ws.height = o.height;
+    ws.fullScreen = windowed && o.fullScreen;
+    ws.vsync = windowed && o.vsync;
+    ws.hidden = offscreen;
+    if (offscreen) ws.videoDriver = "offscreen";
+    if (!window.Create(ws)) {
+      std::fprintf(stderr, "veyra-runner: no window: %s\n(--headless runs without one)\n", window.error().c_str());
+      return 1;
+    }
+  }
 
   Engine engine(o.headless ? ClockMode::Simulated : ClockMode::Real, o.fps);
   Random::InitState(o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000));
@@ -49,31 +116,39 @@ int Run(const app::Options& o) {
     inputSystem.AddBackend(std::move(script));
   }
 
-  Log::Info("app", app::VersionText() + (o.headless ? ", headless" : ", console") + ", data folder " + Paths::DataFolder());
-  if (!o.headless)
-    Log::Info("app", "no window backend in this build yet: the demo runs in real time in the console (Ctrl+C ends it)");
+  WindowBackend backend;
+  if (window.IsOpen()) {
+    WindowBackendSettings bs;
+    bs.controls = controls;
+    bs.dpi = o.dpi.value_or(Screen::DEFAULT_DPI);
+    bs.input = windowed;
+    bs.fps = o.fps;
+    backend = InstallWindowBackend(engine, window, bs);
+    if (!o.screenshot.empty()) backend.screenshots->Request(o.screenshot, o.screenshotAt);
+  }
+  auto& limit = engine.InstallSystem(std::make_unique<RunLimit>());
+  limit.frames = o.frames;
+  limit.seconds = o.seconds;
+  if (o.headless && !o.frames && !o.seconds) limit.seconds = 10.0;
+
+  Log::Info("app", app::VersionText() + (windowed ? ", window" : offscreen ? ", headless, rendering off screen" : ", headless") +
+                       ", data folder " + Paths::DataFolder());
   app::BuildDemoScene();
 
-  std::optional<double> seconds = o.seconds;
-  if (o.headless && !o.frames && !seconds) seconds = 10.0;
-  const double frameTime = 1.0 / o.fps;
-  double nextFrame = Clock::SteadyNow();
-  while (!engine.QuitRequested()) {
-    if (o.frames && engine.clock().FrameCount() >= *o.frames) break;
-    if (seconds && engine.clock().RealtimeSinceStartup() >= *seconds - 1e-9) break;
-    engine.Step();
-    if (!o.headless) {
-      nextFrame += frameTime;
-      double wait = nextFrame - Clock::SteadyNow();
-      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-      else nextFrame = Clock::SteadyNow();
-    }
-  }
+  bool nothingToRun = (limit.frames && *limit.frames <= 0) || (limit.seconds && *limit.seconds <= 1e-9);
+  while (!nothingToRun && !engine.QuitRequested()) engine.Step();
+
+  int code = engine.ExitCode();
   app::DemoResult r = app::DemoProgress();
   Log::Info("app", "ended after " + std::to_string(engine.clock().FrameCount()) + " frames, " +
                        std::to_string(r.collected) + " of " + std::to_string(r.spawned) + " orbs collected");
+  if (backend.screenshots && !o.screenshot.empty() && !backend.screenshots->taken()) {
+    std::fprintf(stderr, "veyra-runner: no screenshot written to '%s' (%s)\n", o.screenshot.c_str(),
+                 backend.screenshots->failed() ? "see the log" : "the run ended before that frame");
+    if (code == 0) code = 1;
+  }
   if (!PlayerPrefs::Save()) Log::Error("app", "preferences could not be saved");
-  return engine.ExitCode();
+  return code;
 }
 
 }  // namespace

@@ -31,8 +31,22 @@ bool ParseDouble(const std::string& text, double& out) {
 
 std::string VersionText() { return "veyra-runner 0.1.0"; }
 
-std::string UsageText() {
-  return "usage: veyra-runner [options]\n"
+static bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int64_t w = 0, h = 0;
+  if (!ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+std::string UsageText(const std::vector<OptionHandler>& extra) {
+  std::string text =
+         "usage: veyra-runner [options]\n"
+         "\n"
+         "Without --headless the program opens a window (real clock, desktop controls below).\n"
          "\n"
          "  --headless        no window: simulated clock, scripted input, runs as fast as it can\n"
          "  --frames N        stop after N frames\n"
@@ -43,11 +57,28 @@ std::string UsageText() {
          "                    (default: $XDG_DATA_HOME/veyra-runner or ~/.local/share/veyra-runner)\n"
          "  --log FILE        write every log line to FILE\n"
          "  --seed N          seed of the random numbers (a run with a seed repeats exactly)\n"
+         "  --screenshot FILE write the last frame as a PNG (headless runs then render off screen)\n"
+         "  --screenshot-at N take the screenshot at frame N instead (needs --screenshot)\n"
+         "  --size WxH        window size in points, or the headless render's size (default 1280x720)\n"
+         "  --fullscreen      start full screen (F11 switches)\n"
+         "  --no-vsync        do not wait for the display; sleep to --fps instead\n"
+         "  --dpi D           screen density (default 264: 1280x720 is a 5.6-inch phone)\n"
+         "  --controls FILE   desktop controls (default assets/input/desktop-controls.json)\n";
+  for (const OptionHandler& h : extra) {
+    text += h.usage;
+    if (!h.usage.empty() && h.usage.back() != '\n') text += '\n';
+  }
+  text +=
          "  --help            this text\n"
-         "  --version         the program's version\n";
+         "  --version         the program's version\n"
+         "\n"
+         "Desktop controls (window): left-button drag = touch; arrows or WASD tilt the phone;\n"
+         "right-button drag turns the head (gyroscope); Escape = Back; Enter = Submit;\n"
+         "F11 = full screen; gamepad: left stick tilts, A = Submit, B = Back.\n";
+  return text;
 }
 
-ParseResult ParseOptions(const std::vector<std::string>& args) {
+ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector<OptionHandler>& extra) {
   ParseResult r;
   Options& o = r.options;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -95,11 +126,48 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--log") {
       if (!value(o.logFile)) return r;
       if (o.logFile.empty()) return r.error = "--log needs a file", r;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return r;
+      if (o.screenshot.empty()) return r.error = "--screenshot needs a file", r;
+    } else if (a == "--screenshot-at") {
+      int64_t n = 0;
+      if (!value(v)) return r;
+      if (!ParseInt(v, n) || n < 1) return r.error = "--screenshot-at needs a frame number (1 or more), not '" + v + "'", r;
+      o.screenshotAt = n;
+    } else if (a == "--size") {
+      if (!value(v)) return r;
+      if (!ParseSize(v, o.width, o.height)) return r.error = "--size needs WIDTHxHEIGHT from 1x1 to 16384x16384, not '" + v + "'", r;
+    } else if (a == "--fullscreen") {
+      o.fullScreen = true;
+    } else if (a == "--no-vsync") {
+      o.vsync = false;
+    } else if (a == "--dpi") {
+      double d = 0;
+      if (!value(v)) return r;
+      if (!ParseDouble(v, d) || d < 10 || d > 2000) return r.error = "--dpi needs a density from 10 to 2000, not '" + v + "'", r;
+      o.dpi = static_cast<float>(d);
+    } else if (a == "--controls") {
+      if (!value(o.controls)) return r;
+      if (o.controls.empty()) return r.error = "--controls needs a file", r;
     } else {
-      r.error = "unknown option '" + a + "'";
-      return r;
+      const OptionHandler* handler = nullptr;
+      for (const OptionHandler& h : extra)
+        if (h.name == a) handler = &h;
+      if (!handler || !handler->parse) {
+        r.error = "unknown option '" + a + "'";
+        return r;
+      }
+      std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      std::string error;
+      int used = handler->parse(rest, error);
+      if (used < 0 || static_cast<size_t>(used) > rest.size()) {
+        r.error = error.empty() ? "option " + a + " is not right" : error;
+        return r;
+      }
+      i += static_cast<size_t>(used);
     }
   }
+  if (o.screenshotAt && o.screenshot.empty()) r.error = "--screenshot-at needs --screenshot FILE";
   return r;
 }
 

@@ -1,6 +1,8 @@
-// Options: the program's command line.
+// Options: the program's command line. Other parts of the program add options of their
+// own through OptionHandlers (parsed in the same pass, listed in the same --help).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +18,27 @@ struct Options {
   std::string dataDir;              ///< preferences, logs, caches
   std::string logFile;
   std::optional<uint64_t> seed;
+  std::string screenshot;                 ///< PNG written at exit (or at screenshotAt)
+  std::optional<int64_t> screenshotAt;    ///< frame of the screenshot instead of the last one
+  int width = 1280;                       ///< window (or headless render) width in points
+  int height = 720;                       ///< window (or headless render) height in points
+  bool fullScreen = false;                ///< start full screen
+  bool vsync = true;                      ///< swaps in step with the display
+  std::optional<float> dpi;               ///< screen density (usually 264)
+  std::string controls;                   ///< desktop controls file (usually the shipped one)
   bool help = false;
   bool version = false;
+};
+
+/// An option another part of the program adds. `parse` is called for an argument equal to
+/// `name` with the arguments after it; it returns how many of those it used (its values),
+/// or -1 after setting `error` (a message naming the option).
+struct OptionHandler {
+  /// The option as typed, e.g. "--profile".
+  std::string name;
+  /// One or more lines for --help, already indented like the others.
+  std::string usage;
+  std::function<int(const std::vector<std::string>& rest, std::string& error)> parse;
 };
 
 struct ParseResult {
@@ -25,8 +46,10 @@ struct ParseResult {
   std::string error;  ///< empty when the command line was good
 };
 
-[[nodiscard]] ParseResult ParseOptions(const std::vector<std::string>& args);
-[[nodiscard]] std::string UsageText();
+/// Parses `args` (without the program name); `extra` handlers take the options they name.
+[[nodiscard]] ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector<OptionHandler>& extra = {});
+/// The --help text, with the extra handlers' lines after the program's own.
+[[nodiscard]] std::string UsageText(const std::vector<OptionHandler>& extra = {});
 [[nodiscard]] std::string VersionText();
 
 }  // namespace app

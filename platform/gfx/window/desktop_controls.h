@@ -1,0 +1,86 @@
+// DesktopControls: how the desktop stands in for the phone — which keys tilt it, how far
+// and how fast, which mouse button drags as a finger, how the mouse turns the head, and
+// how a gamepad's sticks and buttons reach Input. Read from one JSON file, usually
+// assets/input/desktop-controls.json (format in docs/input-script.md, "Desktop controls").
+// Every key is optional (the defaults below); an unknown key, a wrong type or a value out
+// of range fails the load with an error naming the file and the key path.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/input/key_code.h"
+
+namespace engine {
+
+/// Gamepad buttons as SDL's game-controller interface names them ("a", "dpup", ...).
+enum class GamepadButton {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight,
+};
+/// Number of GamepadButton values.
+constexpr int GAMEPAD_BUTTON_COUNT = 15;
+/// Gamepad axes: sticks -1..1 (y down positive), triggers 0..1.
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+/// Number of GamepadAxis values.
+constexpr int GAMEPAD_AXIS_COUNT = 6;
+
+/// The configuration name of a button ("a", "leftshoulder", "dpup").
+[[nodiscard]] const char* GamepadButtonName(GamepadButton button);
+/// The configuration name of an axis ("leftx", "lefttrigger").
+[[nodiscard]] const char* GamepadAxisName(GamepadAxis axis);
+
+struct TiltControls {
+  /// Keys that roll the phone to the left / right (usually the arrows and a / d).
+  std::vector<KeyCode> left{KeyCode::LeftArrow, KeyCode::A};
+  std::vector<KeyCode> right{KeyCode::RightArrow, KeyCode::D};
+  /// Keys that tip the top edge away / toward the player (usually up / w and down / s).
+  std::vector<KeyCode> forward{KeyCode::UpArrow, KeyCode::W};
+  std::vector<KeyCode> back{KeyCode::DownArrow, KeyCode::S};
+  /// Tilt in degrees at full strength (usually 30).
+  float maxDegrees = 30;
+  /// Share of full tilt gained or given back per second, toward the keys or back to level (usually 4).
+  float speed = 4;
+};
+
+struct HeadControls {
+  /// Mouse button held to turn the head (usually 1, the right button).
+  int button = 1;
+  /// Degrees of head turn per pixel of mouse motion (usually 0.25).
+  float degreesPerPixel = 0.25f;
+  /// Mouse up looks down instead of up (usually false).
+  bool invertY = false;
+  /// Largest look up or down in degrees (usually 85).
+  float maxPitch = 85;
+};
+
+struct GamepadControls {
+  /// Stick values at or below this size read 0 for the tilt; the rest is rescaled to reach 1 (usually 0.2).
+  float deadZone = 0.2f;
+  /// Joystick button each gamepad button presses, -1 for none (usually a 0, b 1, x 2, y 3, ...).
+  std::array<int, GAMEPAD_BUTTON_COUNT> buttons{0, 1, 2, 3, 6, 14, 7, 8, 9, 4, 5, 10, 11, 12, 13};
+  /// Joystick axis each gamepad axis drives, -1 for none (usually leftx 0, lefty 1, rightx 3, righty 4, triggers 8 and 9).
+  std::array<int, GAMEPAD_AXIS_COUNT> axes{0, 1, 3, 4, 8, 9};
+  /// Key each gamepad button also presses (usually a: Return, the Submit key; b: Escape, the Back key).
+  std::array<KeyCode, GAMEPAD_BUTTON_COUNT> keys{KeyCode::Return, KeyCode::Escape};
+};
+
+struct DesktopControls {
+  TiltControls tilt;
+  HeadControls head;
+  /// Mouse button whose drag is touch 0 (usually 0, the left button).
+  int touchButton = 0;
+  /// Key that switches between a window and full screen (usually F11).
+  KeyCode fullScreenKey = KeyCode::F11;
+  GamepadControls gamepad;
+
+  /// Reads `path`; false (and `out` untouched) on any error, which is logged.
+  [[nodiscard]] static bool LoadFromFile(const std::string& path, DesktopControls& out);
+  /// Reads JSON text; `sourceName` names it in error messages.
+  [[nodiscard]] static bool LoadFromString(std::string_view text, std::string_view sourceName, DesktopControls& out);
+  /// The shipped file below the assets folder.
+  [[nodiscard]] static std::string DefaultPath();
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// SdlInputBackend: the desktop's input as the phone's. The window's event pump queues SDL
+// events here; at the start of the frame Pump feeds them to Input:
+//  - keys go to Input as keys (Escape is the phone's Back key, Enter and keypad Enter are
+//    Return, the Submit key); the tilt keys also tilt the simulated phone's accelerometer,
+//    smoothly, and it returns to level when they are let go;
+//  - the mouse goes to Input as the mouse; a drag with the touch button (usually the left)
+//    is also touch 0 (began, moved, ended); with the head button (usually the right) held,
+//    mouse motion turns the simulated head: the gyroscope's attitude (the gyroscope is
+//    present from the first frame);
+//  - gamepads through SDL's game-controller interface, plugged in and out at any time:
+//    each takes the first free joystick slot; its axes and buttons appear as that joystick's
+//    axes and buttons, the left stick tilts too, and buttons may also press keys (A: Return,
+//    B: Escape).
+// Positions follow Input's convention: drawable pixels, origin bottom-left, y up; the top
+// row of the window is height - 1. Losing the focus lets go of every key, button and pad
+// button and cancels the drag, so nothing sticks while another window has the keyboard.
+#pragma once
+#include <memory>
+
+#include "platform/engine/core/math.h"
+#include "platform/engine/input/input_backend.h"
+#include "platform/gfx/window/desktop_controls.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class SdlInputBackend final : public InputBackend {
+ public:
+  explicit SdlInputBackend(const DesktopControls& controls = {});
+  /// Closes the gamepads it opened.
+  ~SdlInputBackend() override;
+  SdlInputBackend(const SdlInputBackend&) = delete;
+  SdlInputBackend& operator=(const SdlInputBackend&) = delete;
+
+  /// Keeps an event for the next Pump (events of other kinds are ignored there).
+  void Queue(const SDL_Event& event);
+  /// Window size in points and drawable size in pixels, for converting positions (usually 1280 x 720 both).
+  void SetSurfaceSize(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+  /// Lets go of everything held at the next Pump (the window lost the focus).
+  void ReleaseAll();
+  void Pump(Input& input, int64_t frameIndex, double realTimeSeconds) override;
+
+  /// The controls in use.
+  [[nodiscard]] const DesktopControls& controls() const;
+  /// Tilt as a share of full tilt, -1..1: x rolls right, y tips forward (after the latest Pump).
+  [[nodiscard]] Vector2 Tilt() const;
+  /// The accelerometer reading the tilt gives, in g (usually (0, 0, -1): lying level, face up).
+  [[nodiscard]] Vector3 Acceleration() const;
+  /// Head pitch (x, down positive) and yaw (y, right positive) in degrees.
+  [[nodiscard]] Vector2 HeadAngles() const;
+  /// Gamepads open now.
+  [[nodiscard]] int GamepadCount() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
