@@ -436,11 +436,12 @@ void Renderer::Impl::DrawItems(std::vector<gfx::DrawItem>& items, bool transpare
       return a.distance > b.distance;
     });
   } else {
-    // Fewest state changes first, then front to back inside one material so depth rejects early.
+    // Fewest state changes first (shader, material, mesh), then front to back so depth rejects early.
     std::stable_sort(items.begin(), items.end(), [](const gfx::DrawItem& a, const gfx::DrawItem& b) {
       if (a.queue != b.queue) return a.queue < b.queue;
       if (a.program != b.program) return a.program < b.program;
       if (a.materialOrder != b.materialOrder) return a.materialOrder < b.materialOrder;
+      if (a.meshOrder != b.meshOrder) return a.meshOrder < b.meshOrder;
       return a.distance < b.distance;
     });
   }
@@ -488,7 +489,7 @@ void Renderer::DrawMeshNow(const Mesh& mesh, const Matrix4x4& localToWorld, cons
   int first = subMesh < 0 ? 0 : subMesh, last = subMesh < 0 ? static_cast<int>(g->subMeshes.size()) - 1 : subMesh;
   for (int s = first; s <= last; ++s)
     if (g->subMeshes[static_cast<size_t>(s)].count > 0)
-      items.push_back({g, s, &material, ProgramKindFor(material.shader()), material.renderQueue(), 0, 0, 0.0f, 0});
+      items.push_back({g, s, &material, ProgramKindFor(material.shader()), material.renderQueue(), 0, 0, 0, 0.0f, 0});
   // The cull mode given applies to every shader here, UI too: the caller asked for it.
   gfx::MeshProgram& p = r.ProgramFor(items.empty() ? MeshProgramKind::UnlitColor : items[0].program);
   r.state.BindFramebuffer(r.currentFramebuffer);
@@ -557,6 +558,7 @@ void Renderer::Impl::CollectScene(const Camera& camera) {
   transparent.clear();
   matrices.clear();
   materialOrder.clear();
+  meshOrder.clear();
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return;
   auto planes = FrustumPlanes(viewProjection);
@@ -589,6 +591,7 @@ void Renderer::Impl::CollectScene(const Camera& camera) {
     size_t matrixIndex = matrices.size();
     matrices.push_back(model);
     float distance = Vector3::Dot(c - cameraPosition, forward);
+    int meshIndex = meshOrder.try_emplace(g, static_cast<int>(meshOrder.size())).first->second;
     bool drawn = false;
     size_t n = std::min(renderer->sharedMaterials.size(), g->subMeshes.size());
     for (size_t s = 0; s < n; ++s) {
@@ -596,7 +599,7 @@ void Renderer::Impl::CollectScene(const Camera& camera) {
       if (!m || g->subMeshes[s].count == 0) continue;
       auto [it, added] = materialOrder.try_emplace(m, static_cast<int>(materialOrder.size()));
       gfx::DrawItem item{g, static_cast<int>(s), m, ProgramKindFor(m->shader()), m->renderQueue(), it->second,
-                         go->layer, distance, matrixIndex};
+                         meshIndex, go->layer, distance, matrixIndex};
       (m->IsTransparent() ? transparent : opaque).push_back(item);
       drawn = true;
     }

@@ -121,6 +121,7 @@ struct DrawItem {
   MeshProgramKind program;
   int queue;
   int materialOrder;
+  int meshOrder;
   int layer;
   float distance;
   size_t matrix;
@@ -160,6 +161,7 @@ struct Renderer::Impl {
   std::vector<gfx::DrawItem> opaque, transparent;
   std::vector<Matrix4x4> matrices;
   std::unordered_map<const Material*, int> materialOrder;
+  std::unordered_map<const gfx::GpuMesh*, int> meshOrder;
 
   [[nodiscard]] int TargetWidth() const;
   [[nodiscard]] int TargetHeight() const;
