@@ -19,6 +19,7 @@
 #include "platform/engine/input/scripted_input_backend.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/gfx/audio/audio_device.h"
 #include "platform/gfx/window/desktop_controls.h"
 #include "platform/gfx/window/screenshot_system.h"
 #include "platform/gfx/window/window.h"
@@ -126,6 +127,8 @@ int Run(const app::Options& o) {
     backend = InstallWindowBackend(engine, window, bs);
     if (!o.screenshot.empty()) backend.screenshots->Request(o.screenshot, o.screenshotAt);
   }
+  // Sound plays with the window; headless runs keep the silent mixer (no device, same timing).
+  if (windowed) InstallAudioDevice(engine);
   auto& limit = engine.InstallSystem(std::make_unique<RunLimit>());
   limit.frames = o.frames;
   limit.seconds = o.seconds;

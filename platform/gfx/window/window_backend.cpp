@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/gfx/render/render_system.h"
 #include "platform/gfx/window/screenshot_system.h"
 #include "platform/gfx/window/sdl_input_backend.h"
 #include "platform/gfx/window/window.h"
@@ -20,6 +22,10 @@ WindowBackend InstallWindowBackend(Engine& engine, Window& window, const WindowB
   }
   b.events = &engine.InstallSystem(std::make_unique<WindowEventSystem>(window, b.input, settings.dpi));
   b.events->fullScreenKey = settings.controls.fullScreenKey;
+  b.render = &engine.System<RenderSystem>();
+  window.MakeCurrent();
+  if (!b.render->renderer().IsInitialised() && !b.render->renderer().Initialise())
+    Log::Error("window", "the renderer could not start: the window stays empty");
   b.screenshots = &engine.InstallSystem(std::make_unique<ScreenshotSystem>());
   b.present = &engine.InstallSystem(std::make_unique<WindowPresentSystem>(window, settings.fps));
   return b;

@@ -1,6 +1,7 @@
 // The window backend in one call: installs in an engine the systems that run a program in
 // an open Window — the event pump (frame start), the SDL input backend in the input system,
-// the screenshot taker and the presenter (frame end) — in the order the frame needs them.
+// the render system with its renderer initialised on the window's context, the screenshot
+// taker and the presenter (frame end) — in the order the frame needs them.
 // The window must outlive the engine (the GL context stays current until the end).
 #pragma once
 #include "platform/engine/media/screen.h"
@@ -9,6 +10,7 @@
 namespace engine {
 
 class Engine;
+class RenderSystem;
 class ScreenshotSystem;
 class SdlInputBackend;
 class Window;
@@ -31,6 +33,8 @@ struct WindowBackend {
   WindowEventSystem* events = nullptr;
   /// Null when settings.input was false.
   SdlInputBackend* input = nullptr;
+  /// Its renderer is initialised unless that failed (logged).
+  RenderSystem* render = nullptr;
   ScreenshotSystem* screenshots = nullptr;
   WindowPresentSystem* present = nullptr;
 };
