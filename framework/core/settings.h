@@ -61,6 +61,8 @@ class Settings : public engine::Behaviour {
   [[nodiscard]] TargetStore GetTargetStore() const;
   /// Starts the user-segment routine (the A/B group is chosen once start-up has settled).
   void ApplyUserSegment();
+  /// True once LoadSettings started the remote configuration fetch (its end then runs `done`).
+  [[nodiscard]] bool StartedRemoteConfig() const { return _remoteConfigStarted; }
   /// The loaded asset, or null.
   [[nodiscard]] Veyra::CoreSettings* CoreSettings() const { return _coreSettings; }
   /// The current build profile, or null.
@@ -81,6 +83,7 @@ class Settings : public engine::Behaviour {
 
   Veyra::CoreSettings* _coreSettings = nullptr;
   Veyra::BuildProfile* _buildProfile = nullptr;
+  bool _remoteConfigStarted = false;
 };
 
 }  // namespace Veyra

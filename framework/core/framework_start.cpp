@@ -1,0 +1,134 @@
+// StartFramework, ApplyFrameworkOptions and the settings listing.
+#include "framework/core/framework_start.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "framework/core/ab_helper.h"
+#include "framework/core/core_components.h"
+#include "framework/core/core_settings.h"
+#include "framework/core/device_type.h"
+#include "framework/core/services_components.h"
+#include "framework/core/settings.h"
+#include "framework/core/vy_api.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/scene/scene_manager.h"
+#include "platform/engine/services/system_info.h"
+#include "platform/sdk/ads/mediation_sdk.h"
+#include "platform/sdk/analytics/remote_config.h"
+
+namespace Veyra {
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool IsSecretVariable(const std::string& name) {
+  const std::string n = Lower(name);
+  for (const char* word : {"key", "secret", "token", "password", "anzu", "pubnative"})
+    if (n.find(word) != std::string::npos && n.find("weight") == std::string::npos) return true;
+  return false;
+}
+
+bool Fail(std::string& error, std::string why) {
+  error = std::move(why);
+  engine::Log::Error("veyra", error);
+  return false;
+}
+
+}  // namespace
+
+std::string MaskSecret(const std::string& value) {
+  if (value.empty()) return value;
+  return (value.size() > 8 ? value.substr(0, 2) : std::string()) + "****";
+}
+
+bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
+  error.clear();
+  if (!o.coreSettingsFile.empty()) {
+    if (!std::ifstream(o.coreSettingsFile)) return Fail(error, "cannot read the settings file '" + o.coreSettingsFile + "'");
+    CoreSettings::UseFile(o.coreSettingsFile);
+  }
+  if (!o.profile.empty()) CoreSettings::UseProfile(o.profile);
+  if (!o.coreSettingsFile.empty() || !o.profile.empty()) {
+    CoreSettings* cs = CoreSettings::Load();
+    if (!cs) return Fail(error, "the settings could not be read (see the log)");
+    if (!o.profile.empty() && !cs->currentBuildProfile) return Fail(error, "no build profile named '" + o.profile + "'");
+  }
+  if (!o.remoteConfig.empty()) sdk::remote_config::RemoteConfig::Default().SetSource(o.remoteConfig);
+  if (!o.adsConfig.empty() && !sdk::ads::MediationSdk::UseSimulationFile(o.adsConfig))
+    return Fail(error, "the ad simulation '" + o.adsConfig + "' could not be used (see the log)");
+  if (!o.deviceKind.empty()) {
+    engine::DeviceType kind = engine::DeviceType::Handheld;
+    if (!engine::SystemInfo::ParseDeviceType(o.deviceKind, &kind))
+      return Fail(error, "unknown device kind '" + o.deviceKind + "'");
+    engine::SystemInfo::set_deviceType(kind);
+    UiMode::SetCurrentModeType(o.deviceKind == "tv" ? UiModeType::Television : UiModeType::Normal);
+  }
+  if (o.dumpSettings) {
+    VyApi::OnInitComplete.Add([](bool) {
+      const std::string text = DumpSettings();
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+    });
+  }
+  return true;
+}
+
+bool StartFramework(const FrameworkOptions& options, std::string& error, const std::string& bootScene) {
+  RegisterCoreComponents();
+  RegisterServicesComponents();
+  if (!ApplyFrameworkOptions(options, error)) return false;
+  if (!engine::SceneManager::LoadScene(bootScene)) return Fail(error, "the boot scene '" + bootScene + "' is missing");
+  return true;
+}
+
+std::string DumpSettings() {
+  Veyra::Settings* s = VyApi::_instance ? VyApi::_instance->_settings : nullptr;
+  std::string out = "== settings\n";
+  if (!s) return out + "(no settings: the framework root has not initialised)\n";
+  const BuildProfile* bp = s->BuildProfile();
+  out += "profile: " + (bp ? bp->name : std::string("(none)")) + "\n";
+  out += "app version: " + s->GetAppVersion() + "\n";
+  out += "app id: " + s->GetAppID() + "\n";
+  out += "ab group: " + (ABHelper::GetABId().empty() ? std::string("(none)") : ABHelper::GetABId()) + "\n";
+
+  // Every name some layer knows, then where the effective value comes from (the lookup's order).
+  std::set<std::string> names;
+  if (s->haveFirebaseSettings)
+    for (const auto& [k, v] : s->firebaseKeys) names.insert(k);
+  for (const auto& [k, v] : Veyra::Settings::onlineSettings) names.insert(k);
+  for (const auto& [k, v] : Veyra::Settings::defaultSettings) names.insert(k);
+  auto layerOf = [s](const std::string& name) -> const char* {
+    if (s->haveFirebaseSettings && s->firebaseKeys.count(name)) return "remote";
+    if (Veyra::Settings::onlineSettings.count(name)) return "online";
+    if (Veyra::Settings::defaultSettings.count(name)) return "default";
+    return nullptr;
+  };
+  const std::string& ab = ABHelper::GetABId();
+  out += "variables:\n";
+  for (const std::string& name : names) {
+    if (!ab.empty() && name.rfind(ab + "_", 0) == 0) continue;  // shown under the name it shadows
+    std::string layer;
+    if (!ab.empty()) {
+      if (const char* l = layerOf(ab + "_" + name)) layer = std::string("ab ") + ab + ", " + l;
+    }
+    if (layer.empty()) layer = layerOf(name);
+    const std::string value = s->GetVariable(name).value_or("");
+    out += "  " + name + " = " + (IsSecretVariable(name) ? MaskSecret(value) : value) + "  [" + layer + "]\n";
+  }
+  out += "build profile:\n";
+  if (bp) {
+    for (const ProfileFieldText& f : DescribeProfile(*bp))
+      out += "  " + f.name + " = " + (f.secret ? MaskSecret(f.value) : f.value) + "\n";
+  }
+  return out;
+}
+
+}  // namespace Veyra

@@ -1,0 +1,97 @@
+// PQ: queueing in priority order, the per-frame runner, executing a job.
+#include "framework/core/pq.h"
+
+#include "framework/core/vy_api.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+
+namespace Veyra {
+
+PQ* PQ::_instance = nullptr;
+
+void PQ::AddTask(const std::string& id, engine::Routine function, TaskPriority priority, std::function<void()> onStart,
+                 std::function<void()> onEnd, float maxWait) {
+  if (!_instance) {
+    VyApi* root = VyApi::_instance ? VyApi::_instance : engine::FindObjectOfType<VyApi>(true);
+    if (!root) return;
+    root->gameObject()->AddComponent<PQ>();  // Awake makes it the queue of the process
+    if (!_instance) return;
+  }
+  if (HasTask(id)) return;
+  PQTask task;
+  task.id = id;
+  task.function = std::move(function);
+  task.priority = priority;
+  task.onStart = std::move(onStart);
+  task.onEnd = std::move(onEnd);
+  task.timeOut = maxWait <= -1 ? PQTask::NO_LIMIT : maxWait;
+  _instance->AddTask(std::move(task));
+}
+
+bool PQ::HasTask(const std::string& id) {
+  if (!_instance) return false;
+  for (const auto& t : _instance->_tasks)
+    if (t.id == id) return true;
+  return false;
+}
+
+void PQ::SetActive(bool active) {
+  if (!_instance) return;
+  _instance->_active = active;
+  engine::Log::Info("veyra", std::string("tq: PQ active=") + (active ? "True" : "False"));
+}
+
+void PQ::AddTask(PQTask task) {
+  auto at = _tasks.begin();
+  while (at != _tasks.end() && static_cast<int>(at->priority) <= static_cast<int>(task.priority)) ++at;
+  _tasks.insert(at, std::move(task));
+}
+
+void PQ::Awake() {
+  if (!_instance) _instance = this;
+}
+
+void PQ::Start() {
+  if (!_instance) _instance = this;
+  if (_instance != this) return;  // a second queue stays idle: one per process
+  if (engine::GameObject* go = gameObject(); go && !go->parent()) engine::Engine::Current().DontDestroyOnLoad(go);
+  StartCoroutine(Runner());
+}
+
+void PQ::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+engine::Routine PQ::Runner() {
+  co_await engine::WaitForSeconds(0.5);
+  for (;;) {
+    if (_active) {
+      const float dt = static_cast<float>(engine::Engine::Current().clock().UnscaledDeltaTime());
+      for (auto it = _tasks.begin(); it != _tasks.end(); ++it) {
+        PQTask& t = *it;
+        if (t.timeOut > 0) t.timeOut -= dt;
+        const bool start = t.timeOut == PQTask::NO_LIMIT ? _running == 0 : (t.timeOut <= 0 || _running == 0);
+        if (!start) continue;
+        PQTask job = std::move(t);
+        _tasks.erase(it);
+        StartCoroutine(ExecuteTask(std::move(job)));
+        break;  // at most one job starts per frame
+      }
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Routine PQ::ExecuteTask(PQTask task) {
+  engine::Log::Info("veyra", "tq: start ExecuteTask (" + task.id + ")");
+  if (task.onStart) task.onStart();
+  ++_running;
+  if (task.function.Valid()) co_await task.function;
+  engine::Log::Info("veyra", "tq: end ExecuteTask (" + task.id + ")");
+  task.finished = true;
+  if (task.onEnd) task.onEnd();
+  --_running;
+}
+
+}  // namespace Veyra

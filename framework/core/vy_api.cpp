@@ -1,0 +1,402 @@
+// VyApi: the staged start-up, the framework initialisation, session counters, accessors.
+#include "framework/core/vy_api.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "framework/ads/ads.h"
+#include "framework/core/analytics.h"
+#include "framework/core/core_settings.h"
+#include "framework/core/notifications.h"
+#include "framework/core/orrery.h"
+#include "framework/core/play.h"
+#include "framework/core/pq.h"
+#include "framework/core/settings.h"
+#include "framework/core/startup_ui.h"
+#include "framework/crosspromo/cross_promo_data.h"
+#include "framework/input/control_input.h"
+#include "framework/privacy/vy_privacy.h"
+#include "framework/vr/vr_system.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/scene/scene_manager.h"
+#include "platform/engine/services/application.h"
+#include "platform/sdk/analytics/analytics_platform.h"
+
+namespace Veyra {
+
+VyApi* VyApi::_instance = nullptr;
+bool VyApi::initInProgress = false;
+bool VyApi::initDone = false;
+std::atomic<bool> VyApi::firebaseReady{false};
+std::atomic<bool> VyApi::waitForFirebase{false};
+std::string VyApi::adID;
+std::string VyApi::_userID;
+bool VyApi::_isUpdateSession = false;
+bool VyApi::_sessionDataDone = false;
+bool VyApi::_didShowStartMessage = false;
+engine::CallbackList<Veyra::Settings*> VyApi::OnOverrideOnlineSettings;
+engine::CallbackList<const std::string&> VyApi::OnSettingsFileLoaded;
+engine::CallbackList<bool> VyApi::OnInitComplete;
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+StartupUI* FindStartupUI() { return engine::FindObjectOfType<StartupUI>(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- component
+
+void VyApi::Awake() {
+  if ((_instance && _instance != this) || initInProgress) {
+    _inert = true;  // a later copy of the root stays as it is and does nothing
+    return;
+  }
+  _instance = this;
+  engine::Engine::Current().DontDestroyOnLoad(gameObject());
+  if (!GetComponent<PQ>()) gameObject()->AddComponent<PQ>();
+  if (StartupUI* ui = FindStartupUI()) {
+    ui->Init();
+    ui->ActiveLoading(showLoadingUI);
+  }
+  StartCoroutine(IncrementalInit());
+}
+
+void VyApi::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+void VyApi::VisitFields(engine::FieldVisitor& v) {
+  v.Field("cacheAd", cacheAd);
+  v.Field("maxTimeout", maxTimeout);
+  v.Field("showLoadingUI", showLoadingUI);
+  v.Field("actionReady", actionReady, {"Nothing", "LoadScene", "ActiveObject"});
+  v.Field("startScene", startScene);
+  v.Field("loadAsync", loadAsync);
+  v.Field("activateObject", activateObject);
+}
+
+void VyApi::DeclareMessages(engine::MessageTable& table) {
+  Behaviour::DeclareMessages(table);
+  table.On("_ShowStartMessage", &VyApi::_ShowStartMessage);
+}
+
+// ---------------------------------------------------------------- the staged start-up
+
+engine::Routine VyApi::IncrementalInit() {
+  engine::Engine& engine = engine::Engine::Current();
+
+  // 1. The analytics platform's dependency check; its answer may come on a worker thread
+  //    and only sets the two flags.
+  waitForFirebase = true;
+  sdk::analytics::AnalyticsPlatform::Default().CheckAndFixDependenciesAsync([](sdk::analytics::DependencyStatus status) {
+    if (status == sdk::analytics::DependencyStatus::Available) {
+      firebaseReady = true;
+    } else {
+      engine::Log::Error("veyra", "Could not resolve all Firebase dependencies: " +
+                                      std::string(sdk::analytics::DependencyStatusName(status)));
+      firebaseReady = false;
+    }
+    waitForFirebase = false;
+  });
+
+  // 2. At most 5 seconds of frame time for it.
+  double budget = 5;
+  while (waitForFirebase && budget > 0) {
+    budget -= engine.clock().DeltaTime();
+    co_await engine::NextFrame{};
+  }
+
+  // 3. The online settings document.
+  co_await GetOnlineSettings();
+
+  // 4.-5.
+  co_await engine::WaitForEndOfFrame{};
+  co_await engine::WaitForEndOfFrame{};
+  Init(false);
+
+  // 6. Initialisation, within the budget shared by every wait below.
+  int waited = 0;
+  int i = 0;
+  for (;;) {
+    if (i > maxTimeout || initDone) {
+      co_await engine::WaitForSecondsRealtime(0.8);
+      break;
+    }
+    ++waited;
+    co_await engine::WaitForSecondsRealtime(1);
+    ++i;
+  }
+
+  // 7. Consent still open, a TCF string stored, or no initialisation: no ad waits.
+  using VY::Privacy::API::vyPrivacy;
+  const bool skipAdWaits = (vyPrivacy::IsUserQualifiedForConsent() && vyPrivacy::IsConsentEmpty(vyPrivacy::TOPIC_BASIC)) ||
+                           !vyPrivacy::GetTcfData().empty() || !initDone;
+  if (!skipAdWaits) {
+    co_await engine::WaitForEndOfFrame{};
+
+    // 8. The ad orchestrator's initialisation.
+    i = waited;
+    while (i <= maxTimeout && _ads && !_ads->AreAdsInitialized()) {
+      co_await engine::WaitForSecondsRealtime(1);
+      ++waited;
+      ++i;
+    }
+
+    // 9. The first interstitial.
+    if (cacheAd && _ads) {
+      _ads->gameObject()->SendMessage("CacheAdStartUp");
+      co_await engine::WaitForEndOfFrame{};
+      co_await engine::WaitForEndOfFrame{};
+      i = waited;
+      while (i <= maxTimeout && _ads && (PQ::HasTask(Veyra::Ads::pq_ad_interstitial) || _ads->IsLoadingAd())) {
+        co_await engine::WaitForSecondsRealtime(1);
+        ++waited;
+        ++i;
+      }
+    }
+  }
+
+  // 10. Ready.
+  if (_settings) _settings->gameObject()->SendMessage("ApplyToProfile");
+  std::vector<engine::GameObject*> tops;
+  engine.ForEachObject([&tops](engine::GameObject* go) {
+    if (!go->parent() && go->IsAlive() && go->activeInHierarchy()) tops.push_back(go);
+  });
+  for (engine::GameObject* go : tops) {
+    engine::WeakRef<engine::GameObject> alive(go);  // an earlier receiver may have destroyed it
+    if (alive) go->BroadcastMessage("OnVyReady", {}, engine::SendMessageOptions::DontRequireReceiver);
+  }
+  OnInitComplete.Invoke(initDone);
+
+  // 11. The start-up screen, or the ready action.
+  if (StartupUI* ui = FindStartupUI()) {
+    ui->TryActivateMessage();
+    co_return;
+  }
+  PerformReadyAction();
+}
+
+void VyApi::PerformReadyAction() {
+  switch (actionReady) {
+    case ActionReady::ActiveObject:
+      if (activateObject) activateObject->SetActive(true);
+      break;
+    case ActionReady::LoadScene:
+      if (!startScene.empty()) {
+        if (loadAsync) (void)engine::SceneManager::LoadSceneAsync(startScene);
+        else (void)engine::SceneManager::LoadScene(startScene);
+      }
+      break;
+    case ActionReady::Nothing:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- initialisation
+
+void VyApi::Init(bool forceInstant) {
+  if (initDone || initInProgress) return;
+  if (!_instance) {
+    // The children go under the root; without one there is nothing to build on.
+    engine::Log::Error("veyra", "no VyApi root in the scene: the framework cannot initialise");
+    return;
+  }
+  initInProgress = true;
+  VyApi* root = _instance;
+
+  (void)engine::Application::RequestAdvertisingIdentifierAsync(
+      [](const std::string& id, bool, const std::string&) { adID = id; });
+
+  engine::GameObject* settingsObject = engine::GameObject::Create("[settings]", root->gameObject());
+  Veyra::Settings* settings = settingsObject->AddComponent<Veyra::Settings>();
+  root->_settings = settings;
+  settingsObject->SendMessage("SystemInit", {}, engine::SendMessageOptions::DontRequireReceiver);
+
+  settings->LoadSettings([forceInstant] {
+    if (!forceInstant && _instance) _instance->InitAfterSettings();
+  });
+  root->InitOrrery(settings);
+  if (settings->BuildProfile() && settings->BuildProfile()->enableVRAtStart)
+    if (StartupUI* ui = FindStartupUI()) ui->EnterVRMode();
+  UpdateSessionData(settings->GetAppVersion());
+  OnOverrideOnlineSettings.Invoke(settings);
+
+  if (forceInstant) {
+    root->InitAfterSettings();
+  } else if (!settings->StartedRemoteConfig() && settings->BuildProfile()) {
+    // No remote-configuration fetch will signal its end. Asked of the settings rather than
+    // of firebaseReady again, which a late dependency answer may have turned on meanwhile.
+    root->InitAfterSettings();
+  }
+}
+
+void VyApi::InitAfterSettings() {
+  if (initDone) return;
+  engine::Log::Info("veyra", "========================== InitAfterSettings");
+  engine::GameObject* sett = _settings ? _settings->gameObject() : nullptr;
+  auto create = [this, sett](const char* name, auto*& field) {
+    using T = std::remove_pointer_t<std::remove_reference_t<decltype(field)>>;
+    engine::GameObject* go = engine::GameObject::Create(name, gameObject());
+    field = go->AddComponent<T>();
+    go->SendMessage("SystemInit", engine::MessageArg(static_cast<engine::Object*>(sett)),
+                    engine::SendMessageOptions::DontRequireReceiver);
+  };
+  create("[analytics]", _analytics);
+  create("[ads]", _ads);
+  create("[play]", _play);
+  create("[input]", _input);
+  create("[notifications]", _notifications);
+  create("[vr]", _vrSystem);
+
+  CrossPromoData::InitCrossPromos([](int) {});
+  if (firebaseReady && _analytics && _settings && _settings->BuildProfile())
+    _analytics->TrackUserProperty("vy_buildprofile", Lower(_settings->BuildProfile()->name));
+  initDone = true;
+  initInProgress = false;
+  engine::Log::Info("veyra", "init done");
+}
+
+void VyApi::InitOrrery(Veyra::Settings* settings) {
+  Veyra::BuildProfile* bp = settings ? settings->BuildProfile() : nullptr;
+  if (!bp || bp->orqApiKey.empty() || bp->orqAppId.empty()) {
+    Orrery::DisableService();
+    return;
+  }
+  if (engine::FindObjectOfType<Orrery>(true)) return;
+  engine::GameObject* go = engine::GameObject::Create("Orrery");
+  Orrery* orrery = go->AddComponent<Orrery>();
+  orrery->autoInitialize = false;
+  go->AddComponent<CrossPromoService>();
+  orrery->Initialize(bp->orqAppId, "");
+}
+
+void VyApi::UpdateSessionData(const std::string& appVersion) {
+  using engine::PlayerPrefs;
+  if (!_sessionDataDone) {
+    PlayerPrefs::SetInt(C_BOOTS, PlayerPrefs::GetInt(C_BOOTS, 0) + 1);
+    if (PlayerPrefs::GetString(C_FIRST_VERSION).empty()) PlayerPrefs::SetString(C_FIRST_VERSION, appVersion);
+    const std::string last = PlayerPrefs::GetString(C_LAST_VERSION, "");
+    if (!last.empty() && last != appVersion) {
+      _isUpdateSession = true;
+      PlayerPrefs::SetInt(C_UPDATES, PlayerPrefs::GetInt(C_UPDATES, 0) + 1);
+    }
+    PlayerPrefs::SetString(C_LAST_VERSION, appVersion);
+    InitUserId();
+    (void)PlayerPrefs::Save();
+  }
+  _sessionDataDone = true;
+}
+
+void VyApi::InitUserId() {
+  _userID = engine::PlayerPrefs::GetString(C_UID, "");
+  if (!_userID.empty()) return;
+  const int64_t seconds = GetTimeMillis() / 1000;
+  const int middle = engine::Random::Range(1000, 1000000);
+  const int last = engine::Random::Range(0, 10000);
+  _userID = std::to_string(seconds) + "x" + std::to_string(middle) + "x" + std::to_string(last);
+  engine::PlayerPrefs::SetString(C_UID, _userID);
+  (void)engine::PlayerPrefs::Save();
+}
+
+// ---------------------------------------------------------------- static queries
+
+Veyra::Settings* VyApi::Settings() {
+  Init(true);
+  return _instance ? _instance->_settings : nullptr;
+}
+Veyra::Analytics* VyApi::Analytics() {
+  Init(true);
+  return _instance ? _instance->_analytics : nullptr;
+}
+Veyra::Ads* VyApi::Ads() {
+  Init(true);
+  return _instance ? _instance->_ads : nullptr;
+}
+Veyra::Play* VyApi::Play() {
+  Init(true);
+  return _instance ? _instance->_play : nullptr;
+}
+Veyra::VRSystem* VyApi::VR() {
+  Init(true);
+  return _instance ? _instance->_vrSystem : nullptr;
+}
+Veyra::Notifications* VyApi::Notifications() {
+  Init(true);
+  return _instance ? _instance->_notifications : nullptr;
+}
+Veyra::ControlInput* VyApi::Input() {
+  Init(true);
+  return _instance ? _instance->_input : nullptr;
+}
+
+bool VyApi::IsFirstSession() { return engine::PlayerPrefs::GetInt(C_BOOTS, 0) < 2; }
+int VyApi::GetBootCount() { return engine::PlayerPrefs::GetInt(C_BOOTS, 1); }
+int VyApi::GetUpdateCount() { return engine::PlayerPrefs::GetInt(C_UPDATES, 0); }
+
+void VyApi::QuitApp() {
+  if (initDone && _instance && _instance->_vrSystem && _instance->_vrSystem->vrSystem() == VRSystem::VR_OCULUS) return;
+  engine::Application::Quit();
+}
+
+int64_t VyApi::GetTimeMillis() {
+  engine::Engine* e = engine::Engine::CurrentOrNull();
+  const double utc = e ? e->clock().UtcNow() : engine::Clock::SystemUtcNow();
+  return static_cast<int64_t>(std::floor(utc * 1000.0 + 0.5));
+}
+
+std::string VyApi::GetPlatformString() {
+  return Veyra::Settings::GetDeviceTypeHelper() == DeviceType::TV ? "androidtv" : "android";
+}
+
+void VyApi::ResetProcessState() {
+  _instance = nullptr;
+  initInProgress = initDone = false;
+  firebaseReady = false;
+  waitForFirebase = false;
+  adID.clear();
+  _userID.clear();
+  _isUpdateSession = _sessionDataDone = _didShowStartMessage = false;
+  OnOverrideOnlineSettings.Clear();
+  OnSettingsFileLoaded.Clear();
+  OnInitComplete.Clear();
+}
+
+// ---------------------------------------------------------------- instance operations
+
+void VyApi::QuitWithDelay(float delay) {
+  engine::Engine::Current().clock().SetTimeScale(1);
+  StartCoroutine(QuitRoutine(delay));
+}
+
+engine::Routine VyApi::QuitRoutine(float delay) {
+  co_await engine::WaitForSeconds(delay);
+  engine::Application::Quit();
+}
+
+engine::GameObject* VyApi::GetChildHandler(const std::string& name) const {
+  const std::string wanted = Lower(name);
+  for (engine::GameObject* child : gameObject()->children())
+    if (Lower(child->name) == wanted) return child;
+  return nullptr;
+}
+
+void VyApi::ActiveChildHandler(const std::string& name, bool toRoot) {
+  engine::GameObject* child = GetChildHandler(name);
+  if (!child) return;
+  if (toRoot) child->SetParent(nullptr);
+  child->SetActive(true);
+}
+
+void VyApi::_ShowStartMessage() { _didShowStartMessage = true; }
+
+}  // namespace Veyra
