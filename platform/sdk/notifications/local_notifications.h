@@ -49,7 +49,8 @@ class LocalNotifications {
   LocalNotifications(const LocalNotifications&) = delete;
   LocalNotifications& operator=(const LocalNotifications&) = delete;
 
-  /// Schedules a notification; returns its id (never 0), or 0 when it could not be stored.
+  /// Schedules a notification; returns its id (never 0). A store that cannot be written is
+  /// logged as an error; the notification is still shown in this run.
   int Schedule(const NotificationRequest& request);
   /// Cancels one scheduled notification; false when the id is unknown.
   bool Cancel(int id);
