@@ -1,0 +1,446 @@
+// The dev content server, started in-process on a free port: files and their types, the
+// refusal of every way out of the root, each fault mode through the API, the control
+// endpoint and the program's flags.
+#include "tools/devserver/dev_server.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/clock.h"
+#include "platform/net/http_client.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using devserver::BodyFault;
+using devserver::DevServer;
+using devserver::DevServerOptions;
+using devserver::Fault;
+using engine::Clock;
+using engine::HttpClient;
+using engine::HttpRequest;
+using engine::HttpResult;
+using engine::testing::ReadFile;
+using engine::testing::TempFolder;
+using engine::testing::WriteFile;
+
+constexpr const char* SETTINGS_XML = "<settings><properties><prop name=\"vy_x\" value=\"1\"/></properties></settings>";
+constexpr const char* SECRET = "top-secret-outside-the-root";
+
+// Real seconds a test waits for an answer before it counts as lost (never reached when the
+// server works; it only keeps a broken run from hanging).
+constexpr double GUARD_SECONDS = 20.0;
+
+std::shared_ptr<HttpRequest> Fetch(HttpClient& client, const std::string& url, double timeout = 10.0) {
+  auto request = client.Get(url, {}, timeout);
+  const double end = Clock::SteadyNow() + GUARD_SECONDS;
+  while (!request->IsDone() && Clock::SteadyNow() < end) {
+    client.Poll();
+    usleep(2000);
+  }
+  return request;
+}
+
+// Sends `requestLine` as it stands (no client-side path clean-up) and returns the answer.
+std::string RawRequest(int port, const std::string& target) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return "";
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      char buffer[4096];
+      ssize_t n;
+      while ((n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0) answer.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+int StatusOf(const std::string& rawAnswer) {
+  // "HTTP/1.1 403 Forbidden"
+  if (rawAnswer.size() < 12 || rawAnswer.compare(0, 5, "HTTP/") != 0) return 0;
+  return std::atoi(rawAnswer.c_str() + 9);
+}
+
+class DevServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = temp_.File("root");
+    fs::create_directories(root_ + "/cp/img");
+    fs::create_directories(root_ + "/bundles");
+    fs::create_directories(temp_.File("outside"));
+    WriteFile(root_ + "/settings.xml", SETTINGS_XML);
+    WriteFile(root_ + "/promo.json", "{\"ads\":[]}");
+    WriteFile(root_ + "/cp/img/tile.png", std::string("\x89PNG\r\n\x1a\n", 8) + "pixels");
+    WriteFile(root_ + "/bundles/level1.bundle", "bundle-bytes");
+    WriteFile(root_ + "/bundles/level1.bundle.manifest", "CRC: 1\n");
+    WriteFile(root_ + "/cp/NoExtension", "plain");
+    WriteFile(temp_.File("secret.txt"), SECRET);
+    WriteFile(temp_.File("outside/secret.txt"), SECRET);
+    fs::create_symlink("../secret.txt", root_ + "/link-out.txt");
+    fs::create_directory_symlink("../outside", root_ + "/dir-out");
+    fs::create_symlink("settings.xml", root_ + "/link-in.xml");
+    fs::create_symlink("does-not-exist", root_ + "/broken-link");
+    Restart(true);
+  }
+
+  void Restart(bool controlEndpoint) {
+    server_.reset();
+    DevServerOptions options;
+    options.root = root_;
+    options.controlEndpoint = controlEndpoint;
+    server_ = std::make_unique<DevServer>(options);
+    std::string error;
+    ASSERT_TRUE(server_->Start(&error)) << error;
+  }
+
+  [[nodiscard]] httplib::Result PlainGet(const std::string& path) {
+    httplib::Client client("127.0.0.1", server_->Port());
+    client.set_read_timeout(GUARD_SECONDS);
+    return client.Get(path.c_str());
+  }
+
+  TempFolder temp_;
+  std::string root_;
+  std::unique_ptr<DevServer> server_;
+};
+
+TEST_F(DevServerTest, ServesFilesWithTheContentTypeOfTheirExtension) {
+  struct Case {
+    const char* path;
+    const char* type;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"/settings.xml", "application/xml", SETTINGS_XML},
+      {"/promo.json", "application/json", "{\"ads\":[]}"},
+      {"/cp/img/tile.png", "image/png", std::string("\x89PNG\r\n\x1a\n", 8) + "pixels"},
+      {"/bundles/level1.bundle", "application/octet-stream", "bundle-bytes"},
+      {"/bundles/level1.bundle.manifest", "text/plain; charset=utf-8", "CRC: 1\n"},
+      {"/cp/NoExtension", "application/octet-stream", "plain"},
+      {"/link-in.xml", "application/xml", SETTINGS_XML},  // a symlink that stays inside is served
+      {"/cp//img/./tile.png", "image/png", std::string("\x89PNG\r\n\x1a\n", 8) + "pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto res = PlainGet(c.path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), c.type);
+    EXPECT_EQ(res->body, c.body);
+  }
+}
+
+TEST_F(DevServerTest, IgnoresTheQueryStringForTheLookupAndCountsByPath) {
+  HttpClient client;
+  for (const char* query : {"", "?r=12345", "?rnd=..%2F..%2Fsecret.txt&v=2"}) {
+    SCOPED_TRACE(query);
+    auto request = Fetch(client, server_->Url(std::string("/settings.xml") + query));
+    EXPECT_EQ(request->Result(), HttpResult::Success);
+    EXPECT_EQ(request->Text(), SETTINGS_XML);
+  }
+  EXPECT_EQ(server_->RequestCount("/settings.xml"), 3);
+  EXPECT_EQ(server_->TotalRequestCount(), 3);
+}
+
+TEST_F(DevServerTest, AnswersNotFoundForMissingFilesAndFolders) {
+  for (const char* path : {"/nope.xml", "/cp", "/cp/img/", "/", "/bundles/level1.bundle/x", "/broken-link"}) {
+    SCOPED_TRACE(path);
+    auto res = PlainGet(path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 404);
+  }
+}
+
+TEST_F(DevServerTest, NeverServesAnythingOutsideTheRoot) {
+  struct Case {
+    const char* target;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"/../secret.txt", 403},
+      {"/cp/../../secret.txt", 403},
+      {"/cp/img/../../../secret.txt", 403},
+      {"/%2e%2e/secret.txt", 403},
+      {"/..%2fsecret.txt", 403},
+      {"/cp%2f..%2f..%2fsecret.txt", 403},
+      {"/link-out.txt", 403},           // a symlink to a file outside
+      {"/dir-out/secret.txt", 403},     // a symlinked folder outside
+      {"/settings.xml%00.png", 403},    // a NUL byte
+      {"//secret.txt", 404},            // an absolute-looking path stays below the root
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string answer = RawRequest(server_->Port(), c.target);
+    EXPECT_EQ(StatusOf(answer), c.status) << answer;
+    EXPECT_EQ(answer.find(SECRET), std::string::npos);
+  }
+  // An absolute file path as the request target is refused by the parser or not found.
+  const std::string absolute = RawRequest(server_->Port(), temp_.File("secret.txt"));
+  EXPECT_EQ(absolute.find(SECRET), std::string::npos);
+  EXPECT_NE(StatusOf(absolute), 200);
+}
+
+TEST_F(DevServerTest, EachFaultModeShowsToTheClientAsItShould) {
+  struct Case {
+    const char* fault;
+    HttpResult result;
+    long status;
+    double timeout;
+  };
+  const std::vector<Case> cases = {
+      {"status:500", HttpResult::ProtocolError, 500, 10},
+      {"status:404", HttpResult::ProtocolError, 404, 10},
+      {"empty", HttpResult::Success, 200, 10},
+      {"garbage", HttpResult::Success, 200, 10},
+      {"drop", HttpResult::ConnectionError, 0, 10},
+      {"hang", HttpResult::TimedOut, 0, 0.3},
+      {"delay:60", HttpResult::TimedOut, 0, 0.3},
+      {"delay:0.2,status:503", HttpResult::ProtocolError, 503, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Fault fault;
+    ASSERT_TRUE(devserver::ParseFault(c.fault, fault));
+    server_->SetFault("/", fault);
+    HttpClient client;
+    auto request = Fetch(client, server_->Url("/settings.xml"), c.timeout);
+    EXPECT_EQ(request->Result(), c.result) << request->Error();
+    EXPECT_EQ(request->ResponseCode(), c.status);
+    if (fault.body == BodyFault::Empty) EXPECT_TRUE(request->Text().empty());
+    if (fault.body == BodyFault::Garbage) {
+      EXPECT_FALSE(request->Text().empty());
+      EXPECT_EQ(request->Text().find("<settings"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(DevServerTest, DelayHoldsTheAnswerAtLeastThatLong) {
+  server_->SetFault("/settings.xml", Fault{.delaySeconds = 0.3});
+  HttpClient client;
+  const double start = Clock::SteadyNow();
+  auto request = Fetch(client, server_->Url("/settings.xml"));
+  EXPECT_EQ(request->Result(), HttpResult::Success);
+  EXPECT_EQ(request->Text(), SETTINGS_XML);
+  EXPECT_GE(Clock::SteadyNow() - start, 0.3);
+}
+
+TEST_F(DevServerTest, TheLongestMatchingPrefixDecidesAndClearingRestores) {
+  server_->SetFault("", Fault{.body = BodyFault::Garbage});
+  server_->SetFault("/cp/", Fault{.status = 404});
+  server_->SetFault("/cp/img/", Fault{.status = 500});
+  EXPECT_EQ(server_->FaultFor("/settings.xml").body, BodyFault::Garbage);
+  EXPECT_EQ(server_->FaultFor("/cp/NoExtension").status, 404);
+  EXPECT_EQ(server_->FaultFor("/cp/img/tile.png").status, 500);
+
+  auto png = PlainGet("/cp/img/tile.png");
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->status, 500);
+  auto plain = PlainGet("/cp/NoExtension");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status, 404);
+  auto xml = PlainGet("/settings.xml");
+  ASSERT_TRUE(xml);
+  EXPECT_EQ(xml->status, 200);
+  EXPECT_NE(xml->body, SETTINGS_XML);
+
+  server_->ClearFault("/cp/img/");
+  EXPECT_EQ(PlainGet("/cp/img/tile.png")->status, 404);
+  server_->SetFault("/cp/", Fault{});  // no fault clears
+  EXPECT_EQ(server_->Faults().count("/cp/"), 0u);
+  server_->ClearFaults();
+  auto clean = PlainGet("/settings.xml");
+  ASSERT_TRUE(clean);
+  EXPECT_EQ(clean->body, SETTINGS_XML);
+}
+
+TEST_F(DevServerTest, StopEndsHeldConnectionsAndTheClientSeesNoAnswer) {
+  server_->SetFault("/", Fault{.hang = true});
+  HttpClient client;
+  auto request = client.Get(server_->Url("/settings.xml"), {}, 0);  // no time-out of its own
+  const double end = Clock::SteadyNow() + GUARD_SECONDS;
+  while (server_->TotalRequestCount() == 0 && Clock::SteadyNow() < end) {
+    client.Poll();
+    usleep(2000);
+  }
+  ASSERT_EQ(server_->TotalRequestCount(), 1);
+  server_->Stop();
+  EXPECT_FALSE(server_->IsRunning());
+  while (!request->IsDone() && Clock::SteadyNow() < end) {
+    client.Poll();
+    usleep(2000);
+  }
+  EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
+}
+
+TEST_F(DevServerTest, ControlEndpointSetsListsAndClearsFaults) {
+  auto set = PlainGet("/_devserver/fault?prefix=/settings.xml&set=status:503");
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->status, 200);
+  EXPECT_EQ(PlainGet("/settings.xml")->status, 503);
+  EXPECT_EQ(PlainGet("/promo.json")->status, 200);
+  EXPECT_NE(PlainGet("/_devserver/faults")->body.find("/settings.xml status:503"), std::string::npos);
+  EXPECT_EQ(PlainGet("/_devserver/count?path=/settings.xml")->body, "1\n");
+
+  EXPECT_EQ(PlainGet("/_devserver/fault?set=explode")->status, 400);
+  EXPECT_EQ(PlainGet("/_devserver/fault?prefix=/x")->status, 400);
+  EXPECT_EQ(PlainGet("/_devserver/unknown")->status, 404);
+
+  EXPECT_EQ(PlainGet("/_devserver/fault?set=drop")->status, 200);  // no prefix: every path
+  EXPECT_TRUE(server_->FaultFor("/anything").drop);
+  EXPECT_EQ(PlainGet("/_devserver/clear?prefix=/settings.xml")->status, 200);
+  EXPECT_EQ(server_->Faults().size(), 1u);
+  EXPECT_EQ(PlainGet("/_devserver/clear")->status, 200);
+  EXPECT_TRUE(server_->Faults().empty());
+  EXPECT_EQ(PlainGet("/settings.xml")->status, 200);
+  // Control requests are not counted as content requests.
+  EXPECT_EQ(server_->TotalRequestCount(), 3);
+}
+
+TEST_F(DevServerTest, ControlEndpointCanBeSwitchedOff) {
+  Restart(false);
+  auto res = PlainGet("/_devserver/fault?set=status:500");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 404);
+  EXPECT_TRUE(server_->Faults().empty());
+}
+
+TEST_F(DevServerTest, StartFailsForAMissingRootOrABusyPort) {
+  DevServer missing(DevServerOptions{.root = temp_.File("no-such-folder")});
+  std::string error;
+  EXPECT_FALSE(missing.Start(&error));
+  EXPECT_NE(error.find("root"), std::string::npos);
+
+  DevServer busy(DevServerOptions{.root = root_, .port = server_->Port()});
+  EXPECT_FALSE(busy.Start(&error));
+  EXPECT_FALSE(busy.IsRunning());
+}
+
+TEST(DevServerFaultText, ParsesValidFormsAndRefusesTheRest) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* canonical;
+  };
+  const std::vector<Case> cases = {
+      {"none", true, "none"},
+      {"delay:1.5", true, "delay:1.5"},
+      {"status:500", true, "status:500"},
+      {"empty", true, "empty"},
+      {"garbage", true, "garbage"},
+      {"drop", true, "drop"},
+      {"hang", true, "hang"},
+      {"delay:2,status:404,empty", true, "delay:2,status:404,empty"},
+      {"status:99", false, ""},
+      {"status:600", false, ""},
+      {"status:5x0", false, ""},
+      {"delay:-1", false, ""},
+      {"delay:abc", false, ""},
+      {"delay", false, ""},
+      {"drop:1", false, ""},
+      {"explode", false, ""},
+      {"status:500,", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Fault fault{.status = 418};
+    EXPECT_EQ(devserver::ParseFault(c.text, fault), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(fault.ToString(), c.canonical);
+    } else {
+      EXPECT_EQ(fault.status, 418);  // untouched
+    }
+  }
+
+  std::string prefix;
+  Fault fault;
+  ASSERT_TRUE(devserver::ParsePrefixedFault("/cp/=status:404", prefix, fault));
+  EXPECT_EQ(prefix, "/cp/");
+  EXPECT_EQ(fault.status, 404);
+  ASSERT_TRUE(devserver::ParsePrefixedFault("hang", prefix, fault));
+  EXPECT_EQ(prefix, "/");
+  EXPECT_TRUE(fault.hang);
+  EXPECT_FALSE(devserver::ParsePrefixedFault("cp=status:404", prefix, fault));
+  EXPECT_FALSE(devserver::ParsePrefixedFault("/cp/", prefix, fault));
+  EXPECT_FALSE(devserver::ParsePrefixedFault("/cp/=", prefix, fault));
+}
+
+// The program: flags set the root, a free port and faults; SIGTERM ends it.
+TEST_F(DevServerTest, TheProgramServesWithFaultsFromItsFlags) {
+  server_->Stop();
+  const std::string binary = std::string(std::getenv("VEYRA_BIN_DIR")) + "/veyra-devserver";
+  ASSERT_TRUE(fs::exists(binary)) << binary;
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl(binary.c_str(), binary.c_str(), "--root", root_.c_str(), "--port", "0", "--fault",
+            "/cp/=status:500", "--quiet", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  FILE* lines = ::fdopen(out[0], "r");
+  char line[512] = {0};
+  const bool gotLine = std::fgets(line, sizeof(line), lines) != nullptr;
+  const std::string first = line;
+  int port = 0;
+  const size_t colon = first.rfind(':');
+  if (colon != std::string::npos) port = std::atoi(first.c_str() + colon + 1);
+
+  if (gotLine && port > 0) {
+    httplib::Client client("127.0.0.1", port);
+    auto ok = client.Get("/settings.xml?r=1");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    EXPECT_EQ(ok->body, SETTINGS_XML);
+    auto faulted = client.Get("/cp/img/tile.png");
+    ASSERT_TRUE(faulted);
+    EXPECT_EQ(faulted->status, 500);
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::fclose(lines);
+  ASSERT_TRUE(gotLine);
+  EXPECT_NE(first.find("serving "), std::string::npos) << first;
+  EXPECT_GT(port, 0) << first;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(DevServerProgram, RefusesBadArgumentsWithExitCode2) {
+  const std::string binary = std::string(std::getenv("VEYRA_BIN_DIR")) + "/veyra-devserver";
+  for (const char* args : {"", "--port 0", "--root /tmp", "--root /tmp --port 70000", "--root /tmp --port 0 --fault bad",
+                           "--root /tmp --port 0 --what"}) {
+    SCOPED_TRACE(args);
+    const std::string command = binary + " " + args + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+  }
+}
+
+}  // namespace
