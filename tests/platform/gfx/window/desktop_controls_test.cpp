@@ -1,0 +1,90 @@
+#include "platform/gfx/window/desktop_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/core/log.h"
+
+using namespace engine;
+
+TEST(DesktopControls, ShippedFileGivesTheDocumentedControls) {
+  DesktopControls c;
+  c.tilt.speed = 99;  // overwritten by a good load
+  ASSERT_TRUE(DesktopControls::LoadFromFile(std::string(getenv("VEYRA_SOURCE_DIR")) + "/assets/input/desktop-controls.json", c));
+  DesktopControls defaults;
+  EXPECT_EQ(c.tilt.left, defaults.tilt.left);
+  EXPECT_EQ(c.tilt.forward, defaults.tilt.forward);
+  EXPECT_FLOAT_EQ(c.tilt.speed, defaults.tilt.speed);
+  EXPECT_FLOAT_EQ(c.tilt.maxDegrees, 30);
+  EXPECT_EQ(c.head.button, 1);
+  EXPECT_EQ(c.touchButton, 0);
+  EXPECT_EQ(c.fullScreenKey, KeyCode::F11);
+  EXPECT_EQ(c.gamepad.buttons, defaults.gamepad.buttons);
+  EXPECT_EQ(c.gamepad.axes, defaults.gamepad.axes);
+  EXPECT_EQ(c.gamepad.keys[static_cast<int>(GamepadButton::A)], KeyCode::Return);
+  EXPECT_EQ(c.gamepad.keys[static_cast<int>(GamepadButton::B)], KeyCode::Escape);
+}
+
+TEST(DesktopControls, ValuesOverrideDefaultsAndKeyListsAcceptOneName) {
+  DesktopControls c;
+  ASSERT_TRUE(DesktopControls::LoadFromString(
+      R"({"tilt": {"left": "j", "right": ["l", "right"], "speed": 2},
+          "head": {"button": 2, "invertY": true},
+          "gamepad": {"deadZone": 0.3, "buttons": {"a": 5, "guide": -1}, "axes": {"righty": 2}, "keys": {"x": "space", "a": ""}}})",
+      "test.json", c));
+  EXPECT_EQ(c.tilt.left, std::vector<KeyCode>{KeyCode::J});
+  EXPECT_EQ(c.tilt.right, (std::vector<KeyCode>{KeyCode::L, KeyCode::RightArrow}));
+  EXPECT_EQ(c.tilt.forward, DesktopControls{}.tilt.forward) << "keys not named keep their defaults";
+  EXPECT_FLOAT_EQ(c.tilt.speed, 2);
+  EXPECT_EQ(c.head.button, 2);
+  EXPECT_TRUE(c.head.invertY);
+  EXPECT_FLOAT_EQ(c.gamepad.deadZone, 0.3f);
+  EXPECT_EQ(c.gamepad.buttons[static_cast<int>(GamepadButton::A)], 5);
+  EXPECT_EQ(c.gamepad.buttons[static_cast<int>(GamepadButton::Guide)], -1);
+  EXPECT_EQ(c.gamepad.axes[static_cast<int>(GamepadAxis::RightY)], 2);
+  EXPECT_EQ(c.gamepad.keys[static_cast<int>(GamepadButton::X)], KeyCode::Space);
+  EXPECT_EQ(c.gamepad.keys[static_cast<int>(GamepadButton::A)], KeyCode::None);
+}
+
+TEST(DesktopControls, ErrorsNameTheFileAndTheKeyAndKeepTheOldControls) {
+  struct Case {
+    const char* json;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"{", "pad.json: not valid JSON"},
+      {"[]", "pad.json: (top): must be an object"},
+      {R"({"tilts": {}})", "pad.json: tilts: unknown key"},
+      {R"({"tilt": {"spede": 1}})", "pad.json: tilt.spede: unknown key"},
+      {R"({"tilt": {"left": ["a", "Spacebar"]}})", "pad.json: tilt.left[1]: names no key: \"Spacebar\""},
+      {R"({"tilt": {"left": 3}})", "pad.json: tilt.left: must be a key name or a list"},
+      {R"({"tilt": {"speed": 0}})", "pad.json: tilt.speed: must be from"},
+      {R"({"tilt": {"maxDegrees": 120}})", "pad.json: tilt.maxDegrees: must be from 0 to 90"},
+      {R"({"head": {"degreesPerPixel": "fast"}})", "pad.json: head.degreesPerPixel: must be a number"},
+      {R"({"head": {"invertY": 1}})", "pad.json: head.invertY: must be true or false"},
+      {R"({"head": {"button": 0}})", "pad.json: head.button: must differ from touchButton"},
+      {R"({"touchButton": 7})", "pad.json: touchButton: must be from 0 to 6"},
+      {R"({"fullScreenKey": "f13"})", "pad.json: fullScreenKey: names no key"},
+      {R"({"gamepad": {"deadZone": 1}})", "pad.json: gamepad.deadZone: must be from 0 to 0.95"},
+      {R"({"gamepad": {"buttons": {"z": 1}}})", "pad.json: gamepad.buttons.z: unknown key"},
+      {R"({"gamepad": {"buttons": {"a": 20}}})", "pad.json: gamepad.buttons.a: must be from -1 to 19"},
+      {R"({"gamepad": {"axes": {"leftx": 1.5}}})", "pad.json: gamepad.axes.leftx: must be a whole number"},
+      {R"({"gamepad": {"keys": {"b": "nope"}}})", "pad.json: gamepad.keys.b: names no key"},
+  };
+  for (const Case& c : cases) {
+    Log::BeginCapture();
+    DesktopControls controls;
+    controls.tilt.speed = 7;
+    EXPECT_FALSE(DesktopControls::LoadFromString(c.json, "pad.json", controls)) << c.json;
+    EXPECT_FLOAT_EQ(controls.tilt.speed, 7) << "a failed load changes nothing: " << c.json;
+    EXPECT_TRUE(Log::CapturedContains(std::string("Desktop controls ") + c.fragment, LogLevel::Error))
+        << c.json << " gave: " << (Log::Captured().empty() ? std::string("nothing") : Log::Captured().back().text);
+    Log::EndCapture();
+  }
+  Log::BeginCapture();
+  DesktopControls controls;
+  EXPECT_FALSE(DesktopControls::LoadFromFile("/nonexistent/controls.json", controls));
+  EXPECT_TRUE(Log::CapturedContains("Desktop controls /nonexistent/controls.json: cannot be read", LogLevel::Error));
+  Log::EndCapture();
+}
