@@ -49,8 +49,7 @@ class MaxAdsProvider : public AdProviderBase {
   engine::Routine InitMaxWithConsent(std::string sdkKey, std::function<void(bool)> doneCallback);
   void Unsubscribe();
 
-  std::vector<int> _subscriptions;  // interstitial event ids, in subscription order
-  int _initSubscription = 0;
+  std::vector<std::function<void()>> _subscriptions;  // undoes each SDK subscription
 };
 
 }  // namespace Veyra

@@ -36,7 +36,7 @@ class MaxRwdAdsProvider : public AdProviderBase {
   void OnDestroy() override;
 
  private:
-  std::vector<int> _subscriptions;  // rewarded event ids, in subscription order
+  std::vector<std::function<void()>> _subscriptions;  // undoes each SDK subscription
 };
 
 }  // namespace Veyra

@@ -244,6 +244,12 @@ MediationSystem* Sdk(const char* operation) {
   return &e->System<MediationSystem>();
 }
 
+// The current engine's SDK if one was made, without making one (queries).
+MediationSystem* Existing() {
+  engine::Engine* e = engine::Engine::CurrentOrNull();
+  return e ? e->FindSystem<MediationSystem>() : nullptr;
+}
+
 AdUnitEvents& Placeholder() {
   static AdUnitEvents events;
   events = AdUnitEvents{};
@@ -282,15 +288,13 @@ const AdsSimulation& MediationSdk::Simulation() {
 
 void MediationSdk::SetSeed(uint64_t seed) {
   Choices().seed = seed;
-  if (engine::Engine* e = engine::Engine::CurrentOrNull())
-    if (MediationSystem* s = e->FindSystem<MediationSystem>()) s->rng.Seed(seed);
+  if (MediationSystem* s = Existing()) s->rng.Seed(seed);
 }
 
 void MediationSdk::Reset() {
   ProcessChoices& c = Choices();
   c = ProcessChoices{};
-  if (engine::Engine* e = engine::Engine::CurrentOrNull())
-    if (MediationSystem* s = e->FindSystem<MediationSystem>()) s->ResetState();
+  if (MediationSystem* s = Existing()) s->ResetState();
 }
 
 void MediationSdk::SetSdkKey(const std::string& sdkKey) {
@@ -322,14 +326,12 @@ void MediationSdk::InitializeSdk() {
 }
 
 bool MediationSdk::IsInitialized() {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
-  MediationSystem* s = e ? e->FindSystem<MediationSystem>() : nullptr;
+  MediationSystem* s = Existing();
   return s && s->initialized;
 }
 
 const SdkConfiguration* MediationSdk::GetSdkConfiguration() {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
-  MediationSystem* s = e ? e->FindSystem<MediationSystem>() : nullptr;
+  MediationSystem* s = Existing();
   return s && s->configuration ? &*s->configuration : nullptr;
 }
 
@@ -359,15 +361,13 @@ void MediationSdk::ShowCmpForExistingUser(std::function<void(const ErrorInfo*)> 
 }
 
 bool MediationSdk::IsCmpShowing() {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
-  MediationSystem* s = e ? e->FindSystem<MediationSystem>() : nullptr;
+  MediationSystem* s = Existing();
   return s && s->cmpShowing;
 }
 
 namespace {
 bool IsReady(AdFormat f, const std::string& adUnitId) {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
-  MediationSystem* s = e ? e->FindSystem<MediationSystem>() : nullptr;
+  MediationSystem* s = Existing();
   if (!s || !s->initialized) return false;
   auto it = s->units.find({static_cast<int>(f), adUnitId});
   return it != s->units.end() && it->second.ready.has_value();
@@ -405,19 +405,16 @@ AdUnitEvents& MediationSdk::Rewarded() {
 }
 
 const AdDisplay* MediationSdk::Showing() {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
-  MediationSystem* s = e ? e->FindSystem<MediationSystem>() : nullptr;
+  MediationSystem* s = Existing();
   return s && s->showing ? &*s->showing : nullptr;
 }
 
 void MediationSdk::CloseShowingAd() {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
-  if (MediationSystem* s = e ? e->FindSystem<MediationSystem>() : nullptr) s->CloseShowing();
+  if (MediationSystem* s = Existing()) s->CloseShowing();
 }
 
 bool MediationSdk::IsLoading(const std::string& adUnitId) {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
-  MediationSystem* s = e ? e->FindSystem<MediationSystem>() : nullptr;
+  MediationSystem* s = Existing();
   if (!s) return false;
   for (int f = 0; f < 2; ++f) {
     auto it = s->units.find({f, adUnitId});
