@@ -42,3 +42,68 @@ TEST(Options, BadArgumentsNameTheProblem) {
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << "got: " << r.error;
   }
 }
+
+TEST(Options, WindowAndScreenshotOptionsParse) {
+  auto r = ParseOptions({"--screenshot", "s.png", "--screenshot-at", "30", "--size", "800x480", "--fullscreen", "--no-vsync",
+                         "--dpi", "401.5", "--controls", "c.json"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.screenshot, "s.png");
+  EXPECT_EQ(*r.options.screenshotAt, 30);
+  EXPECT_EQ(r.options.width, 800);
+  EXPECT_EQ(r.options.height, 480);
+  EXPECT_TRUE(r.options.fullScreen);
+  EXPECT_FALSE(r.options.vsync);
+  EXPECT_FLOAT_EQ(*r.options.dpi, 401.5f);
+  EXPECT_EQ(r.options.controls, "c.json");
+  auto defaults = ParseOptions({});
+  EXPECT_EQ(defaults.options.width, 1280);
+  EXPECT_TRUE(defaults.options.vsync);
+  EXPECT_FALSE(defaults.options.dpi.has_value()) << "the screen's own density unless asked";
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* fragment;
+  };
+  const Case bad[] = {
+      {{"--screenshot-at", "5"}, "--screenshot-at needs --screenshot FILE"},
+      {{"--screenshot", "a.png", "--screenshot-at", "0"}, "--screenshot-at needs a frame number"},
+      {{"--screenshot", ""}, "--screenshot needs a file"},
+      {{"--size", "800"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "0x480"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "800x-1"}, "--size needs WIDTHxHEIGHT"},
+      {{"--dpi", "5"}, "--dpi needs a density"},
+      {{"--controls"}, "needs a value"},
+  };
+  for (const Case& c : bad) {
+    auto b = ParseOptions(c.args);
+    EXPECT_NE(b.error.find(c.fragment), std::string::npos) << "got: " << b.error;
+  }
+}
+
+TEST(Options, ExtraHandlersTakeTheirOptionsAndAppearInTheHelp) {
+  std::string profile;
+  bool verbose = false;
+  std::vector<app::OptionHandler> extra = {
+      {"--profile", "  --profile NAME    build profile\n",
+       [&](const std::vector<std::string>& rest, std::string& error) {
+         if (rest.empty()) return error = "--profile needs a name", -1;
+         profile = rest[0];
+         return 1;
+       }},
+      {"--verbose", "  --verbose         more log lines", [&](const std::vector<std::string>&, std::string&) {
+         verbose = true;
+         return 0;
+       }},
+  };
+  auto r = ParseOptions({"--profile", "vr", "--frames", "3", "--verbose"}, extra);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(profile, "vr");
+  EXPECT_TRUE(verbose);
+  EXPECT_EQ(*r.options.frames, 3) << "the program's own options still parse around them";
+  EXPECT_EQ(ParseOptions({"--profile"}, extra).error, "--profile needs a name");
+  EXPECT_NE(ParseOptions({"--verbose"}).error.find("unknown option '--verbose'"), std::string::npos) << "only when given";
+  std::string help = app::UsageText(extra);
+  EXPECT_NE(help.find("--profile NAME"), std::string::npos);
+  EXPECT_NE(help.find("--verbose         more log lines\n"), std::string::npos);
+  EXPECT_LT(help.find("--screenshot FILE"), help.find("--profile NAME"));
+}

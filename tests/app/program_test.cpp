@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
+
+#include <stb_image.h>
 
 namespace fs = std::filesystem;
 
@@ -24,8 +27,9 @@ struct RunResult {
   std::string output;
 };
 
-RunResult RunProgram(const std::string& args) {
-  std::string cmd = "'" + Binary() + "' " + args + " 2>&1";
+// `prefix` goes before the program (an `env ...` to change its environment).
+RunResult RunProgram(const std::string& args, const std::string& prefix = "") {
+  std::string cmd = prefix + "'" + Binary() + "' " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return {-1, ""};
   std::string out;
@@ -95,4 +99,71 @@ TEST_F(ProgramTest, BadArgumentsAndBadScriptsExitWithCodeTwo) {
   RunResult help = RunProgram("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--data-dir"), std::string::npos);
+}
+
+namespace {
+
+struct Png {
+  int width = 0, height = 0;
+  std::set<uint32_t> colours;  // distinct RGB values
+};
+
+Png ReadPng(const fs::path& p) {
+  Png png;
+  int n = 0;
+  unsigned char* px = stbi_load(p.string().c_str(), &png.width, &png.height, &n, 4);
+  if (!px) return png;
+  for (int i = 0; i < png.width * png.height; ++i)
+    png.colours.insert(uint32_t(px[i * 4]) << 16 | uint32_t(px[i * 4 + 1]) << 8 | px[i * 4 + 2]);
+  stbi_image_free(px);
+  return png;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, WindowRunWritesAScreenshotOfTheScene) {
+  fs::path shot = dir / "out.png";
+  RunResult r = RunProgram("--frames 120 --screenshot '" + shot.string() + "' --data-dir '" + dir.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(", window,"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("screenshot of frame 120"), std::string::npos) << r.output;
+  Png png = ReadPng(shot);
+  EXPECT_EQ(png.width, 1280);
+  EXPECT_EQ(png.height, 720);
+  // Fogged water, a lit jet, rings and orbs: far more than a cleared screen's one colour.
+  EXPECT_GT(png.colours.size(), 50u) << "the picture is blank";
+}
+
+TEST_F(ProgramTest, HeadlessRunRendersOffScreenOnlyForAScreenshot) {
+  fs::path shot = dir / "frame10.png";
+  RunResult r = RunProgram("--headless --frames 30 --size 320x200 --screenshot '" + shot.string() + "' --screenshot-at 10 --data-dir '" +
+                           dir.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("rendering off screen"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ended after 30 frames"), std::string::npos) << r.output;
+  Png png = ReadPng(shot);
+  EXPECT_EQ(png.width, 320);
+  EXPECT_EQ(png.height, 200);
+  EXPECT_GT(png.colours.size(), 10u);
+
+  RunResult late = RunProgram("--headless --frames 5 --screenshot '" + (dir / "never.png").string() +
+                              "' --screenshot-at 50 --data-dir '" + dir.string() + "'");
+  EXPECT_EQ(late.exitCode, 1) << late.output;
+  EXPECT_NE(late.output.find("ended before that frame"), std::string::npos) << late.output;
+  EXPECT_FALSE(fs::exists(dir / "never.png"));
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheWindowRunSaysSoInsteadOfHidingOffScreen) {
+  RunResult r = RunProgram("--frames 5 --data-dir '" + dir.string() + "'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramTest, BadDesktopControlsFileExitsWithCodeTwo) {
+  std::string controls = (dir / "controls.json").string();
+  std::ofstream(controls) << R"({"tilt": {"speed": "fast"}})";
+  RunResult r = RunProgram("--frames 5 --controls '" + controls + "' --data-dir '" + dir.string() + "'");
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("controls.json: tilt.speed: must be a number"), std::string::npos) << r.output;
 }
