@@ -52,6 +52,18 @@ std::string Lower(std::string s) {
 
 StartupUI* FindStartupUI() { return engine::FindObjectOfType<StartupUI>(); }
 
+// Holds the clock's real-time pacing for a scope of a routine (also when the routine dies).
+class RealTimePacingHold {
+ public:
+  explicit RealTimePacingHold(engine::Clock& clock) : clock_(clock) { clock_.AcquireRealTimePacing(); }
+  ~RealTimePacingHold() { clock_.ReleaseRealTimePacing(); }
+  RealTimePacingHold(const RealTimePacingHold&) = delete;
+  RealTimePacingHold& operator=(const RealTimePacingHold&) = delete;
+
+ private:
+  engine::Clock& clock_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- component
@@ -109,11 +121,16 @@ engine::Routine VyApi::IncrementalInit() {
     waitForFirebase = false;
   });
 
-  // 2. At most 5 seconds of frame time for it.
-  double budget = 5;
-  while (waitForFirebase && budget > 0) {
-    budget -= engine.clock().DeltaTime();
-    co_await engine::NextFrame{};
+  // 2. At most 5 seconds of frame time for it. The answer comes from another thread in real
+  //    time, so meanwhile a simulated clock keeps pace with the wall clock: otherwise fast
+  //    headless frames would use up the budget before the check could answer.
+  {
+    RealTimePacingHold hold(engine.clock());
+    double budget = 5;
+    while (waitForFirebase && budget > 0) {
+      budget -= engine.clock().DeltaTime();
+      co_await engine::NextFrame{};
+    }
   }
 
   // 3. The online settings document.
