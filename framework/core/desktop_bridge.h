@@ -1,7 +1,7 @@
 // DesktopBridge: what the phone's native-call bridge answers on this desktop build.
 // On a phone the framework asks the operating system through native calls (the UI mode, to
 // tell a TV from a phone; a short on-screen message). Here the answers come from this
-// process: the UI mode is a value the command line or a test sets (usually a normal phone),
+// process: the UI mode is UiMode's, which --device-kind or a test sets (usually a normal phone),
 // and a toast is a log line.
 #pragma once
 #include <string>
