@@ -1,6 +1,8 @@
 #include "app/demo_scene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/engine/core/engine.h"
@@ -20,6 +22,15 @@
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/physics/sphere_collider.h"
 #include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/graphic_raycaster.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/standalone_input_module.h"
+#include "platform/engine/ui/text.h"
 
 namespace app {
 namespace {
@@ -49,13 +60,21 @@ class DemoJet : public Behaviour {
   float speed = 6;
   float limit = 5;
   int score = 0;
+  float hopLeft = 0;  // seconds of the current hop
+  static constexpr float HOP_SECONDS = 0.8f;
   void Update() override {
     // Keys and the phone's tilt both steer.
     float steer = Input::GetAxis("Horizontal") + Input::Acceleration().x;
     steer = Mathf::Clamp(steer, -1, 1);
     Vector3 p = transform()->localPosition();
     p.x = Mathf::Clamp(p.x + steer * speed * Time::deltaTime(), -limit, limit);
+    hopLeft = std::max(0.0f, hopLeft - Time::deltaTime());
+    p.y = 1.5f + 2.0f * std::sin(PI * hopLeft / HOP_SECONDS);
     transform()->set_localPosition(p);
+  }
+  void Hop() {
+    if (hopLeft <= 0) hopLeft = HOP_SECONDS;
+    ++g_progress.hops;
   }
   void OnCollected() {
     ++score;
@@ -119,6 +138,113 @@ class DemoStatus : public Behaviour {
   void DeclareMessages(MessageTable& t) override { t.On("Report", &DemoStatus::Report); }
 };
 
+// The camera looks where the simulated head turns (the gyroscope, when the device has one).
+class DemoCamera : public Behaviour {
+ public:
+  ENGINE_COMPONENT(DemoCamera)
+  Vector3 baseAngles{12, 0, 0};
+  void Update() override {
+    // Asked every frame: a gyroscope can appear after the start (a device plugged in later).
+    if (!Input::Gyro().Enabled()) Input::Gyro().SetEnabled(true);
+    transform()->set_localRotation(Quaternion::Euler(baseAngles) * Input::Gyro().Attitude());
+  }
+};
+
+class DemoHud : public Behaviour {
+ public:
+  ENGINE_COMPONENT(DemoHud)
+  Text* label = nullptr;
+  DemoJet* jet = nullptr;
+  void Update() override {
+    if (!label || !jet) return;
+    char line[200];
+    std::snprintf(line, sizeof line, "Veyra Runner demo   score %d   speed %.1f   hops %d\n%s", jet->score, jet->speed,
+                  g_progress.hops, "drag: touch   arrows/WASD: tilt   right-drag: look   Esc: back   F11: full screen");
+    label->text = line;
+  }
+};
+
+// A point-anchored UI element: `anchor` and `pivot` as fractions, `position` from the anchor.
+template <class T>
+T* UiElement(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
+  GameObject* go = GameObject::Create(name, parent);
+  RectTransform* rt = go->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = anchor;
+  rt->pivot = pivot;
+  rt->anchoredPosition = position;
+  rt->sizeDelta = size;
+  return go->AddComponent<T>();
+}
+
+// Stretches an element over its parent, less `inset` on every side.
+RectTransform* Fill(GameObject* go, float inset) {
+  RectTransform* rt = RectTransform::Ensure(go);
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {-2 * inset, -2 * inset};
+  rt->anchoredPosition = {0, 0};
+  return rt;
+}
+
+// Status text, a slider for the jet's speed and a button that makes it hop.
+void BuildOverlay(DemoJet* jet) {
+  GameObject* events = GameObject::Create("EventSystem");
+  events->AddComponent<EventSystem>();
+  events->AddComponent<StandaloneInputModule>();
+  GameObject* canvas = GameObject::Create("Overlay");
+  canvas->AddComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceOverlay;
+  canvas->AddComponent<GraphicRaycaster>();
+
+  Text* status = UiElement<Text>(canvas, "Status", {0, 1}, {0, 1}, {20, -16}, {900, 64});
+  status->fontSize = 20;
+  status->color = {1, 1, 1, 0.95f};
+  status->raycastTarget = false;
+  canvas->AddComponent<DemoHud>()->label = status;
+  canvas->GetComponent<DemoHud>()->jet = jet;
+
+  Text* caption = UiElement<Text>(canvas, "Speed Label", {0, 0}, {0, 0}, {20, 52}, {280, 28});
+  caption->text = "Jet speed";
+  caption->fontSize = 18;
+  caption->raycastTarget = false;
+  Image* track = UiElement<Image>(canvas, "Speed Slider", {0, 0}, {0, 0}, {20, 20}, {280, 26});
+  track->color = {0.02f, 0.12f, 0.18f, 0.8f};
+  auto* slider = track->gameObject()->AddComponent<Slider>();
+  slider->targetGraphic = track;
+  GameObject* fillArea = GameObject::Create("Fill Area", track->gameObject());
+  Fill(fillArea, 4);
+  GameObject* fill = GameObject::Create("Fill", fillArea);
+  Fill(fill, 0);
+  fill->AddComponent<Image>()->color = {0.2f, 0.75f, 0.95f, 1};
+  slider->fillRect = RectTransform::Ensure(fill);
+  GameObject* handleArea = GameObject::Create("Handle Area", track->gameObject());
+  Fill(handleArea, 0);
+  Image* handle = UiElement<Image>(handleArea, "Handle", {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {18, 34});
+  handle->color = {1, 0.85f, 0.3f, 1};
+  slider->handleRect = handle->rectTransform();
+  slider->set_minValue(2);
+  slider->set_maxValue(12);
+  slider->set_value(jet->speed);
+  slider->onValueChanged.AddListener([jet](float v) {
+    jet->speed = v;
+    g_progress.jetSpeed = v;
+  });
+
+  Image* face = UiElement<Image>(canvas, "Hop Button", {1, 0}, {1, 0}, {-20, 20}, {180, 56});
+  face->color = {0.9f, 0.35f, 0.25f, 1};
+  auto* button = face->gameObject()->AddComponent<Button>();
+  button->targetGraphic = face;
+  // A clear change under the pointer, and darker while pressed.
+  button->colors.normalColor = {0.75f, 0.75f, 0.75f, 1};
+  button->colors.highlightedColor = {1, 1, 1, 1};
+  button->colors.pressedColor = {0.5f, 0.5f, 0.5f, 1};
+  button->onClick.AddListener([jet] { jet->Hop(); });
+  Text* label = UiElement<Text>(face->gameObject(), "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {180, 56});
+  label->text = "Hop";
+  label->fontSize = 24;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->raycastTarget = false;
+}
+
 }  // namespace
 
 void BuildDemoScene() {
@@ -140,6 +266,7 @@ void BuildDemoScene() {
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->clearFlags = CameraClearFlags::SolidColor;
   camera->backgroundColor = RenderSettings::fogColor;
+  cameraObject->AddComponent<DemoCamera>();
   GameObject* sun = GameObject::Create("Sun");
   sun->transform()->set_localEulerAngles({50, -30, 0});
   sun->AddComponent<Light>()->intensity = 1.1f;
@@ -163,6 +290,8 @@ void BuildDemoScene() {
   GameObject* spawner = GameObject::Create("Spawner");
   spawner->AddComponent<DemoSpawner>();
   GameObject::Create("Status")->AddComponent<DemoStatus>()->jet = jet;
+  g_progress.jetSpeed = jet->speed;
+  BuildOverlay(jet);
 }
 
 DemoResult DemoProgress() { return g_progress; }

@@ -21,6 +21,9 @@
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/gfx/audio/audio_device.h"
 #include "platform/gfx/window/desktop_controls.h"
+#if VEYRA_HAVE_UI_RENDER
+#include "platform/gfx/text/ui_render_system.h"
+#endif
 #include "platform/gfx/window/screenshot_system.h"
 #include "platform/gfx/window/window.h"
 #include "platform/gfx/window/window_backend.h"
@@ -127,6 +130,10 @@ int Run(const app::Options& o) {
     backend = InstallWindowBackend(engine, window, bs);
     if (!o.screenshot.empty()) backend.screenshots->Request(o.screenshot, o.screenshotAt);
   }
+#if VEYRA_HAVE_UI_RENDER
+  // Canvases and the immediate-mode GUI, drawn after the cameras.
+  if (window.IsOpen()) UIRenderSystem::Install(engine);
+#endif
   // Sound plays with the window; headless runs keep the silent mixer (no device, same timing).
   if (windowed) InstallAudioDevice(engine);
   auto& limit = engine.InstallSystem(std::make_unique<RunLimit>());
