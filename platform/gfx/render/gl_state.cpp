@@ -248,14 +248,10 @@ GpuMesh* MeshCache::Get(const Mesh& mesh, const std::shared_ptr<Mesh>* owner, Re
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
                GL_STATIC_DRAW);
-  auto attribute = [](GLuint loc, GLint size, size_t offset) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
-  };
-  attribute(0, 3, offsetof(MeshVertex, position));
-  attribute(1, 3, offsetof(MeshVertex, normal));
-  attribute(2, 2, offsetof(MeshVertex, uv));
-  attribute(3, 4, offsetof(MeshVertex, color));
+  FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+  FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+  FloatAttribute(2, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
+  FloatAttribute(3, 4, sizeof(MeshVertex), offsetof(MeshVertex, color));
   glBindVertexArray(static_cast<GLuint>(previousVao));
   if (stats) ++stats->meshUploads;
   g.valid = true;

@@ -168,10 +168,12 @@ class Parser {
     }
     if (subMeshes_.empty()) StartSubMesh("");
     auto& indices = subMeshes_[current_].second;
+    // Mirroring z turns the file's counter-clockwise fronts into counter-clockwise backs for
+    // us: the corners go in reverse so Cross(b - a, c - a) points out of the face again.
     for (size_t k = 1; k + 1 < corners.size(); ++k) {
       indices.push_back(corners[0]);
-      indices.push_back(corners[k]);
       indices.push_back(corners[k + 1]);
+      indices.push_back(corners[k]);
     }
     return true;
   }

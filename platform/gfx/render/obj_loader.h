@@ -2,8 +2,9 @@
 // v/vt/vn; polygons of three or more corners as fans; negative indices count back from
 // the latest vertex). Each usemtl starts a sub-mesh named after the material. OBJ's
 // right-handed, counter-clockwise faces become our left-handed, clockwise ones by
-// mirroring z. Without normals in the file, smooth normals are made. Errors name the
-// file and the line and load nothing; unknown statements (o, g, s, mtllib) are skipped.
+// mirroring z and reversing each face's corners. Without normals in the file, smooth
+// normals are made. Errors name the file and the line and load nothing; statements that
+// do not change the triangles (o, g, s, mtllib) are skipped.
 #pragma once
 #include <memory>
 #include <string>

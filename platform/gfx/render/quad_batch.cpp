@@ -28,13 +28,9 @@ bool QuadBatch::Initialise() {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  auto attribute = [](GLuint loc, GLint size, size_t offset) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(offset));
-  };
-  attribute(0, 3, offsetof(QuadVertex, position));
-  attribute(1, 2, offsetof(QuadVertex, uv));
-  attribute(2, 4, offsetof(QuadVertex, color));
+  gfx::FloatAttribute(0, 3, sizeof(QuadVertex), offsetof(QuadVertex, position));
+  gfx::FloatAttribute(1, 2, sizeof(QuadVertex), offsetof(QuadVertex, uv));
+  gfx::FloatAttribute(2, 4, sizeof(QuadVertex), offsetof(QuadVertex, color));
   glBindVertexArray(static_cast<GLuint>(previous));
   vboQuads_ = iboQuads_ = 0;
   return vao_ && vbo_ && ibo_;

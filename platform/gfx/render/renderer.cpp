@@ -436,9 +436,13 @@ void Renderer::Impl::DrawItems(std::vector<gfx::DrawItem>& items, bool transpare
       return a.distance > b.distance;
     });
   } else {
-    // Fewest state changes first (shader, material, mesh), then front to back so depth rejects early.
+    // Front to back first: on llvmpipe shading hidden fragments costs far more than the
+    // state changes (measured in docs/performance.md: 34.5 ms a frame grouped by material,
+    // 23.5 ms front to back). Objects at the same distance still group by shader, material
+    // and mesh, and unchanged state is never sent again.
     std::stable_sort(items.begin(), items.end(), [](const gfx::DrawItem& a, const gfx::DrawItem& b) {
       if (a.queue != b.queue) return a.queue < b.queue;
+      if (a.distance != b.distance) return a.distance < b.distance;
       if (a.program != b.program) return a.program < b.program;
       if (a.materialOrder != b.materialOrder) return a.materialOrder < b.materialOrder;
       if (a.meshOrder != b.meshOrder) return a.meshOrder < b.meshOrder;

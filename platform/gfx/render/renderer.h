@@ -3,7 +3,7 @@
 // after that needs the same context current. It draws
 //   - cameras: viewport, clear mode (skybox / colour / depth / nothing), culling mask,
 //     perspective or orthographic projection, screen or RenderTexture target; opaque
-//     meshes first (sorted by shader, material, then front to back), transparent ones
+//     meshes first (front to back; equal distances grouped by shader, material, mesh), transparent ones
 //     (render queue 3000 and up) after, back to front, alpha blended;
 //   - immediate meshes (DrawMeshNow) with switchable face culling, blits of textures;
 //   - 2D quads through its QuadBatch (text, sprites, UI).

@@ -29,6 +29,13 @@ namespace gfx {
 /// Compiles and links a program; 0 (logged with the GL info log) on failure.
 GLuint BuildProgram(const char* name, const std::string& defines, const char* vertex, const char* fragment);
 
+/// Enables float attribute `location` of `size` components at `offset` in vertices of `stride` bytes.
+inline void FloatAttribute(GLuint location, GLint size, size_t stride, size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                        reinterpret_cast<const void*>(offset));
+}
+
 /// Blend and depth modes a draw needs.
 enum class BlendMode { Opaque, Alpha };
 

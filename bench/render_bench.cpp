@@ -1,0 +1,104 @@
+// Rendering workload: a 500-object lit, fogged scene (boxes and spheres, four materials,
+// a directional and a point light) drawn by one camera at 1280x720 in an offscreen GL
+// context. One iteration is one frame, finished on the GPU (glFinish through a 1-pixel
+// read-back), so the time is what a frame costs. Counters: draw calls, triangles and
+// state changes per frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/media/camera.h"
+#include "platform/engine/media/light.h"
+#include "platform/engine/media/material.h"
+#include "platform/engine/media/mesh.h"
+#include "platform/engine/media/mesh_filter.h"
+#include "platform/engine/media/mesh_renderer.h"
+#include "platform/engine/media/render_settings.h"
+#include "platform/engine/media/screen.h"
+#include "platform/gfx/render/offscreen_context.h"
+#include "platform/gfx/render/renderer.h"
+
+namespace {
+
+using namespace engine;
+
+void BM_RenderLitFoggedScene500(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  constexpr int W = 1280, H = 720;
+  OffscreenContext context;
+  if (!context.Create(W, H)) {
+    state.SkipWithError(("no GL context: " + context.error()).c_str());
+    return;
+  }
+  Renderer renderer;
+  if (!renderer.Initialise()) {
+    state.SkipWithError("renderer did not initialise");
+    return;
+  }
+  Screen::SetResolution(W, H);
+  renderer.SetScreenFramebuffer(0, W, H);
+  {
+    Engine engine;
+    RenderSettings::Reset();
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::ExponentialSquared;
+    RenderSettings::fogDensity = 0.02f;
+    RenderSettings::fogColor = Color(0.05f, 0.25f, 0.35f, 1);
+
+    std::shared_ptr<Mesh> meshes[2] = {Mesh::Box(), Mesh::Sphere()};
+    std::shared_ptr<Material> materials[4];
+    const Color colors[4] = {{0.9f, 0.3f, 0.2f, 1}, {0.2f, 0.8f, 0.4f, 1}, {0.3f, 0.4f, 0.9f, 1}, {0.9f, 0.8f, 0.2f, 1}};
+    for (int i = 0; i < 4; ++i) {
+      materials[i] = std::make_shared<Material>("Lit/Fog");
+      materials[i]->set_color(colors[i]);
+      materials[i]->SetFloat("_Glossiness", 0.2f * static_cast<float>(i));
+    }
+    Rng random(7);
+    for (int i = 0; i < 500; ++i) {
+      GameObject* go = GameObject::Create("object " + std::to_string(i));
+      // A corridor in front of the camera, as the runner's track is.
+      go->transform()->set_position({random.Range(-12.0f, 12.0f), random.Range(-6.0f, 6.0f), random.Range(2.0f, 80.0f)});
+      go->transform()->set_rotation(Quaternion::Euler(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), 0));
+      go->AddComponent<MeshFilter>()->sharedMesh = meshes[i % 2];
+      go->AddComponent<MeshRenderer>()->set_sharedMaterial(materials[(i / 2) % 4]);
+    }
+    GameObject* sun = GameObject::Create("sun");
+    sun->transform()->set_rotation(Quaternion::Euler(50, -30, 0));
+    sun->AddComponent<Light>();
+    GameObject* lamp = GameObject::Create("lamp");
+    lamp->transform()->set_position({0, 2, 10});
+    auto* point = lamp->AddComponent<Light>();
+    point->type = LightType::Point;
+    point->range = 15;
+    GameObject* camObject = GameObject::Create("camera");
+    auto* camera = camObject->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = RenderSettings::fogColor;
+    camera->farClipPlane = 200;
+
+    RenderStats last;
+    for (auto _ : state) {
+      renderer.BeginFrame();
+      renderer.RenderCamera(*camera);
+      renderer.EndFrame();
+      Image pixel = renderer.ReadFramebuffer(W / 2, H / 2, 1, 1);  // waits for the frame
+      benchmark::DoNotOptimize(pixel.pixels.data());
+      last = renderer.stats();
+    }
+    state.counters["draw_calls"] = static_cast<double>(last.drawCalls);
+    state.counters["triangles"] = static_cast<double>(last.triangles);
+    state.counters["state_changes"] = static_cast<double>(last.stateChanges);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    RenderSettings::Reset();
+  }
+  renderer.Shutdown();
+  Screen::Reset();
+}
+BENCHMARK(BM_RenderLitFoggedScene500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
