@@ -1,7 +1,7 @@
 // DesktopControls: how the desktop stands in for the phone — which keys tilt it, how far
 // and how fast, which mouse button drags as a finger, how the mouse turns the head, and
 // how a gamepad's sticks and buttons reach Input. Read from one JSON file, usually
-// assets/input/desktop-controls.json (format in docs/input-script.md, "Desktop controls").
+// assets/input/desktop-controls.json (format in the README, "Desktop controls").
 // Every key is optional (the defaults below); an unknown key, a wrong type or a value out
 // of range fails the load with an error naming the file and the key path.
 #pragma once
