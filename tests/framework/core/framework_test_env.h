@@ -84,6 +84,19 @@ class FrameworkTest : public ::testing::Test {
     engine::Log::EndCapture();
   }
 
+  /// Ends this "process" and starts a new one on the same data folder.
+  void Restart() {
+    (void)engine::PlayerPrefs::Save();
+    engine.reset();
+    ResetFrameworkProcessState();
+    engine::PlayerPrefs::Reset();
+    engine::PlayerPrefs::UseFile(data.File("prefs.json"));
+    completed_ = false;
+    completedWith_.clear();
+    engine::Log::ClearCapture();
+    engine = std::make_unique<engine::Engine>();
+  }
+
   /// Writes a settings asset into the data folder and makes the framework read it.
   void UseSettings(const std::string& json) {
     engine::testing::WriteFile(data.File("CoreSettings.json"), json);

@@ -40,18 +40,6 @@ class RecordingStartupUI : public Veyra::StartupUI {
 
 class VyApiTest : public FrameworkTest {
  protected:
-  /// Ends this "process" and starts a new one on the same data folder.
-  void Restart() {
-    (void)engine::PlayerPrefs::Save();
-    engine.reset();
-    ResetFrameworkProcessState();
-    engine::PlayerPrefs::Reset();
-    engine::PlayerPrefs::UseFile(data.File("prefs.json"));
-    completed_ = false;
-    completedWith_.clear();
-    engine::Log::ClearCapture();
-    engine = std::make_unique<engine::Engine>();
-  }
   /// One run: the settings with `version`, a root, start-up to its end.
   void RunOnce(const std::string& version) {
     UseSettings(R"({ "appVersion": ")" + version + R"(", "currentBuildProfile": "t", "buildProfiles": [ {"name": "t"} ] })");
