@@ -227,7 +227,9 @@ TEST_F(DevServerTest, EachFaultModeShowsToTheClientAsItShould) {
     auto request = Fetch(client, server_->Url("/settings.xml"), c.timeout);
     EXPECT_EQ(request->Result(), c.result) << request->Error();
     EXPECT_EQ(request->ResponseCode(), c.status);
-    if (fault.body == BodyFault::Empty) EXPECT_TRUE(request->Text().empty());
+    if (fault.body == BodyFault::Empty) {
+      EXPECT_TRUE(request->Text().empty());
+    }
     if (fault.body == BodyFault::Garbage) {
       EXPECT_FALSE(request->Text().empty());
       EXPECT_EQ(request->Text().find("<settings"), std::string::npos);
