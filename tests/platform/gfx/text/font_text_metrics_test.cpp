@@ -2,26 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/ui/ui_fixture.h"
+#include "tests/platform/gfx/text/font_ui_fixture.h"
 
 namespace uitest {
 namespace {
 
-class FontTextMetricsTest : public UIFixture {
+class FontTextMetricsTest : public FontUIFixture {
  protected:
   void SetUp() override {
-    UIFixture::SetUp();
-    ASSERT_TRUE(FontTextMetrics::InstallDefault());
-    font = FontTextMetrics::Installed()->font();
+    FontUIFixture::SetUp();
     GameObject* canvas = MakeCanvas("canvas");
     label = Make<Text>(canvas, "label", {0, 0}, {200, 100});  // local rect -100..100 x -50..50
     label->fontSize = 20;
   }
-  void TearDown() override {
-    FontTextMetrics::Uninstall();
-    UIFixture::TearDown();
-  }
-  std::shared_ptr<Font> font;
   Text* label = nullptr;
 };
 

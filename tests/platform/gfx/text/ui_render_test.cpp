@@ -210,6 +210,28 @@ TEST_F(UIRenderTest, WorldSpaceCanvasSeenThroughTheCamera) {
   EXPECT_TRUE(Near(PixelAt(128, 110), Color(0.12f, 0.12f, 0.14f, 1)));
 }
 
+TEST_F(UIRenderTest, ScreenSpaceCameraCanvasSitsAtItsPlaneDistance) {
+  Canvas* canvas = MakeCanvas("Plane", RenderMode::ScreenSpaceCamera);
+  canvas->worldCamera = engine.System<CameraUIAdapters>().For(camera);
+  canvas->planeDistance = 5;
+  Make<Image>(canvas->gameObject(), "left", {0, 0}, {128, 192})->color = Color(0, 0.8f, 0, 1);
+  Make<Image>(canvas->gameObject(), "right", {128, 0}, {128, 192})->color = Color(0, 0, 0.8f, 1);
+  auto red = std::make_shared<Material>("Unlit/Color");
+  red->set_color(Color(0.8f, 0.1f, 0.1f, 1));
+  // Two boxes straddling the screen's middle: one nearer than the plane, one behind it.
+  for (float z : {-7.0f, 0.0f}) {
+    GameObject* box = GameObject::Create("Box");
+    box->transform()->set_position({0, z < -5 ? 0.4f : -2.0f, z});
+    box->AddComponent<MeshFilter>()->sharedMesh = Mesh::Box({0.3f, 0.3f, 0.3f});
+    box->AddComponent<MeshRenderer>()->set_sharedMaterial(red);
+  }
+  ASSERT_TRUE(RenderFrame());
+  EXPECT_TRUE(Near(PixelAt(40, 96), Color(0, 0.8f, 0, 1))) << "laid out over the whole view, as an overlay";
+  EXPECT_TRUE(Near(PixelAt(220, 96), Color(0, 0, 0.8f, 1)));
+  EXPECT_TRUE(Near(PixelAt(128, 118), Color(0.8f, 0.1f, 0.1f, 1))) << "the nearer box is in front of the plane";
+  EXPECT_FALSE(Near(PixelAt(128, 63), Color(0.8f, 0.1f, 0.1f, 1), 40)) << "the farther box is behind it";
+}
+
 // Draws the debug overlay the way game code does, from OnGUI.
 class DebugOverlay final : public Behaviour {
  public:
