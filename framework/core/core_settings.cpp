@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "framework/core/text_util.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/scene/resources.h"
 
@@ -16,11 +17,6 @@ namespace Veyra {
 using nlohmann::json;
 
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 struct EnumName {
   int value;
@@ -362,9 +358,9 @@ std::unique_ptr<CoreSettings> CoreSettings::Parse(const std::string& text, const
 }
 
 BuildProfile* CoreSettings::FindProfile(const std::string& name) const {
-  const std::string wanted = Lower(name);
+  const std::string wanted = Internal::ToLower(name);
   for (const auto& p : buildProfiles)
-    if (Lower(p->name) == wanted) return p.get();
+    if (Internal::ToLower(p->name) == wanted) return p.get();
   return nullptr;
 }
 

@@ -1,19 +1,20 @@
 // StartFramework, ApplyFrameworkOptions and the settings listing.
 #include "framework/core/framework_start.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <set>
 
+#include "framework/ads/ads_components.h"
 #include "framework/core/ab_helper.h"
 #include "framework/core/core_components.h"
 #include "framework/core/core_settings.h"
 #include "framework/core/device_type.h"
 #include "framework/core/services_components.h"
 #include "framework/core/settings.h"
+#include "framework/core/text_util.h"
 #include "framework/core/vy_api.h"
+#include "framework/privacy/privacy_components.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/services/system_info.h"
@@ -24,13 +25,8 @@ namespace Veyra {
 
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 bool IsSecretVariable(const std::string& name) {
-  const std::string n = Lower(name);
+  const std::string n = Internal::ToLower(name);
   for (const char* word : {"key", "secret", "token", "password", "anzu", "pubnative"})
     if (n.find(word) != std::string::npos && n.find("weight") == std::string::npos) return true;
   return false;
@@ -84,6 +80,8 @@ bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
 bool StartFramework(const FrameworkOptions& options, std::string& error, const std::string& bootScene) {
   RegisterCoreComponents();
   RegisterServicesComponents();
+  RegisterPrivacyComponents();
+  RegisterAdsComponents();
   if (!ApplyFrameworkOptions(options, error)) return false;
   if (!engine::SceneManager::LoadScene(bootScene)) return Fail(error, "the boot scene '" + bootScene + "' is missing");
   return true;

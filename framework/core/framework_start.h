@@ -1,5 +1,5 @@
 // StartFramework: what the program does to start Veyra once its engine exists — registers
-// the framework's components, applies the framework options (settings file and profile,
+// the framework's components (core, services, privacy, ads), applies the framework options (settings file and profile,
 // remote configuration source, ad simulation, device kind) and loads the boot scene, whose
 // root runs the staged start-up. With --dump-settings the settings are printed when the
 // start-up ends.

@@ -1,12 +1,11 @@
 // The online settings document: the fetch routine of the start-up and the reading of its
 // properties section into Settings::onlineSettings.
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "framework/core/core_settings.h"
 #include "framework/core/framework_http.h"
 #include "framework/core/settings.h"
+#include "framework/core/text_util.h"
 #include "framework/core/vy_api.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -17,11 +16,6 @@
 namespace Veyra {
 
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -80,14 +74,14 @@ void VyApi::ApplyOnlineSettings(const std::string* dataIfOnline, const CoreSetti
   engine::XmlElement properties = doc.Root().Child("properties");
   if (!properties) return;
   const std::string profileName =
-      sett && sett->currentBuildProfile ? Lower(sett->currentBuildProfile->name) : std::string();
+      sett && sett->currentBuildProfile ? Internal::ToLower(sett->currentBuildProfile->name) : std::string();
   const std::string platform = GetPlatformString();
   for (const engine::XmlElement& prop : properties.Children("prop")) {
     if (!prop.HasAttribute("name") || !prop.HasAttribute("value")) continue;
     const std::string profile = prop.Attribute("profile");
-    if (!profile.empty() && Lower(profile) != profileName) continue;
+    if (!profile.empty() && Internal::ToLower(profile) != profileName) continue;
     const std::string forPlatform = prop.Attribute("platform");
-    if (!forPlatform.empty() && Lower(forPlatform) != platform) continue;
+    if (!forPlatform.empty() && Internal::ToLower(forPlatform) != platform) continue;
     Veyra::Settings::onlineSettings.emplace(prop.Attribute("name"), prop.Attribute("value"));
   }
 }

@@ -1,8 +1,6 @@
 // VyApi: the staged start-up, the framework initialisation, session counters, accessors.
 #include "framework/core/vy_api.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "framework/ads/ads.h"
@@ -14,6 +12,7 @@
 #include "framework/core/pq.h"
 #include "framework/core/settings.h"
 #include "framework/core/startup_ui.h"
+#include "framework/core/text_util.h"
 #include "framework/crosspromo/cross_promo_data.h"
 #include "framework/input/control_input.h"
 #include "framework/privacy/vy_privacy.h"
@@ -44,11 +43,6 @@ engine::CallbackList<const std::string&> VyApi::OnSettingsFileLoaded;
 engine::CallbackList<bool> VyApi::OnInitComplete;
 
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 StartupUI* FindStartupUI() { return engine::FindObjectOfType<StartupUI>(); }
 
@@ -277,7 +271,7 @@ void VyApi::InitAfterSettings() {
 
   CrossPromoData::InitCrossPromos([](int) {});
   if (firebaseReady && _analytics && _settings && _settings->BuildProfile())
-    _analytics->TrackUserProperty("vy_buildprofile", Lower(_settings->BuildProfile()->name));
+    _analytics->TrackUserProperty("vy_buildprofile", Internal::ToLower(_settings->BuildProfile()->name));
   initDone = true;
   initInProgress = false;
   engine::Log::Info("veyra", "init done");
@@ -401,9 +395,9 @@ engine::Routine VyApi::QuitRoutine(float delay) {
 }
 
 engine::GameObject* VyApi::GetChildHandler(const std::string& name) const {
-  const std::string wanted = Lower(name);
+  const std::string wanted = Internal::ToLower(name);
   for (engine::GameObject* child : gameObject()->children())
-    if (Lower(child->name) == wanted) return child;
+    if (Internal::ToLower(child->name) == wanted) return child;
   return nullptr;
 }
 

@@ -1,21 +1,13 @@
 // VRSystem: the runtime choice and the forwarding queries; the runtime "none".
 #include "framework/vr/vr_system.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "framework/core/settings.h"
+#include "framework/core/text_util.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 
 namespace Veyra {
-
-namespace {
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-}  // namespace
 
 void VRSystemRuntimeBase::Init(VRSystem* vrSystem, engine::GameObject*) { _vrSystem = vrSystem; }
 void VRSystemRuntimeBase::Start(engine::Camera*) {}
@@ -50,7 +42,7 @@ void VRSystem::SystemInit(engine::GameObject* settingsObject) {
 }
 
 std::string VRSystem::vrSystem() const { return _vrRuntime ? _vrRuntime->GetName() : std::string(); }
-bool VRSystem::IsVRSystem(const std::string& systemName) const { return _vrRuntime && Lower(systemName) == Lower(vrSystem()); }
+bool VRSystem::IsVRSystem(const std::string& systemName) const { return _vrRuntime && Internal::ToLower(systemName) == Internal::ToLower(vrSystem()); }
 bool VRSystem::IsVREnabled() const { return _vrRuntime && _vrRuntime->IsVREnabled(); }
 bool VRSystem::IsVRSupported() const { return _vrRuntime && _vrRuntime->IsVRSupported(); }
 
