@@ -11,9 +11,9 @@
 
 namespace engine {
 
-/// Reads the bottom-left `width` x `height` pixels of the screen through the current renderer
-/// and writes a PNG; false (logged) when no renderer draws, the area is not on the screen or
-/// the file cannot be written.
+/// Reads the bottom-left `width` x `height` pixels of the window's framebuffer (after the
+/// current renderer's queued quads) and writes a PNG, top row first; false (logged) when the
+/// size is empty or the file cannot be written.
 bool SaveFramebufferPng(const std::string& path, int width, int height);
 
 class ScreenshotSystem final : public EngineSystem {
