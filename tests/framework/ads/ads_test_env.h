@@ -115,6 +115,8 @@ class AdsTest : public FrameworkTest {
       api.cacheAd = cacheAd;
       api.actionReady = Veyra::ActionReady::Nothing;
     });
+    // The dependency check answers on a worker thread; simulated frames must not outrun it.
+    sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
     if (!RunUntilStarted()) return nullptr;
     return Veyra::VyApi::Ads();
   }
