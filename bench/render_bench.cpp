@@ -86,7 +86,7 @@ void BM_RenderLitFoggedScene500(benchmark::State& state) {
       renderer.BeginFrame();
       renderer.RenderCamera(*camera);
       renderer.EndFrame();
-      Image pixel = renderer.ReadFramebuffer(W / 2, H / 2, 1, 1);  // waits for the frame
+      PixelImage pixel = renderer.ReadFramebuffer(W / 2, H / 2, 1, 1);  // waits for the frame
       benchmark::DoNotOptimize(pixel.pixels.data());
       last = renderer.stats();
     }

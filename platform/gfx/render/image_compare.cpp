@@ -12,18 +12,18 @@ namespace {
 
 constexpr const char* TAG = "render";
 
-int ChannelDifference(const Image& a, const Image& b, size_t pixel) {
+int ChannelDifference(const PixelImage& a, const PixelImage& b, size_t pixel) {
   int worst = 0;
   for (size_t c = 0; c < 4; ++c)
     worst = std::max(worst, std::abs(int(a.pixels[pixel * 4 + c]) - int(b.pixels[pixel * 4 + c])));
   return worst;
 }
 
-bool SameSize(const Image& a, const Image& b) { return a.width == b.width && a.height == b.height && !a.empty(); }
+bool SameSize(const PixelImage& a, const PixelImage& b) { return a.width == b.width && a.height == b.height && !a.empty(); }
 
 }  // namespace
 
-ImageComparison CompareImages(const Image& actual, const Image& expected, ImageTolerance tolerance) {
+ImageComparison CompareImages(const PixelImage& actual, const PixelImage& expected, ImageTolerance tolerance) {
   ImageComparison r;
   if (!SameSize(actual, expected)) {
     r.message = "size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) + " differs from expected " +
@@ -43,9 +43,9 @@ ImageComparison CompareImages(const Image& actual, const Image& expected, ImageT
   return r;
 }
 
-Image DiffImage(const Image& actual, const Image& expected, ImageTolerance tolerance) {
+PixelImage DiffImage(const PixelImage& actual, const PixelImage& expected, ImageTolerance tolerance) {
   int w = std::max(actual.width, expected.width), h = std::max(actual.height, expected.height);
-  Image out = Image::Filled(w, h, {255, 0, 0, 255});
+  PixelImage out = PixelImage::Filled(w, h, {255, 0, 0, 255});
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       if (x >= actual.width || y >= actual.height || x >= expected.width || y >= expected.height) continue;
@@ -63,7 +63,7 @@ bool UpdatingGoldens() {
   return v && std::strcmp(v, "1") == 0;
 }
 
-ImageComparison CompareWithGolden(const Image& actual, const std::string& goldenPath, const std::string& failureDir,
+ImageComparison CompareWithGolden(const PixelImage& actual, const std::string& goldenPath, const std::string& failureDir,
                                   ImageTolerance tolerance) {
   namespace fs = std::filesystem;
   ImageComparison r;
@@ -75,9 +75,9 @@ ImageComparison CompareWithGolden(const Image& actual, const std::string& golden
     if (r.match) Log::Info(TAG, r.message);
     return r;
   }
-  Image expected;
+  PixelImage expected;
   if (fs::exists(goldenPath)) {
-    expected = Image::LoadPng(goldenPath);
+    expected = PixelImage::LoadPng(goldenPath);
     r = CompareImages(actual, expected, tolerance);
   } else {
     r.message = "no golden image " + goldenPath + " (run with VEYRA_UPDATE_GOLDEN=1 to make it)";

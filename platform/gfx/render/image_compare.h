@@ -1,4 +1,4 @@
-// Image comparison for render tests: two images match when no channel differs by more
+// PixelImage comparison for render tests: two images match when no channel differs by more
 // than a tolerance, except on a small share of pixels (rasterisers may differ on edges).
 // Golden images live in the source tree; VEYRA_UPDATE_GOLDEN=1 rewrites them from the
 // actual frames instead of comparing. A failed comparison leaves <name>.actual.png and
@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "platform/gfx/render/image.h"
+#include "platform/gfx/render/pixel_image.h"
 
 namespace engine {
 
@@ -29,15 +29,15 @@ struct ImageComparison {
 };
 
 /// Compares two images; different sizes never match.
-[[nodiscard]] ImageComparison CompareImages(const Image& actual, const Image& expected, ImageTolerance tolerance = {});
+[[nodiscard]] ImageComparison CompareImages(const PixelImage& actual, const PixelImage& expected, ImageTolerance tolerance = {});
 /// A picture of the differences: differing pixels red, matching ones a faded grey copy of `expected`.
-[[nodiscard]] Image DiffImage(const Image& actual, const Image& expected, ImageTolerance tolerance = {});
+[[nodiscard]] PixelImage DiffImage(const PixelImage& actual, const PixelImage& expected, ImageTolerance tolerance = {});
 /// True when VEYRA_UPDATE_GOLDEN is set to 1 (goldens are rewritten instead of compared).
 [[nodiscard]] bool UpdatingGoldens();
 /// Compares `actual` with the golden PNG at `goldenPath`. Updating goldens, it writes the
 /// file and reports a match. On a mismatch (or a missing golden) it writes
 /// `<failureDir>/<stem>.actual.png` and `<stem>.diff.png` and names them in the message.
-[[nodiscard]] ImageComparison CompareWithGolden(const Image& actual, const std::string& goldenPath,
+[[nodiscard]] ImageComparison CompareWithGolden(const PixelImage& actual, const std::string& goldenPath,
                                                 const std::string& failureDir, ImageTolerance tolerance = {});
 
 }  // namespace engine

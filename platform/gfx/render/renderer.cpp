@@ -666,9 +666,9 @@ void Renderer::InvalidateState() {
 
 // ---------------------------------------------------------------- read-back
 
-Image Renderer::ReadFramebuffer(int x, int y, int width, int height) {
+PixelImage Renderer::ReadFramebuffer(int x, int y, int width, int height) {
   Impl& r = *impl_;
-  Image img;
+  PixelImage img;
   if (!r.initialised) {
     Log::Error(TAG, "ReadFramebuffer before Initialise");
     return img;
@@ -685,7 +685,7 @@ Image Renderer::ReadFramebuffer(int x, int y, int width, int height) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-  img = Image::Filled(width, height, {});
+  img = PixelImage::Filled(width, height, {});
   size_t stride = static_cast<size_t>(width) * 4;
   for (int row = 0; row < height; ++row)
     std::copy_n(rows.data() + static_cast<size_t>(height - 1 - row) * stride, stride,

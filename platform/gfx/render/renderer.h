@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/engine/core/math.h"
-#include "platform/gfx/render/image.h"
+#include "platform/gfx/render/pixel_image.h"
 #include "platform/gfx/render/pixel_rect.h"
 #include "platform/gfx/render/render_stats.h"
 
@@ -116,7 +116,7 @@ class Renderer {
   // Read-back.
   /// Pixels of the current target, (x, y) = bottom left of the area in pixels, as an
   /// image whose rows run top to bottom. Empty (logged) when the area is empty.
-  [[nodiscard]] Image ReadFramebuffer(int x, int y, int width, int height);
+  [[nodiscard]] PixelImage ReadFramebuffer(int x, int y, int width, int height);
   /// Copies a render texture's pixels into `destination` (resized to match, Apply'd).
   /// False (logged) when it was never drawn to or cannot be read.
   bool ReadPixels(RenderTexture& source, Texture2D& destination);

@@ -8,8 +8,7 @@
 // the lines of Text::Layout(), drawn with the default font. GUI: box and button fills with
 // their state's colour, and their text aligned in the content rect.
 // Positions are the canvas's world space (screen pixels for screen-space canvases) and, for
-// the GUI, screen pixels from the bottom left. (This header leaves out the UI's image.h: the
-// renderer's read-back Image shares the name engine::Image, so the two cannot meet in one file.)
+// the GUI, screen pixels from the bottom left.
 #pragma once
 #include <array>
 #include <memory>

@@ -26,8 +26,8 @@ class ImageFiles : public ::testing::Test {
     fs::remove_all(dir);
     unsetenv("VEYRA_UPDATE_GOLDEN");
   }
-  static Image Gradient(int w, int h) {
-    Image img = Image::Filled(w, h, {});
+  static PixelImage Gradient(int w, int h) {
+    PixelImage img = PixelImage::Filled(w, h, {});
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) img.Set(x, y, {uint8_t(x * 20), uint8_t(y * 30), 77, 255});
     return img;
@@ -36,23 +36,23 @@ class ImageFiles : public ::testing::Test {
 };
 
 TEST_F(ImageFiles, PngRoundTripAndTextureRowOrder) {
-  Image img = Gradient(5, 3);
+  PixelImage img = Gradient(5, 3);
   ASSERT_TRUE(img.SavePng((dir / "g.png").string()));
-  Image back = Image::LoadPng((dir / "g.png").string());
+  PixelImage back = PixelImage::LoadPng((dir / "g.png").string());
   EXPECT_EQ(back.width, 5);
   EXPECT_EQ(back.pixels, img.pixels);
   Texture2D t = img.ToTexture();
   EXPECT_EQ(t.GetPixel32(1, 0), img.At(1, 2)) << "texture row 0 is the image's bottom row";
-  EXPECT_EQ(Image::FromTexture(t).pixels, img.pixels);
+  EXPECT_EQ(PixelImage::FromTexture(t).pixels, img.pixels);
   Log::BeginCapture();
-  EXPECT_FALSE(Image{}.SavePng((dir / "empty.png").string()));
-  EXPECT_TRUE(Image::LoadPng((dir / "missing.png").string()).empty());
+  EXPECT_FALSE(PixelImage{}.SavePng((dir / "empty.png").string()));
+  EXPECT_TRUE(PixelImage::LoadPng((dir / "missing.png").string()).empty());
   EXPECT_TRUE(Log::CapturedContains("cannot read image", LogLevel::Error));
   Log::EndCapture();
 }
 
 TEST_F(ImageFiles, ToleranceCountsChannelsAndShareOfPixels) {
-  Image expected = Image::Filled(10, 10, {100, 100, 100, 255});
+  PixelImage expected = PixelImage::Filled(10, 10, {100, 100, 100, 255});
   struct Case {
     int changedPixels, delta;
     ImageTolerance tolerance;
@@ -64,21 +64,21 @@ TEST_F(ImageFiles, ToleranceCountsChannelsAndShareOfPixels) {
       {1, 4, {3, 0.01}, true, 1},   {2, 4, {3, 0.01}, false, 2},  {5, 150, {3, 0.05}, true, 5},
   };
   for (const Case& c : cases) {
-    Image actual = expected;
+    PixelImage actual = expected;
     for (int i = 0; i < c.changedPixels; ++i) actual.Set(i % 10, i / 10, {uint8_t(100 + c.delta), 100, 100, 255});
     ImageComparison r = CompareImages(actual, expected, c.tolerance);
     EXPECT_EQ(r.match, c.match) << r.message;
     EXPECT_EQ(r.differingPixels, c.differing) << r.message;
     EXPECT_EQ(r.maxChannelDifference, c.changedPixels ? c.delta : 0);
   }
-  EXPECT_FALSE(CompareImages(Image::Filled(3, 2, {}), Image::Filled(2, 3, {})).match) << "sizes differ";
-  EXPECT_FALSE(CompareImages(Image{}, Image{}).match) << "nothing to compare";
+  EXPECT_FALSE(CompareImages(PixelImage::Filled(3, 2, {}), PixelImage::Filled(2, 3, {})).match) << "sizes differ";
+  EXPECT_FALSE(CompareImages(PixelImage{}, PixelImage{}).match) << "nothing to compare";
 }
 
 TEST_F(ImageFiles, FailedGoldenLeavesActualAndDiffAndUpdateRewritesIt) {
   std::string golden = (dir / "golden" / "scene.png").string();
   std::string failures = (dir / "failures").string();
-  Image first = Gradient(4, 4), second = Gradient(4, 4);
+  PixelImage first = Gradient(4, 4), second = Gradient(4, 4);
   second.Set(2, 1, {255, 0, 255, 255});
 
   ImageComparison missing = CompareWithGolden(first, golden, failures, {0, 0});
@@ -96,8 +96,8 @@ TEST_F(ImageFiles, FailedGoldenLeavesActualAndDiffAndUpdateRewritesIt) {
   ImageComparison changed = CompareWithGolden(second, golden, failures, {0, 0});
   EXPECT_FALSE(changed.match);
   EXPECT_EQ(changed.differingPixels, 1);
-  Image actual = Image::LoadPng(failures + "/scene.actual.png");
-  Image diff = Image::LoadPng(failures + "/scene.diff.png");
+  PixelImage actual = PixelImage::LoadPng(failures + "/scene.actual.png");
+  PixelImage diff = PixelImage::LoadPng(failures + "/scene.diff.png");
   EXPECT_EQ(actual.pixels, second.pixels);
   EXPECT_EQ(diff.At(2, 1), (Color32{255, 0, 0, 255})) << "the differing pixel is red";
   EXPECT_NE(diff.At(0, 0), (Color32{255, 0, 0, 255}));

@@ -86,12 +86,12 @@ class RenderTest : public ::testing::Test {
   }
 
   /// The whole screen as an image.
-  Image Frame() { return renderer.ReadFramebuffer(0, 0, WIDTH, HEIGHT); }
+  PixelImage Frame() { return renderer.ReadFramebuffer(0, 0, WIDTH, HEIGHT); }
 
   /// Pixel at (x, y) counted from the bottom left, as the GL viewport counts.
-  Color32 PixelFromBottom(const Image& img, int x, int y) { return img.At(x, img.height - 1 - y); }
+  Color32 PixelFromBottom(const PixelImage& img, int x, int y) { return img.At(x, img.height - 1 - y); }
 
-  void ExpectGolden(const std::string& name, const Image& actual, ImageTolerance tolerance = {}) {
+  void ExpectGolden(const std::string& name, const PixelImage& actual, ImageTolerance tolerance = {}) {
     ImageComparison c = CompareWithGolden(actual, GoldenPath(name), FailureDir(), tolerance);
     EXPECT_TRUE(c.match) << name << ": " << c.message;
   }

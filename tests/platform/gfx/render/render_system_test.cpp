@@ -40,7 +40,7 @@ TEST_F(CameraRenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
   renderer.BeginFrame();
   renderer.RenderCameras();
   EXPECT_EQ(renderer.frameStats().cameras, 3);
-  Image img = Frame();
+  PixelImage img = Frame();
   EXPECT_TRUE(Near(PixelFromBottom(img, 32, 48), RED)) << "left view: box in front of the ball";
   EXPECT_TRUE(Near(PixelFromBottom(img, 96, 48), GREEN)) << "right view from behind: ball in front";
   EXPECT_TRUE(Near(PixelFromBottom(img, 2, 2), Color32{0, 0, 128, 255}));
@@ -67,7 +67,7 @@ TEST_F(CameraRenderTest, ClearModesTable) {
     renderer.Clear(true, true, Color(1, 1, 0, 1));
     cam->clearFlags = c.flags;
     renderer.RenderCamera(*cam);
-    Image img = Frame();
+    PixelImage img = Frame();
     EXPECT_TRUE(Near(img.At(1, 1), c.corner)) << "clear flags " << static_cast<int>(c.flags);
     EXPECT_TRUE(Near(img.At(WIDTH / 2, HEIGHT / 2), RED)) << "clear flags " << static_cast<int>(c.flags);
   }
@@ -83,7 +83,7 @@ TEST_F(CameraRenderTest, CullingMaskSkipsLayersAndFrustumCullingSkipsWhatIsOutOf
   renderer.RenderCamera(*cam);
   EXPECT_EQ(renderer.frameStats().renderersDrawn, 1);
   EXPECT_EQ(renderer.frameStats().renderersCulled, 2);
-  Image masked = Frame();
+  PixelImage masked = Frame();
   ExpectGolden("culling_mask", masked);
   int rightX = WIDTH / 2 + 14;
   EXPECT_TRUE(Near(PixelFromBottom(masked, rightX, HEIGHT / 2), Color32{26, 26, 26, 255}));
@@ -123,7 +123,7 @@ TEST_F(CameraRenderTest, FogModesMixTheFogColourByDistance) {
     RenderSettings::fogStartDistance = c.start;
     RenderSettings::fogEndDistance = c.end;
     renderer.RenderCamera(*cam);
-    Image img = Frame();
+    PixelImage img = Frame();
     // The centre of the wall is 10 units straight ahead.
     float fog = RenderSettings::FogFactor(10.0f);
     ASSERT_GT(fog, 0.1f) << c.name;
@@ -149,7 +149,7 @@ TEST_F(CameraRenderTest, TransparentObjectsBlendBackToFrontAfterOpaqueOnes) {
   MakeObject("middle blue", Mesh::Quad(3, 3), tint(Color(0, 0, 1, 0.5f)), {0, 0, 0});
   Camera* cam = MakeCamera("cam");
   renderer.RenderCamera(*cam);
-  Image img = Frame();
+  PixelImage img = Frame();
   // white, then red, blue, green each at half: ((1*.5+1*.5)*.5 + 0)*.5 ... per channel.
   auto over = [](float dst, float src) { return src * 0.5f + dst * 0.5f; };
   float r = over(over(over(1, 1), 0), 0), g = over(over(over(1, 0), 0), 1), b = over(over(over(1, 0), 1), 0);
@@ -187,7 +187,7 @@ TEST_F(CameraRenderTest, LitSceneWithDirectionalAndPointLightsAndSky) {
   cam->transform()->set_rotation(Quaternion::Euler(10, 0, 0));
   cam->clearFlags = CameraClearFlags::Skybox;
   renderer.RenderCamera(*cam);
-  Image img = Frame();
+  PixelImage img = Frame();
   ExpectGolden("lit_scene_sky", img);
   // Straight ahead the sky shows the middle of the image: red ~0.5; looking 10° down, green < 0.5.
   Color32 corner = img.At(WIDTH / 2, 2);
@@ -218,7 +218,7 @@ TEST_F(CameraRenderTest, CameraIntoRenderTextureThenShownOnAQuad) {
   Camera* main = MakeCamera("main", {0, 0, -4});
   main->cullingMask = LayerMask(1u << 0);
   renderer.RenderCameras();
-  Image img = Frame();
+  PixelImage img = Frame();
   EXPECT_TRUE(Near(img.At(WIDTH / 2, HEIGHT / 2), GREEN)) << "the box seen through the render texture";
   EXPECT_TRUE(Near(img.At(WIDTH / 2 - 30, HEIGHT / 2), RED));
   ExpectGolden("render_texture_camera", img);

@@ -20,7 +20,7 @@ TEST_F(RendererTest, ReadFramebufferGivesRowsTopToBottomAndClearsStayInTheViewpo
   renderer.SetViewport({0, HEIGHT / 2, WIDTH, HEIGHT / 2});  // the top half
   renderer.Clear(true, true, Color::red());
   renderer.SetViewport({0, 0, WIDTH, HEIGHT});
-  Image img = Frame();
+  PixelImage img = Frame();
   ASSERT_EQ(img.width, WIDTH);
   ASSERT_EQ(img.height, HEIGHT);
   EXPECT_TRUE(Near(img.At(5, 0), RED)) << "image row 0 is the top of the screen";
@@ -28,7 +28,7 @@ TEST_F(RendererTest, ReadFramebufferGivesRowsTopToBottomAndClearsStayInTheViewpo
   EXPECT_TRUE(Near(PixelFromBottom(img, 5, HEIGHT / 2 - 1), GREY));
   EXPECT_TRUE(Near(PixelFromBottom(img, 5, HEIGHT / 2), RED));
   // A sub-area reads the same pixels.
-  Image part = renderer.ReadFramebuffer(4, HEIGHT / 2 - 2, 3, 4);
+  PixelImage part = renderer.ReadFramebuffer(4, HEIGHT / 2 - 2, 3, 4);
   ASSERT_EQ(part.height, 4);
   EXPECT_TRUE(Near(part.At(0, 0), RED));
   EXPECT_TRUE(Near(part.At(0, 3), GREY));
@@ -59,7 +59,7 @@ TEST_F(RendererTest, QuadsDrawInCallOrderAndShareDrawCallsPerTexture) {
   q.Flush();
   EXPECT_EQ(q.pendingQuads(), 0u);
   EXPECT_EQ(renderer.frameStats().drawCalls, 3) << "runs: white x2, a x2, b x1";
-  Image img = Frame();
+  PixelImage img = Frame();
   EXPECT_TRUE(Near(PixelFromBottom(img, 10, 50), RED));
   EXPECT_TRUE(Near(PixelFromBottom(img, 40, 50), GREEN)) << "a later quad covers an earlier one";
   EXPECT_TRUE(Near(PixelFromBottom(img, 80, 50), BLUE));
@@ -80,7 +80,7 @@ TEST_F(RendererTest, QuadsBlendByAlphaTakeTextureColoursAndObeyTheScissor) {
   q.SetScissor({64, 0, 64, 96});
   q.DrawQuad(Rect{0, 0, 128, 40}, Rect{0, 0, 1, 1}, Color::green());  // only the right half shows
   q.ClearScissor();
-  Image img = Frame();
+  PixelImage img = Frame();
   EXPECT_TRUE(Near(PixelFromBottom(img, 8, 16), RED)) << "left texel";
   EXPECT_TRUE(Near(PixelFromBottom(img, 56, 16), BLUE)) << "right texel";
   EXPECT_TRUE(Near(PixelFromBottom(img, 30, 70), Color32{128, 128, 128, 255}, 3));
@@ -170,7 +170,7 @@ TEST_F(DrawMeshNowTest, DrawsIntoTheGivenViewportWithDepth) {
   // Farther and larger, drawn after: the near red box stays in front.
   renderer.DrawMeshNow(*box, Matrix4x4::TRS({0, 0, 3}, Quaternion::identity(), {2, 2, 1}), *Colored("Unlit/Color", Color::blue()));
   renderer.SetViewport({0, 0, WIDTH, HEIGHT});
-  Image img = Frame();
+  PixelImage img = Frame();
   EXPECT_TRUE(Near(PixelFromBottom(img, WIDTH / 4, HEIGHT / 2), RED));
   EXPECT_TRUE(Near(PixelFromBottom(img, WIDTH / 4 + 10, HEIGHT / 2 + 10), BLUE)) << "blue shows around the red box";
   EXPECT_TRUE(Near(PixelFromBottom(img, WIDTH * 3 / 4, HEIGHT / 2), Color32{0, 0, 0, 255})) << "nothing right of the viewport";
@@ -234,7 +234,7 @@ TEST_F(RendererTest, RenderTextureRoundTripThroughReadPixelsAndBlit) {
   renderer.Blit(&rt, {64, 48, 64, 48});  // the top-right quarter of the screen, scaled x2
   renderer.quads().SetProjection(QuadBatch::PixelProjection(WIDTH, HEIGHT));
   renderer.quads().DrawQuad(Rect{0, 0, 64, 48}, Rect{0, 0, 1, 1}, Color::white(), &back);  // the copy, bottom left
-  Image img = Frame();
+  PixelImage img = Frame();
   EXPECT_TRUE(Near(PixelFromBottom(img, 70, 52), RED));
   EXPECT_TRUE(Near(PixelFromBottom(img, 120, 90), BLUE));
   EXPECT_TRUE(Near(PixelFromBottom(img, 4, 4), RED));

@@ -19,7 +19,7 @@ namespace uirender {
 struct UIRenderTest::Gpu {
   OffscreenContext context;
   RenderSystem* renders = nullptr;
-  engine::Image frame;
+  engine::PixelImage frame;
 };
 
 UIRenderTest::UIRenderTest() : gpu_(std::make_unique<Gpu>()) {}

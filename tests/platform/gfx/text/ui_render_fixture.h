@@ -3,8 +3,6 @@
 // frame with a golden image under golden/ (VEYRA_UPDATE_GOLDEN=1 rewrites them; a failure
 // leaves <name>.actual.png and <name>.diff.png in <bin>/ui-render-failures). Without a GL
 // driver a test fails in SetUp with the reason and its body does not run.
-// The renderer's headers stay in the fixture's source: its read-back Image and the UI's
-// Image component share one name, and the tests need the component.
 #pragma once
 #include <gtest/gtest.h>
 

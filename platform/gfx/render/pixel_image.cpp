@@ -1,4 +1,4 @@
-#include "platform/gfx/render/image.h"
+#include "platform/gfx/render/pixel_image.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -12,8 +12,8 @@ namespace {
 constexpr const char* TAG = "render";
 }  // namespace
 
-Image Image::Filled(int width, int height, Color32 fill) {
-  Image img;
+PixelImage PixelImage::Filled(int width, int height, Color32 fill) {
+  PixelImage img;
   img.width = std::max(width, 0);
   img.height = std::max(height, 0);
   img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4);
@@ -26,13 +26,13 @@ Image Image::Filled(int width, int height, Color32 fill) {
   return img;
 }
 
-Color32 Image::At(int x, int y) const {
+Color32 PixelImage::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
   const uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::Set(int x, int y, Color32 c) {
+void PixelImage::Set(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
   p[0] = c.r;
@@ -41,7 +41,7 @@ void Image::Set(int x, int y, Color32 c) {
   p[3] = c.a;
 }
 
-bool Image::SavePng(const std::string& path) const {
+bool PixelImage::SavePng(const std::string& path) const {
   if (empty() || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     Log::Error(TAG, "cannot save an empty image to " + path);
     return false;
@@ -53,8 +53,8 @@ bool Image::SavePng(const std::string& path) const {
   return true;
 }
 
-Image Image::LoadPng(const std::string& path) {
-  Image img;
+PixelImage PixelImage::LoadPng(const std::string& path) {
+  PixelImage img;
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
@@ -69,7 +69,7 @@ Image Image::LoadPng(const std::string& path) {
   return img;
 }
 
-Texture2D Image::ToTexture() const {
+Texture2D PixelImage::ToTexture() const {
   Texture2D t(std::max(width, 1), std::max(height, 1));
   if (empty()) return t;
   std::vector<Color32> rows(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -79,8 +79,8 @@ Texture2D Image::ToTexture() const {
   return t;
 }
 
-Image Image::FromTexture(const Texture2D& texture) {
-  Image img = Filled(texture.width(), texture.height(), {});
+PixelImage PixelImage::FromTexture(const Texture2D& texture) {
+  PixelImage img = Filled(texture.width(), texture.height(), {});
   const auto& px = texture.GetPixels32();
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x)

@@ -1,4 +1,4 @@
-// Image: an RGBA8 picture read back from the GPU, rows top to bottom (as image files and
+// PixelImage: an RGBA8 picture read back from the GPU, rows top to bottom (as image files and
 // screenshots store them; Texture2D keeps row 0 at the bottom instead). Saves and loads PNG
 // through stb_image / stb_image_write.
 #pragma once
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct Image {
+struct PixelImage {
   /// Width in pixels (0 when empty).
   int width = 0;
   /// Height in pixels (0 when empty).
@@ -19,7 +19,7 @@ struct Image {
   std::vector<uint8_t> pixels;
 
   /// A width x height image filled with `fill` (sizes below 0 become 0).
-  [[nodiscard]] static Image Filled(int width, int height, Color32 fill);
+  [[nodiscard]] static PixelImage Filled(int width, int height, Color32 fill);
   /// True when it holds no pixel.
   [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
   /// Pixel at column x, row y counted from the top; clear black outside.
@@ -29,11 +29,11 @@ struct Image {
   /// Writes a PNG; false (logged) when the file cannot be written or the image is empty.
   bool SavePng(const std::string& path) const;
   /// Reads a PNG or JPEG as RGBA8; an empty image (logged) when missing or unreadable.
-  [[nodiscard]] static Image LoadPng(const std::string& path);
+  [[nodiscard]] static PixelImage LoadPng(const std::string& path);
   /// The same pixels as a Texture2D (row 0 at the bottom).
   [[nodiscard]] Texture2D ToTexture() const;
   /// A texture's pixels as an image (top row first).
-  [[nodiscard]] static Image FromTexture(const Texture2D& texture);
+  [[nodiscard]] static PixelImage FromTexture(const Texture2D& texture);
 };
 
 }  // namespace engine
