@@ -87,8 +87,11 @@ class VyApi : public engine::Behaviour {
   [[nodiscard]] static Veyra::Notifications* Notifications();
   [[nodiscard]] static Veyra::ControlInput* Input();
 
+  /// initDone: the services exist (usually true from the end of start-up on).
   [[nodiscard]] static bool IsInitDone() { return initDone; }
+  /// initInProgress: Init began and the services are not all there yet.
   [[nodiscard]] static bool IsInitializing() { return initInProgress; }
+  /// The start-up screen showed its message in this process (usually false).
   [[nodiscard]] static bool DidShowStartMessage() { return _didShowStartMessage; }
   /// The generated user id ("" before the session data is updated).
   [[nodiscard]] static const std::string& GetGeneratedUserId() { return _userID; }
@@ -96,6 +99,7 @@ class VyApi : public engine::Behaviour {
   [[nodiscard]] static bool IsFirstSession();
   /// Stored "[veyra].boots", 1 when absent.
   [[nodiscard]] static int GetBootCount();
+  /// This process is the first run after an app-version change (usually false).
   [[nodiscard]] static bool IsUpdateSession() { return _isUpdateSession; }
   /// Stored "[veyra].updates", 0 when absent.
   [[nodiscard]] static int GetUpdateCount();

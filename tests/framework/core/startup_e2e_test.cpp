@@ -6,6 +6,7 @@
 
 #include "framework/ads/ads.h"
 #include "framework/core/framework_start.h"
+#include "framework/vr/vr_system.h"
 #include "platform/engine/core/scene.h"
 #include "tests/framework/core/framework_test_env.h"
 #include "tools/devserver/dev_server.h"
@@ -191,6 +192,21 @@ TEST_F(StartupE2ETest, AStartUpThatNeverInitialisesEndsAfterTheBudgetAndStillMov
   const std::string log = LogFile();
   EXPECT_NE(log.find("E [veyra] No BuildProfile is set!"), std::string::npos);
   EXPECT_EQ(log.find("init done"), std::string::npos);
+}
+
+TEST_F(StartupE2ETest, ThePackagedBootSceneAndSettingsStartTheDesktopProfile) {
+  std::string error;
+  ASSERT_TRUE(Veyra::StartFramework({}, error)) << error;
+  WatchInitComplete();
+  ASSERT_TRUE(RunUntilStarted());
+  engine->RunFor(1);
+  EXPECT_EQ(completedWith_, std::vector<bool>{true});
+  ASSERT_NE(VyApi::_instance, nullptr);
+  EXPECT_EQ(VyApi::_instance->gameObject()->name, "Veyra");
+  EXPECT_EQ(VyApi::Settings()->BuildProfile()->name, "desktop-linux");
+  EXPECT_EQ(VyApi::VR()->vrSystem(), "none");
+  EXPECT_EQ(engine->ActiveScene()->name, "Start");
+  EXPECT_FALSE(LogHas("E [")) << "no errors on the way";
 }
 
 // The ad caches go through the queue under their fixed names: the start-up's interstitial
