@@ -51,6 +51,34 @@ class AnalyticsPump final : public engine::EngineSystem {
   }
 };
 
+// Makes the check's answer reach the engine on a frame that does not depend on how fast the
+// worker thread ran: at the first frame start at or after the check's delay (engine clock),
+// the engine waits for the worker (which by then has only a flag to set). So a simulated run
+// with a seed repeats exactly, and a real run sees the answer when the service gives it.
+class DependencyCheckArrival final : public engine::EngineSystem {
+ public:
+  [[nodiscard]] int Order() const override { return -200; }
+  void OnFrameBegin() override {
+    if (!pending_ || !platform_) return;
+    if (engine::Engine::Current().clock().RealtimeSinceStartup() + 1e-9 < due_) return;
+    pending_ = false;
+    platform_->WaitForDependencyCheck();
+  }
+  void Forget(const AnalyticsPlatform* platform) {
+    if (platform_ == platform) pending_ = false, platform_ = nullptr;
+  }
+  void Expect(AnalyticsPlatform* platform, double due) {
+    platform_ = platform;
+    due_ = due;
+    pending_ = true;
+  }
+
+ private:
+  AnalyticsPlatform* platform_ = nullptr;
+  double due_ = 0;
+  bool pending_ = false;
+};
+
 }  // namespace
 
 std::string_view DependencyStatusName(DependencyStatus status) {
@@ -234,13 +262,18 @@ AnalyticsPlatform::AnalyticsPlatform() : state_(std::make_unique<State>()) {
   state_->sessionId = static_cast<int64_t>(std::floor(UtcNow()));
 }
 
-AnalyticsPlatform::~AnalyticsPlatform() = default;
+AnalyticsPlatform::~AnalyticsPlatform() {
+  if (engine::Engine* e = engine::Engine::CurrentOrNull())
+    if (auto* arrival = e->FindSystem<DependencyCheckArrival>()) arrival->Forget(this);
+}
 
 void AnalyticsPlatform::CheckAndFixDependenciesAsync(DependencyCallback done) {
   WaitForDependencyCheck();
   const DependencyStatus status = state_->outcome.load();
   const int delay = state_->delayMilliseconds.load();
   std::atomic<bool>* available = &state_->available;
+  if (engine::Engine* e = engine::Engine::CurrentOrNull())
+    e->System<DependencyCheckArrival>().Expect(this, e->clock().RealtimeSinceStartup() + delay / 1000.0);
   state_->worker = std::thread([status, delay, available, done = std::move(done)] {
     // The outside service takes its time on its own thread; nothing here touches the engine.
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
