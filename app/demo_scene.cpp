@@ -38,6 +38,9 @@ namespace {
 using namespace engine;
 
 DemoResult g_progress;
+// The demo's own stream, seeded once from the program's seed, so what the framework draws
+// (a first run's user id, say) does not move the orbs.
+Rng g_rng;
 
 // A mesh with one lit, fogged material of its own colour.
 void Paint(GameObject* go, std::shared_ptr<Mesh> mesh, Color colour) {
@@ -110,7 +113,7 @@ class DemoSpawner : public Behaviour {
       co_await WaitForSeconds(interval);
       GameObject* orb = GameObject::Create("Orb " + std::to_string(++g_progress.spawned), gameObject());
       orb->tag = "Coin";
-      orb->transform()->set_position({Random::Range(-5.0f, 5.0f), 1.5f, 40});
+      orb->transform()->set_position({g_rng.Range(-5.0f, 5.0f), 1.5f, 40});
       orb->AddComponent<DemoOrb>();
       orb->AddComponent<DemoSpinner>()->degreesPerSecond = 180;
       auto* trigger = orb->AddComponent<SphereCollider>();
@@ -249,6 +252,7 @@ void BuildOverlay(DemoJet* jet) {
 
 void BuildDemoScene() {
   g_progress = {};
+  g_rng.Seed(Random::Global().NextUInt());
   int runs = PlayerPrefs::GetInt("demo.runs", 0) + 1;
   PlayerPrefs::SetInt("demo.runs", runs);
   PlayerPrefs::Save();

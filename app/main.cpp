@@ -11,6 +11,12 @@
 
 #include "app/demo_scene.h"
 #include "app/options.h"
+#include "framework/core/framework_options.h"
+#include "framework/core/framework_start.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/scene.h"
+#include "platform/sdk/ads/mediation_sdk.h"
+#include "platform/sdk/notifications/local_notifications.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -47,6 +53,36 @@ class RunLimit final : public EngineSystem {
   }
 };
 
+// The framework's options, parsed in the program's pass and listed in its --help.
+std::vector<app::OptionHandler> FrameworkHandlers(Veyra::FrameworkOptions& target) {
+  struct Entry {
+    const char* name;
+    const char* usage;
+  };
+  static const Entry entries[] = {
+      {"--core-settings", "  --core-settings FILE  the settings asset from FILE instead of the packaged one\n"},
+      {"--profile", "  --profile NAME    the build profile to use (default: the asset's current one)\n"},
+      {"--remote-config", "  --remote-config FILE|URL  remote configuration from a JSON file or an http(s) URL\n"},
+      {"--ads-config", "  --ads-config FILE the ad networks' simulation (default assets/ads/ads-simulation.json)\n"},
+      {"--device-kind", "  --device-kind K   handheld (default), desktop or tv\n"},
+      {"--dump-settings", "  --dump-settings   print every effective setting, its layer and the build profile after start-up\n"},
+  };
+  std::vector<app::OptionHandler> handlers;
+  for (const Entry& e : entries) {
+    handlers.push_back({e.name, e.usage, [&target, name = std::string(e.name)](const std::vector<std::string>& rest, std::string& error) {
+                          std::vector<std::string> args{name};
+                          args.insert(args.end(), rest.begin(), rest.end());
+                          size_t index = 0;
+                          if (!Veyra::ParseFrameworkOption(args, index, target, error)) {
+                            if (error.empty()) error = "option " + name + " was not taken";
+                            return -1;
+                          }
+                          return static_cast<int>(index) - 1;
+                        }});
+  }
+  return handlers;
+}
+
 bool HaveDisplay() {
   auto set = [](const char* name) {
     const char* v = std::getenv(name);
@@ -56,7 +92,7 @@ bool HaveDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-int Run(const app::Options& o) {
+int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   if (!o.dataDir.empty()) Paths::SetDataFolder(o.dataDir);
   if (!Paths::EnsureFolder(Paths::DataFolder())) {
     std::fprintf(stderr, "veyra-runner: cannot create the data folder '%s'\n", Paths::DataFolder().c_str());
@@ -143,7 +179,17 @@ int Run(const app::Options& o) {
 
   Log::Info("app", app::VersionText() + (windowed ? ", window" : offscreen ? ", headless, rendering off screen" : ", headless") +
                        ", data folder " + Paths::DataFolder());
+  // Until the game's own scenes exist, the engine's demo plays from the first frame while the
+  // framework starts behind it (boot scene, then its start scene); it survives those loads.
   app::BuildDemoScene();
+  for (GameObject* root : engine.ActiveScene()->GetRootGameObjects()) engine.DontDestroyOnLoad(root);
+  if (o.seed) sdk::ads::MediationSdk::SetSeed(*o.seed);
+  (void)sdk::notifications::LocalNotifications::Default();  // logs the notifications that came due
+  std::string frameworkError;
+  if (!Veyra::StartFramework(framework, frameworkError)) {
+    std::fprintf(stderr, "veyra-runner: %s\n", frameworkError.c_str());
+    return 2;
+  }
 
   bool nothingToRun = (limit.frames && *limit.frames <= 0) || (limit.seconds && *limit.seconds <= 1e-9);
   while (!nothingToRun && !engine.QuitRequested()) engine.Step();
@@ -165,20 +211,22 @@ int Run(const app::Options& o) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  app::ParseResult parsed = app::ParseOptions(args);
+  Veyra::FrameworkOptions framework;
+  std::vector<app::OptionHandler> handlers = FrameworkHandlers(framework);
+  app::ParseResult parsed = app::ParseOptions(args, handlers);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "veyra-runner: %s\n(see veyra-runner --help)\n", parsed.error.c_str());
     return 2;
   }
   if (parsed.options.help) {
-    std::fputs(app::UsageText().c_str(), stdout);
+    std::fputs(app::UsageText(handlers).c_str(), stdout);
     return 0;
   }
   if (parsed.options.version) {
     std::puts(app::VersionText().c_str());
     return 0;
   }
-  int code = Run(parsed.options);
+  int code = Run(parsed.options, framework);
   Log::CloseFile();
   return code;
 }

@@ -167,3 +167,23 @@ TEST_F(ProgramTest, BadDesktopControlsFileExitsWithCodeTwo) {
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_NE(r.output.find("controls.json: tilt.speed: must be a number"), std::string::npos) << r.output;
 }
+
+TEST_F(ProgramTest, TheFrameworkStartsFromTheBootSceneAndCountsRuns) {
+  std::string args = "--headless --frames 240 --dump-settings --data-dir '" + dir.string() + "'";
+  RunResult first = RunProgram(args);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("Loaded scene 'Boot'"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("InitAfterSettings"), std::string::npos);
+  EXPECT_NE(first.output.find("Loaded scene 'Start'"), std::string::npos) << "the ready action opens the start scene";
+  EXPECT_NE(first.output.find("demo scene, run 1"), std::string::npos) << "the start scene holds the demo";
+  EXPECT_NE(first.output.find("profile: desktop-linux"), std::string::npos) << "--dump-settings lists the profile";
+  EXPECT_EQ(first.output.find("sim-desktop-sdk-key"), std::string::npos) << "SDK keys are printed masked";
+  ASSERT_EQ(RunProgram(args).exitCode, 0);
+  std::string prefs = ReadFile(dir / "prefs.json");
+  EXPECT_NE(prefs.find("\"[veyra].boots\": {\n   \"int\": 2"), std::string::npos) << prefs;
+  EXPECT_TRUE(fs::exists(dir / "analytics.jsonl"));
+
+  RunResult badProfile = RunProgram("--headless --frames 5 --profile no-such-profile --data-dir '" + dir.string() + "'");
+  EXPECT_NE(badProfile.exitCode, 0) << badProfile.output;
+  EXPECT_NE(badProfile.output.find("no-such-profile"), std::string::npos) << badProfile.output;
+}

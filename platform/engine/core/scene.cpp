@@ -4,6 +4,9 @@
 
 namespace engine {
 
+// Out of line: the root list's destructor needs the whole GameObject.
+Scene::Scene(std::string sceneName) : name(std::move(sceneName)) {}
+
 Scene::~Scene() = default;
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

@@ -12,7 +12,7 @@ class GameObject;
 
 class Scene {
  public:
-  explicit Scene(std::string sceneName) : name(std::move(sceneName)) {}
+  explicit Scene(std::string sceneName);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;

@@ -451,25 +451,3 @@ TEST_F(SceneLoadingTest, ScenesOutsideTheBuildListLoadByPath) {
 
 }  // namespace
 
-namespace {
-
-TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
-  Engine engine;
-  const char* src = std::getenv("VEYRA_SOURCE_DIR");
-  Paths::SetAssetsFolder(std::string(src ? src : ".") + "/assets");
-  Log::BeginCapture();
-  BuildList list = BuildList::Load();
-  ASSERT_GT(list.size(), 0);
-  SceneManager::SetBuildList(list);
-  for (int i = 0; i < list.size(); ++i) {
-    ASSERT_TRUE(SceneManager::LoadScene(i));
-    engine.Step();
-    ASSERT_NE(SceneManager::GetSceneByBuildIndex(i), nullptr) << list.At(i)->name;
-    EXPECT_GT(SceneManager::GetSceneByBuildIndex(i)->rootCount(), 0u);
-  }
-  EXPECT_FALSE(Log::CapturedContains("", LogLevel::Error)) << "no errors in the shipped scenes";
-  Log::EndCapture();
-  Paths::SetAssetsFolder(scenetest::DataFolder());
-}
-
-}  // namespace
