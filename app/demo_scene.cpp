@@ -275,13 +275,35 @@ void BuildDemoScene() {
   sun->transform()->set_localEulerAngles({50, -30, 0});
   sun->AddComponent<Light>()->intensity = 1.1f;
 
+  // The course: a sandy floor, rings of glowing segments to fly through, and rocks on both
+  // sides fading into the fog.
   GameObject* course = GameObject::Create("Course");
+  GameObject* floor = GameObject::Create("Sea Floor", course);
+  floor->transform()->set_localPosition({0, -0.5f, 40});
+  Paint(floor, Mesh::Plane(60, 120, 12, 24), {0.76f, 0.66f, 0.45f, 1});
+  auto segment = Mesh::Box({0.9f, 0.35f, 0.35f});
   for (int i = 0; i < 8; ++i) {
     GameObject* ring = GameObject::Create("Ring " + std::to_string(i), course);
-    ring->transform()->set_localPosition({0, 1.5f, 5.0f + 5.0f * static_cast<float>(i)});
-    ring->AddComponent<DemoSpinner>()->degreesPerSecond = 20.0f + 10.0f * static_cast<float>(i);
-    ring->transform()->set_localEulerAngles({90, 0, 0});
-    Paint(ring, Mesh::Cylinder(2.5f, 0.3f, 24), {0.2f, 0.7f, 0.9f, 1});
+    ring->transform()->set_localPosition({0, 1.5f, 6.0f + 7.0f * static_cast<float>(i)});
+    ring->AddComponent<DemoSpinner>()->degreesPerSecond = (i % 2 ? -1.0f : 1.0f) * (20.0f + 6.0f * static_cast<float>(i));
+    const int SEGMENTS = 14;
+    for (int k = 0; k < SEGMENTS; ++k) {
+      float angle = 360.0f * static_cast<float>(k) / SEGMENTS;
+      GameObject* piece = GameObject::Create("Segment", ring);
+      float rad = angle * DEG2RAD;
+      piece->transform()->set_localPosition({2.6f * std::cos(rad), 2.6f * std::sin(rad), 0});
+      piece->transform()->set_localEulerAngles({0, 0, angle + 90});
+      Paint(piece, segment, k % 2 ? Color{0.2f, 0.75f, 0.95f, 1} : Color{0.95f, 0.85f, 0.3f, 1});
+    }
+  }
+  auto rock = Mesh::Sphere(1.0f, 12, 8);
+  for (int i = 0; i < 16; ++i) {
+    GameObject* r = GameObject::Create("Rock " + std::to_string(i), course);
+    float side = i % 2 ? 1.0f : -1.0f;
+    float size = 1.0f + 0.6f * static_cast<float>((i * 7) % 5) / 4.0f;
+    r->transform()->set_localPosition({side * (7.0f + static_cast<float>((i * 3) % 4)), size * 0.4f - 0.5f, 4.0f + 5.0f * static_cast<float>(i / 2) * 1.6f});
+    r->transform()->set_localScale({size * 1.4f, size, size * 1.2f});
+    Paint(r, rock, {0.35f, 0.42f, 0.40f, 1});
   }
   GameObject* jetObject = GameObject::Create("Jet");
   jetObject->tag = "Player";
