@@ -1,8 +1,10 @@
 // Rendering workload: a 500-object lit, fogged scene (boxes and spheres, four materials,
 // a directional and a point light) drawn by one camera at 1280x720 in an offscreen GL
-// context. One iteration is one frame, finished on the GPU (glFinish through a 1-pixel
-// read-back), so the time is what a frame costs. Counters: draw calls, triangles and
-// state changes per frame.
+// context, with a UI overlay (a HUD of text lines, a bar with a fill and a button) on top.
+// One iteration is one whole engine frame (the render and UI systems draw it), finished
+// on the GPU (glFinish through a 1-pixel read-back), so the time is what a frame costs.
+// Spheres have the tessellation a phone game gives small objects (16 x 12); boxes 12
+// triangles. Counters: draw calls, triangles and state changes of the 3D pass.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,7 +23,13 @@
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/media/screen.h"
 #include "platform/gfx/render/offscreen_context.h"
+#include "platform/gfx/render/render_system.h"
 #include "platform/gfx/render/renderer.h"
+#include "platform/gfx/text/ui_render_system.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/text.h"
 
 namespace {
 
@@ -35,22 +43,24 @@ void BM_RenderLitFoggedScene500(benchmark::State& state) {
     state.SkipWithError(("no GL context: " + context.error()).c_str());
     return;
   }
-  Renderer renderer;
-  if (!renderer.Initialise()) {
-    state.SkipWithError("renderer did not initialise");
-    return;
-  }
   Screen::SetResolution(W, H);
-  renderer.SetScreenFramebuffer(0, W, H);
   {
     Engine engine;
+    RenderSystem& render = engine.System<RenderSystem>();
+    Renderer& renderer = render.renderer();
+    if (!renderer.Initialise()) {
+      state.SkipWithError("renderer did not initialise");
+      return;
+    }
+    renderer.SetScreenFramebuffer(0, W, H);
+    UIRenderSystem::Install(engine);
     RenderSettings::Reset();
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::ExponentialSquared;
     RenderSettings::fogDensity = 0.02f;
     RenderSettings::fogColor = Color(0.05f, 0.25f, 0.35f, 1);
 
-    std::shared_ptr<Mesh> meshes[2] = {Mesh::Box(), Mesh::Sphere()};
+    std::shared_ptr<Mesh> meshes[2] = {Mesh::Box(), Mesh::Sphere(0.5f, 16, 12)};
     std::shared_ptr<Material> materials[4];
     const Color colors[4] = {{0.9f, 0.3f, 0.2f, 1}, {0.2f, 0.8f, 0.4f, 1}, {0.3f, 0.4f, 0.9f, 1}, {0.9f, 0.8f, 0.2f, 1}};
     for (int i = 0; i < 4; ++i) {
@@ -76,16 +86,45 @@ void BM_RenderLitFoggedScene500(benchmark::State& state) {
     point->type = LightType::Point;
     point->range = 15;
     GameObject* camObject = GameObject::Create("camera");
+    camObject->tag = "MainCamera";
     auto* camera = camObject->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = RenderSettings::fogColor;
     camera->farClipPlane = 200;
 
+    // The overlay: a HUD as the game shows it.
+    GameObject* hud = GameObject::Create("HUD");
+    hud->AddComponent<Canvas>();
+    auto element = [hud](const char* name, Vector2 position, Vector2 size) {
+      GameObject* go = GameObject::Create(name, hud);
+      RectTransform* rt = go->AddComponent<RectTransform>();
+      rt->anchorMin = rt->anchorMax = {0, 0};
+      rt->pivot = {0, 0};
+      rt->anchoredPosition = position;
+      rt->sizeDelta = size;
+      return go;
+    };
+    const char* lines[] = {"Score 12840", "Level 7", "Speed 42 km/h", "Oxygen"};
+    for (int i = 0; i < 4; ++i) {
+      Text* t = element(lines[i], {20, 680 - 36.0f * static_cast<float>(i)}, {400, 32})->AddComponent<Text>();
+      t->text = lines[i];
+      t->fontSize = 24;
+    }
+    element("Oxygen Back", {20, 520}, {300, 20})->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
+    Image* bar = element("Oxygen Fill", {20, 520}, {300, 20})->AddComponent<Image>();
+    bar->type = Image::Type::Filled;
+    bar->set_fillAmount(0.6f);
+    bar->color = Color(0.2f, 0.8f, 1, 1);
+    element("Pause", {1140, 640}, {120, 60})->AddComponent<Image>()->color = Color(0.8f, 0.3f, 0.2f, 1);
+    Text* label = element("Pause Label", {1140, 640}, {120, 60})->AddComponent<Text>();
+    label->text = "Pause";
+    label->fontSize = 22;
+    label->alignment = TextAnchor::MiddleCenter;
+    engine.Step();  // first frame: uploads and glyphs
+
     RenderStats last;
     for (auto _ : state) {
-      renderer.BeginFrame();
-      renderer.RenderCamera(*camera);
-      renderer.EndFrame();
+      engine.Step();
       PixelImage pixel = renderer.ReadFramebuffer(W / 2, H / 2, 1, 1);  // waits for the frame
       benchmark::DoNotOptimize(pixel.pixels.data());
       last = renderer.stats();
@@ -95,8 +134,8 @@ void BM_RenderLitFoggedScene500(benchmark::State& state) {
     state.counters["state_changes"] = static_cast<double>(last.stateChanges);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     RenderSettings::Reset();
+    renderer.Shutdown();
   }
-  renderer.Shutdown();
   Screen::Reset();
 }
 BENCHMARK(BM_RenderLitFoggedScene500)->Unit(benchmark::kMillisecond)->UseRealTime();

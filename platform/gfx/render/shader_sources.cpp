@@ -84,6 +84,7 @@ void main() {
         float c = dot(-l, normalize(uLightSpot[i].xyz));
         attenuation *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), c);
       }
+      if (attenuation <= 0.0) continue;  // out of its range: most of a scene, for a lamp
     }
     float ndotl = max(dot(n, l), 0.0);
     diffuse += uLightColor[i] * ndotl * attenuation;
