@@ -116,17 +116,9 @@ void Scrollbar::OnDrag(PointerEventData& eventData) {
 }
 
 void Scrollbar::OnMove(AxisEventData& eventData) {
-  bool h = Horizontal();
-  bool alongAxis = false;
-  float delta = 0;
-  switch (eventData.moveDir) {
-    case MoveDirection::Left: alongAxis = h; delta = -1; break;
-    case MoveDirection::Right: alongAxis = h; delta = 1; break;
-    case MoveDirection::Up: alongAxis = !h; delta = 1; break;
-    case MoveDirection::Down: alongAxis = !h; delta = -1; break;
-    case MoveDirection::None: return;
-  }
-  if (!alongAxis || !isActiveAndEnabled() || !IsInteractable()) {
+  if (eventData.moveDir == MoveDirection::None) return;
+  const float delta = StepAlong(eventData.moveDir, Horizontal());
+  if (delta == 0 || !isActiveAndEnabled() || !IsInteractable()) {
     Selectable::OnMove(eventData);
     return;
   }

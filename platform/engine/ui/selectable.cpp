@@ -227,4 +227,15 @@ void Selectable::VisitFields(FieldVisitor& v) {
   v.Field("targetGraphic", targetGraphic);
 }
 
+float Selectable::StepAlong(MoveDirection direction, bool horizontal) {
+  switch (direction) {
+    case MoveDirection::Left: return horizontal ? -1.0f : 0.0f;
+    case MoveDirection::Right: return horizontal ? 1.0f : 0.0f;
+    case MoveDirection::Up: return horizontal ? 0.0f : 1.0f;
+    case MoveDirection::Down: return horizontal ? 0.0f : -1.0f;
+    case MoveDirection::None: break;
+  }
+  return 0.0f;
+}
+
 }  // namespace engine

@@ -104,6 +104,8 @@ class Selectable : public Behaviour,
   void VisitFields(FieldVisitor& v) override;
 
  protected:
+  /// +1 or -1 when `direction` runs along a control laid out horizontally (or vertically), else 0.
+  [[nodiscard]] static float StepAlong(MoveDirection direction, bool horizontal);
   /// Applies the state's tint (instantly, or starting a fade).
   void DoStateTransition(bool instant);
   /// Selects `target` (when it is live) through the event system.

@@ -105,18 +105,10 @@ void Slider::OnDrag(PointerEventData& eventData) {
 void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
 
 void Slider::OnMove(AxisEventData& eventData) {
-  bool h = Horizontal();
-  bool alongAxis = false;
-  float delta = 0;
-  switch (eventData.moveDir) {
-    case MoveDirection::Left: alongAxis = h; delta = -1; break;
-    case MoveDirection::Right: alongAxis = h; delta = 1; break;
-    case MoveDirection::Up: alongAxis = !h; delta = 1; break;
-    case MoveDirection::Down: alongAxis = !h; delta = -1; break;
-    case MoveDirection::None: return;
-  }
+  if (eventData.moveDir == MoveDirection::None) return;
+  const float delta = StepAlong(eventData.moveDir, Horizontal());
   // Moves along the slider change its value; the cross axis navigates as usual.
-  if (!alongAxis || !isActiveAndEnabled() || !IsInteractable()) {
+  if (delta == 0 || !isActiveAndEnabled() || !IsInteractable()) {
     Selectable::OnMove(eventData);
     return;
   }
