@@ -49,15 +49,19 @@ Behaviour::~Behaviour() {
   for (RoutineRecord* r : routines_) r->owner = nullptr;
 }
 
-void Behaviour::set_enabled(bool value) {
-  if (enabled_ == value) return;
-  enabled_ = value;
+void Component::ApplyEnabledChange(bool enabled) {
   Engine* e = Engine::CurrentOrNull();
   if (!e || !gameObject_ || !gameObject_->activeInHierarchy() || destroyRequested_) return;
-  if (value)
+  if (enabled)
     e->ActivateComponent(this);
   else
     e->DeactivateComponent(this);
+}
+
+void Behaviour::set_enabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  ApplyEnabledChange(value);
 }
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }

@@ -73,6 +73,8 @@ class Component : public Object {
  protected:
   friend class GameObject;
   friend class Engine;
+  /// For components with an enabled flag: runs OnEnable/OnDisable for a flag just changed.
+  void ApplyEnabledChange(bool enabled);
   GameObject* gameObject_ = nullptr;
   bool awoken_ = false;
   bool started_ = false;

@@ -20,12 +20,7 @@ Collider::~Collider() {
 void Collider::set_enabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
-  Engine* e = Engine::CurrentOrNull();
-  if (!e || !gameObject_ || !gameObject_->activeInHierarchy() || destroyRequested_) return;
-  if (value)
-    e->ActivateComponent(this);
-  else
-    e->DeactivateComponent(this);
+  ApplyEnabledChange(value);
 }
 
 void Collider::OnEnable() { Engine::Current().System<PhysicsSystem>().Register(this); }
