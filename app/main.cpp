@@ -2,6 +2,7 @@
 // and runs the frame loop. By default it opens the window (real clock, desktop controls);
 // --headless runs on the simulated clock with scripted input and no window, rendering off
 // screen only when a screenshot is asked for.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +41,12 @@ namespace {
 
 // Ends the run inside the frame that reaches a limit, so the systems at the end of that
 // frame (the screenshot) know it is the last one before it is presented.
+// Ctrl+C or a polite kill ends the run like closing the window: at the end of a frame, with
+// preferences and the log written, instead of losing what was not saved yet.
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void OnStopSignal(int) { g_stopRequested = 1; }
+
 class RunLimit final : public EngineSystem {
  public:
   std::optional<int64_t> frames;
@@ -48,6 +55,11 @@ class RunLimit final : public EngineSystem {
   void OnFrameEnd() override {
     Engine& e = Engine::Current();
     if (e.QuitRequested()) return;
+    if (g_stopRequested) {
+      Log::Info("app", "stop requested: ending the run");
+      e.Quit(0);
+      return;
+    }
     if ((frames && e.clock().FrameCount() >= *frames) || (seconds && e.clock().RealtimeSinceStartup() >= *seconds - 1e-9))
       e.Quit(0);
   }
@@ -226,6 +238,8 @@ int main(int argc, char** argv) {
     std::puts(app::VersionText().c_str());
     return 0;
   }
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   int code = Run(parsed.options, framework);
   Log::CloseFile();
   return code;

@@ -187,3 +187,15 @@ TEST_F(ProgramTest, TheFrameworkStartsFromTheBootSceneAndCountsRuns) {
   EXPECT_NE(badProfile.exitCode, 0) << badProfile.output;
   EXPECT_NE(badProfile.output.find("no-such-profile"), std::string::npos) << badProfile.output;
 }
+
+TEST_F(ProgramTest, ATerminateSignalEndsTheRunCleanlyAndKeepsThePreferences) {
+  std::string cmd = "'" + Binary() + "' --headless --seconds 100000 --data-dir '" + dir.string() + "' >'" +
+                    (dir / "out.txt").string() + "' 2>&1 & pid=$!; sleep 1; kill -TERM $pid; wait $pid; echo $? >'" +
+                    (dir / "code.txt").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir / "code.txt"), "0\n") << ReadFile(dir / "out.txt");
+  std::string out = ReadFile(dir / "out.txt");
+  EXPECT_NE(out.find("stop requested"), std::string::npos) << out;
+  EXPECT_NE(out.find("ended after"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "prefs.json").find("[veyra].boots"), std::string::npos) << "the run's preferences were saved";
+}
