@@ -98,7 +98,8 @@ struct RemoteConfig::State {
     if (request) request->Dispose();
   }
 
-  void Complete(bool ok, const std::string& text, const std::string& failure) {
+  /// `noSource`: nothing is configured, which is no fault of the service (logged as info).
+  void Complete(bool ok, const std::string& text, const std::string& failure, bool noSource = false) {
     std::map<std::string, std::string> parsed;
     std::string error = failure;
     if (ok) ok = ParseDocument(text, parsed, error);
@@ -110,8 +111,12 @@ struct RemoteConfig::State {
     } else {
       lastResult = FetchResult::Failure;
       lastError = error;
-      engine::Log::Warning(TAG, "fetch failed (" + error + "); keeping the " + std::to_string(active.size()) +
-                                    " keys activated before");
+      const std::string line =
+          "fetch failed (" + error + "); keeping the " + std::to_string(active.size()) + " keys activated before";
+      if (noSource)
+        engine::Log::Info(TAG, line);
+      else
+        engine::Log::Warning(TAG, line);
     }
     fetching = false;
     fileReadDue = false;
@@ -202,7 +207,7 @@ void RemoteConfig::Pump() {
   }
   if (!s.fileReadDue) return;
   if (s.fetchingSource.empty()) {
-    s.Complete(false, {}, "no remote configuration source is set");
+    s.Complete(false, {}, "no remote configuration source is set", true);
     return;
   }
   std::ifstream in(s.fetchingSource, std::ios::binary);

@@ -110,7 +110,10 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepThePreviouslyActivatedValues) {
     EXPECT_FALSE(Fetch(config));
     EXPECT_EQ(config.LastFetchResult(), FetchResult::Failure);
     EXPECT_NE(config.LastFetchError().find(c.error), std::string::npos) << config.LastFetchError();
-    EXPECT_TRUE(engine::Log::CapturedContains("keeping the 1 keys activated before", engine::LogLevel::Warning));
+    // An unset source is no fault of the service: said, but not as a warning.
+    const bool configured = !c.source.empty();
+    EXPECT_TRUE(engine::Log::CapturedContains("keeping the 1 keys activated before", engine::LogLevel::Info));
+    EXPECT_EQ(engine::Log::CapturedContains("keeping the 1 keys activated before", engine::LogLevel::Warning), configured);
     EXPECT_EQ(config.GetString("kept"), "1");
     EXPECT_EQ(config.GetKeys(), std::vector<std::string>{"kept"});
   }
