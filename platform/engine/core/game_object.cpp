@@ -40,6 +40,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
     parent->children_.push_back(std::move(owned));
   } else {
     Scene* scene = e.ActiveScene();
+    if (!scene) scene = e.PersistentScene();  // made while the engine shuts down (an OnDestroy)
     go->scene_ = scene;
     scene->roots_.push_back(std::move(owned));
   }

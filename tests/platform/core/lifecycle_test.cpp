@@ -194,3 +194,18 @@ TEST(EngineShutdown, DestroysEverythingWithCallbacks) {
   EXPECT_EQ(events[events.size() - 2], "r:OnDisable");
   EXPECT_EQ(events.back(), "r:OnDestroy");
 }
+
+TEST(EngineShutdown, ObjectsMadeInOnDestroyAreCleanedUpToo) {
+  struct Spawner : Behaviour {
+    void OnDestroy() override { GameObject::Create("made while shutting down")->AddComponent<Recorder>("late"); }
+  };
+  std::vector<std::string> events;
+  g_events = &events;
+  {
+    Engine engine;
+    GameObject::Create("A")->AddComponent<Spawner>();
+    engine.Step();
+  }
+  g_events = nullptr;
+  EXPECT_EQ(events, (std::vector<std::string>{"late:Awake", "late:OnEnable", "late:OnDisable", "late:OnDestroy"}));
+}
