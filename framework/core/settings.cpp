@@ -5,6 +5,7 @@
 #include <memory>
 #include <cmath>
 #include <string_view>
+#include <type_traits>
 
 #include "framework/core/ab_helper.h"
 #include "framework/core/core_settings.h"
@@ -28,29 +29,25 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// Whole-text integer parse, surrounding blanks and a leading sign allowed.
-bool ParseInt(std::string_view text, int& out) {
+// Whole-text number parse ("7", "2.9", "-2.9", "1e3"), surrounding blanks and a leading
+// sign allowed; floats must be finite.
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
-  int v = 0;
+  T v{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size()) return false;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(v)) return false;
+  }
   out = v;
   return true;
 }
 
-// Whole-text decimal parse ("2.9", "-2.9", "1e3"), surrounding blanks and a leading sign allowed.
-bool ParseFloat(std::string_view text, float& out) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  float v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
+bool ParseInt(std::string_view text, int& out) { return ParseNumber(text, out); }
+bool ParseFloat(std::string_view text, float& out) { return ParseNumber(text, out); }
 
 }  // namespace
 
