@@ -10,22 +10,38 @@
 namespace engine {
 namespace {
 
-Engine*& CurrentSlot() {
-  static Engine* current = nullptr;
-  return current;
+// Live engines in creation order; the last is current. An engine that ends leaves the list
+// wherever it stands, so ending engines out of creation order never leaves a freed one current.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
+
+EngineDef DefWithClock(ClockMode mode, double framesPerSecond) {
+  EngineDef def = DefaultEngineDef();
+  def.clockMode = mode;
+  def.framesPerSecond = framesPerSecond;
+  return def;
 }
 
 }  // namespace
 
-Engine::Engine(ClockMode mode, double framesPerSecond) : clock_(mode, framesPerSecond) {
-  previous_ = CurrentSlot();
-  CurrentSlot() = this;
+Engine::Engine(ClockMode mode, double framesPerSecond) : Engine(DefWithClock(mode, framesPerSecond)) {}
+
+Engine::Engine(const EngineDef& def) : clock_(def.clockMode, def.framesPerSecond) {
+  clock_.SetTimeScale(def.timeScale);
+  clock_.SetMaximumDeltaTime(def.maximumDeltaTime);
+  LiveEngines().push_back(this);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
   persistent_->handle = nextSceneHandle_++;
   activeScene_ = CreateScene("Untitled");
 }
 
 Engine::~Engine() {
+  // Current while it tears down, so OnDestroy code that asks for the engine gets this one.
+  auto& live = LiveEngines();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  live.push_back(this);
   shuttingDown_ = true;
   DestroyAllScenes();
   for (auto& r : routines_)
@@ -39,11 +55,11 @@ Engine::~Engine() {
         break;
       }
   }
-  if (CurrentSlot() == this) CurrentSlot() = previous_;
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 Engine& Engine::Current() {
-  Engine* e = CurrentSlot();
+  Engine* e = CurrentOrNull();
   if (!e) {
     Log::Error("engine", "no engine is running");
     std::abort();
@@ -51,7 +67,10 @@ Engine& Engine::Current() {
   return *e;
 }
 
-Engine* Engine::CurrentOrNull() { return CurrentSlot(); }
+Engine* Engine::CurrentOrNull() {
+  const auto& live = LiveEngines();
+  return live.empty() ? nullptr : live.back();
+}
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
@@ -139,7 +158,7 @@ void Engine::RunStarts() {
 
 // ---------------------------------------------------------------- lifecycle
 
-void Engine::OnComponentAttached(Component* /*c*/) {}
+void Engine::OnComponentAttached(Component* c) { objects_.Adopt(c); }
 
 void Engine::ActivateComponent(Component* c) {
   if (deferDepth_ > 0) {

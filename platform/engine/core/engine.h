@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/engine/core/clock.h"
+#include "platform/engine/core/engine_def.h"
+#include "platform/engine/core/object_registry.h"
 #include "platform/engine/core/routine.h"
 
 namespace engine {
@@ -43,17 +45,23 @@ class EngineSystem {
 
 class Engine {
  public:
+  /// An engine set up from `def` (see DefaultEngineDef); it becomes the current one.
+  explicit Engine(const EngineDef& def);
+  /// As Engine(def) with the clock mode and frame rate given and the rest as usual.
   explicit Engine(ClockMode mode = ClockMode::Simulated, double framesPerSecond = 60.0);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// The current engine (the most recently constructed one still alive).
+  /// The current engine (the most recently constructed one still alive, whatever order
+  /// engines end in).
   [[nodiscard]] static Engine& Current();
   [[nodiscard]] static Engine* CurrentOrNull();
 
   [[nodiscard]] Clock& clock() { return clock_; }
   [[nodiscard]] const Clock& clock() const { return clock_; }
+  /// This engine's live objects by instance id (FindByInstanceID and WeakRef read it).
+  [[nodiscard]] ObjectRegistry& Objects() { return objects_; }
 
   /// Runs one frame.
   void Step();
@@ -153,8 +161,9 @@ class Engine {
   void CompactLive();
   void DestroyAllScenes();
 
+  // Declared first so it goes last: objects leave it as the scenes are torn down.
+  ObjectRegistry objects_;
   Clock clock_;
-  Engine* previous_ = nullptr;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> systemOrder_;
   std::vector<std::unique_ptr<Scene>> scenes_;

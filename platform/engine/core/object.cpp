@@ -1,9 +1,8 @@
 #include "platform/engine/core/object.h"
 
-#include <unordered_map>
-
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/object_registry.h"
 
 namespace engine {
 namespace {
@@ -13,21 +12,55 @@ int64_t& NextId() {
   return next;
 }
 
-// Every live object by instance id; the engine runs on one thread.
-std::unordered_map<int64_t, Object*>& Registry() {
-  static std::unordered_map<int64_t, Object*> registry;
-  return registry;
+ObjectRegistry& CurrentRegistry() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->Objects() : ObjectRegistry::Unowned();
 }
 
 }  // namespace
 
-Object::Object() : instanceId_(NextId()++) { Registry()[instanceId_] = this; }
+// The engine runs on one thread: objects are made, found and freed on it.
+Object::Object() : instanceId_(NextId()++) { CurrentRegistry().Add(this); }
 
-Object::~Object() { Registry().erase(instanceId_); }
+Object::~Object() {
+  if (registry_) registry_->Remove(this);
+}
 
-Object* Object::FindByInstanceID(int64_t id) {
-  auto it = Registry().find(id);
-  return it == Registry().end() ? nullptr : it->second;
+Object* Object::FindByInstanceID(int64_t id) { return CurrentRegistry().Find(id); }
+
+ObjectRegistry::~ObjectRegistry() {
+  ObjectRegistry& unowned = Unowned();
+  if (this == &unowned) {
+    for (auto& [id, object] : byId_) object->registry_ = nullptr;
+    return;
+  }
+  for (auto& [id, object] : byId_) unowned.Add(object);
+}
+
+ObjectRegistry& ObjectRegistry::Unowned() {
+  static ObjectRegistry unowned;
+  return unowned;
+}
+
+void ObjectRegistry::Adopt(Object* object) {
+  if (!object || object->registry_ == this) return;
+  if (object->registry_) object->registry_->Remove(object);
+  Add(object);
+}
+
+Object* ObjectRegistry::Find(int64_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+void ObjectRegistry::Add(Object* object) {
+  byId_[object->instanceId_] = object;
+  object->registry_ = this;
+}
+
+void ObjectRegistry::Remove(Object* object) {
+  byId_.erase(object->instanceId_);
+  object->registry_ = nullptr;
 }
 
 void Object::Destroy(Object* object, float delaySeconds) {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class ObjectRegistry;
+
 class Object {
  public:
   Object();
@@ -23,7 +25,7 @@ class Object {
   static void Destroy(Object* object, float delaySeconds = 0);
   /// Destroys the object now. Never call it on an object whose code is running.
   static void DestroyImmediate(Object* object);
-  /// Object registered under an instance id, or null if it no longer exists.
+  /// Object of the current engine registered under an instance id, or null if it no longer exists.
   [[nodiscard]] static Object* FindByInstanceID(int64_t id);
 
  protected:
@@ -32,7 +34,9 @@ class Object {
   bool destroyRequested_ = false;
 
  private:
+  friend class ObjectRegistry;
   int64_t instanceId_;
+  ObjectRegistry* registry_ = nullptr;  // the one that lists this object
 };
 
 /// A pointer that knows when its object has been destroyed.

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
+
+using namespace engine;
+
+namespace {
+
+struct Probe : Behaviour {};
+
+}  // namespace
+
+TEST(EngineDefinition, DefaultsAndChangedValuesReachTheClock) {
+  EngineDef def = DefaultEngineDef();
+  EXPECT_EQ(def.clockMode, ClockMode::Simulated);
+  EXPECT_DOUBLE_EQ(def.framesPerSecond, 60.0);
+  EXPECT_DOUBLE_EQ(def.timeScale, 1.0);
+  {
+    Engine engine(def);
+    engine.Step();
+    EXPECT_DOUBLE_EQ(engine.clock().DeltaTime(), 1.0 / 60.0);
+  }
+  def.framesPerSecond = 30;
+  def.timeScale = 0.5;
+  Engine engine(def);
+  EXPECT_EQ(&Engine::Current(), &engine);
+  engine.Step();
+  EXPECT_DOUBLE_EQ(engine.clock().UnscaledDeltaTime(), 1.0 / 30.0);
+  EXPECT_DOUBLE_EQ(engine.clock().DeltaTime(), 0.5 / 30.0);
+  Engine byMode(ClockMode::Simulated, 20);
+  byMode.Step();
+  EXPECT_DOUBLE_EQ(byMode.clock().DeltaTime(), 1.0 / 20.0) << "the constructor by clock mode and rate still works";
+}
+
+// Each order in which three engines can end: the current engine is always the most recently
+// made one still alive, never a freed one (the sanitizer build reports a use after free).
+TEST(EngineLifetime, EnginesEndingInAnyOrderLeaveTheNewestLiveOneCurrent) {
+  const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& order : orders) {
+    std::unique_ptr<Engine> engines[3];
+    for (auto& e : engines) e = std::make_unique<Engine>();
+    bool alive[3] = {true, true, true};
+    for (int step = 0; step < 3; ++step) {
+      engines[order[step]].reset();
+      alive[order[step]] = false;
+      Engine* expected = nullptr;
+      for (int i = 0; i < 3; ++i)
+        if (alive[i]) expected = engines[i].get();
+      EXPECT_EQ(Engine::CurrentOrNull(), expected) << "order " << order[0] << order[1] << order[2] << ", step " << step;
+      if (expected) {
+        GameObject* go = GameObject::Create("made after an engine ended");
+        EXPECT_EQ(go->scene(), expected->ActiveScene());
+        expected->Step();
+      }
+    }
+  }
+  EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+}
+
+TEST(EngineLifetime, EachEngineFindsOnlyItsOwnObjects) {
+  auto first = std::make_unique<Engine>();
+  GameObject* a = GameObject::Create("A");
+  WeakRef<GameObject> refA(a);
+  const int64_t idA = a->GetInstanceID();
+  EXPECT_EQ(Object::FindByInstanceID(idA), a);
+  EXPECT_EQ(first->Objects().Find(idA), a);
+  {
+    Engine second;
+    GameObject* b = GameObject::Create("B");
+    EXPECT_NE(b->GetInstanceID(), idA) << "ids stay unique across engines";
+    EXPECT_EQ(Object::FindByInstanceID(b->GetInstanceID()), b);
+    EXPECT_EQ(Object::FindByInstanceID(idA), nullptr) << "the second engine does not see the first's objects";
+    EXPECT_FALSE(refA) << "nor does a weak reference read through it";
+    EXPECT_EQ(first->Objects().Find(idA), a);
+  }
+  EXPECT_EQ(Object::FindByInstanceID(idA), a) << "the first engine is current again";
+  EXPECT_TRUE(refA);
+  const size_t before = first->Objects().Count();
+  Object::DestroyImmediate(a);
+  EXPECT_EQ(first->Objects().Count(), before - 2) << "the object and its Transform leave the registry";
+  EXPECT_FALSE(refA);
+}
+
+TEST(EngineLifetime, ComponentsMadeWithoutAnEngineJoinTheEngineTheyAreAttachedIn) {
+  auto loose = std::make_unique<Probe>();
+  const int64_t id = loose->GetInstanceID();
+  EXPECT_EQ(Object::FindByInstanceID(id), loose.get()) << "with no engine, the unowned registry answers";
+  Engine engine;
+  EXPECT_EQ(Object::FindByInstanceID(id), nullptr);
+  GameObject* go = GameObject::Create("Host");
+  Component* attached = go->AddComponentInstance(std::move(loose));
+  EXPECT_EQ(Object::FindByInstanceID(id), attached);
+  WeakRef<Component> ref(attached);
+  engine.Step();
+  EXPECT_TRUE(ref);
+  Object::Destroy(go);
+  engine.Step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Object::FindByInstanceID(id), nullptr);
+}
+
+TEST(EngineLifetime, ObjectsThatOutliveTheirEngineAreFreedSafely) {
+  std::unique_ptr<Probe> kept;
+  int64_t id = 0;
+  {
+    Engine engine;
+    kept = std::make_unique<Probe>();
+    id = kept->GetInstanceID();
+    EXPECT_EQ(engine.Objects().Find(id), kept.get());
+  }
+  EXPECT_EQ(Object::FindByInstanceID(id), kept.get()) << "left over objects move to the unowned registry";
+  kept.reset();
+  EXPECT_EQ(Object::FindByInstanceID(id), nullptr);
+}
