@@ -49,12 +49,13 @@ TEST_F(RuntimeTest, WithoutARootOneHiddenHostIsMadeAndItOutlivesSceneLoads) {
   EXPECT_EQ(InternalUtil::GetRuntimeBehaviour(), first) << "the same host after the load";
   EXPECT_GE(ticks, 3) << "its routines ran on through the load";
 
-  // Once the host is gone a new one is made.
+  // Once the host is gone a new one is made (maybe at the same address: compare ids).
+  const int64_t firstId = first->GetInstanceID();
   engine::Object::Destroy(first->gameObject());
   engine->Step();
   engine::Behaviour* third = InternalUtil::GetRuntimeBehaviour();
   ASSERT_NE(third, nullptr);
-  EXPECT_NE(third, first);
+  EXPECT_NE(third->GetInstanceID(), firstId);
   EXPECT_EQ(CountNamed("[vy-runtime]"), 1);
 }
 
