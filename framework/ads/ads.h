@@ -151,7 +151,6 @@ class Ads : public engine::Behaviour {
   void PrepareExperienceAd(PrepareExperienceAdMode prepareFor = PrepareExperienceAdMode::Current);
 
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   /// A new child "[" + name + "]" of this object, for one provider.

@@ -99,7 +99,6 @@ class Analytics : public engine::Behaviour {
   void SystemInit(engine::GameObject* sett);
 
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   [[nodiscard]] static bool PlatformReady();

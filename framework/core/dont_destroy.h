@@ -8,7 +8,6 @@ class DontDestroy : public engine::Behaviour {
  public:
   ENGINE_COMPONENT(DontDestroy)
   void Start() override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 };
 
 }  // namespace Veyra

@@ -45,7 +45,6 @@ class EasyPlayService : public engine::Behaviour {
   void Start() override;
   void VisitFields(engine::FieldVisitor& visitor) override;
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   engine::Routine SignInRoutine();

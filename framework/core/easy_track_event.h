@@ -25,7 +25,6 @@ class EasyTrackEvent : public engine::Behaviour {
   void Start() override;
   void VisitFields(engine::FieldVisitor& visitor) override;
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 };
 
 }  // namespace Veyra

@@ -37,7 +37,6 @@ class Notifications : public engine::Behaviour {
   static void ResetForTests();
 
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   static bool _initialized;

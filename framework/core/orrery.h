@@ -31,7 +31,6 @@ class Orrery : public engine::Behaviour {
   static void ResetProcessState();
 
   void Start() override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   std::string appId_, storeId_;
@@ -42,7 +41,6 @@ class Orrery : public engine::Behaviour {
 class CrossPromoService : public engine::Behaviour {
  public:
   ENGINE_COMPONENT(CrossPromoService)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 };
 
 }  // namespace Veyra

@@ -76,7 +76,6 @@ class Play : public engine::Behaviour {
 
   void OnDestroy() override;
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   void Unsubscribe();

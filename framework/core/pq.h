@@ -61,7 +61,6 @@ class PQ : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   engine::Routine Runner();

@@ -74,7 +74,6 @@ class Settings : public engine::Behaviour {
   static void ResetProcessState();
 
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   engine::Routine RemoteConfigRoutine(std::function<void()> done);

@@ -131,7 +131,6 @@ class VyApi : public engine::Behaviour {
   void OnDestroy() override;
   void VisitFields(engine::FieldVisitor& visitor) override;
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   engine::Routine IncrementalInit();

@@ -10,7 +10,6 @@ class VYRuntime : public engine::Behaviour {
   ENGINE_COMPONENT(VYRuntime)
   /// Name of the host object.
   static constexpr const char* OBJECT_NAME = "[vy-runtime]";
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 };
 
 }  // namespace VY::Internal

@@ -21,7 +21,6 @@ class ControlInput : public engine::Behaviour {
   void SystemInit(engine::GameObject* settingsObject);
 
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   Settings* _settings = nullptr;   ///< the framework's settings, once given
   BuildProfile* _bp = nullptr;     ///< their build profile, once given

@@ -38,7 +38,6 @@ class VRSystem : public engine::Behaviour {
   [[nodiscard]] VRSystemRuntimeBase* Runtime() const { return _vrRuntime.get(); }
 
   void DeclareMessages(engine::MessageTable& table) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   std::unique_ptr<VRSystemRuntimeBase> _vrRuntime;

@@ -21,7 +21,6 @@ const std::string& EmptyString() {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::name() const { return gameObject_ ? gameObject_->name : EmptyString(); }
 const std::string& Component::tag() const { return gameObject_ ? gameObject_->tag : EmptyString(); }
 bool Component::CompareTag(const std::string& t) const { return gameObject_ && gameObject_->tag == t; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/core/field.h"
@@ -21,13 +22,23 @@ class Routine;
 class RoutineHandle;
 struct RoutineRecord;
 
+/// The per-frame callbacks a component gets (bits of a mask).
+struct FrameCalls {
+  static constexpr uint8_t NONE = 0;
+  static constexpr uint8_t UPDATE = 1;
+  static constexpr uint8_t LATE_UPDATE = 2;
+  static constexpr uint8_t ON_GUI = 4;
+  static constexpr uint8_t ALL = UPDATE | LATE_UPDATE | ON_GUI;
+};
+
 class Component : public Object {
  public:
   Component() = default;
   ~Component() override;
 
   [[nodiscard]] GameObject* gameObject() const { return gameObject_; }
-  [[nodiscard]] Transform* transform() const;
+  /// The object's Transform (kept here: the frame loop reads it often).
+  [[nodiscard]] Transform* transform() const { return transform_; }
   [[nodiscard]] const std::string& name() const;
   [[nodiscard]] const std::string& tag() const;
   [[nodiscard]] bool CompareTag(const std::string& tag) const;
@@ -65,23 +76,52 @@ class Component : public Object {
 
   /// True for components that can be switched off (Behaviours, colliders).
   [[nodiscard]] virtual bool IsEnabledFlag() const { return true; }
-  /// False for components that never need Update/LateUpdate/OnGUI (keeps the frame lean).
-  [[nodiscard]] virtual bool ReceivesFrameCalls() const { return true; }
+  /// The frame callbacks the engine calls on this component (FrameCalls bits): those its
+  /// class overrides when added by type, every one when added as a built instance.
+  [[nodiscard]] uint8_t FrameCallMask() const { return frameCalls_; }
   [[nodiscard]] bool IsAwake() const { return awoken_; }
   [[nodiscard]] bool IsStarted() const { return started_; }
 
  protected:
   friend class GameObject;
   friend class Engine;
+  friend class ComponentRegistry;
   /// For components with an enabled flag: runs OnEnable/OnDisable for a flag just changed.
   void ApplyEnabledChange(bool enabled);
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and no OnDisable since
   bool startQueued_ = false;
-  int64_t liveIndex_ = -1;      // slot in the engine's update list
+  uint8_t frameCalls_ = FrameCalls::ALL;
+  int32_t frameSlots_[3] = {-1, -1, -1};  // places in the engine's Update, LateUpdate, OnGUI lists
 };
+
+/// The frame callbacks class T overrides, found at compile time: `&T::Update` names the
+/// class that declares the Update it uses, which is Component only when nobody overrides it.
+/// A callback this cannot see (declared private, or overloaded) counts as overridden.
+template <class T>
+[[nodiscard]] constexpr uint8_t FrameCallsOf() {
+  static_assert(std::is_base_of_v<Component, T>, "FrameCallsOf needs a Component type");
+  uint8_t calls = FrameCalls::NONE;
+  if constexpr (requires { &T::Update; }) {
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) calls |= FrameCalls::UPDATE;
+  } else {
+    calls |= FrameCalls::UPDATE;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) calls |= FrameCalls::LATE_UPDATE;
+  } else {
+    calls |= FrameCalls::LATE_UPDATE;
+  }
+  if constexpr (requires { &T::OnGUI; }) {
+    if (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) calls |= FrameCalls::ON_GUI;
+  } else {
+    calls |= FrameCalls::ON_GUI;
+  }
+  return calls;
+}
 
 class Behaviour : public Component {
  public:

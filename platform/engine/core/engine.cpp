@@ -17,6 +17,14 @@ std::vector<Engine*>& LiveEngines() {
   return engines;
 }
 
+// The back of LiveEngines, kept apart: game code asks for it many times a frame.
+Engine* g_current = nullptr;
+
+void UpdateCurrent() {
+  const auto& live = LiveEngines();
+  g_current = live.empty() ? nullptr : live.back();
+}
+
 EngineDef DefWithClock(ClockMode mode, double framesPerSecond) {
   EngineDef def = DefaultEngineDef();
   def.clockMode = mode;
@@ -32,6 +40,7 @@ Engine::Engine(const EngineDef& def) : clock_(def.clockMode, def.framesPerSecond
   clock_.SetTimeScale(def.timeScale);
   clock_.SetMaximumDeltaTime(def.maximumDeltaTime);
   LiveEngines().push_back(this);
+  UpdateCurrent();
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
   persistent_->handle = nextSceneHandle_++;
   activeScene_ = CreateScene("Untitled");
@@ -42,6 +51,7 @@ Engine::~Engine() {
   auto& live = LiveEngines();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   live.push_back(this);
+  UpdateCurrent();
   shuttingDown_ = true;
   DestroyAllScenes();
   for (auto& r : routines_)
@@ -56,6 +66,7 @@ Engine::~Engine() {
       }
   }
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  UpdateCurrent();
 }
 
 Engine& Engine::Current() {
@@ -67,10 +78,7 @@ Engine& Engine::Current() {
   return *e;
 }
 
-Engine* Engine::CurrentOrNull() {
-  const auto& live = LiveEngines();
-  return live.empty() ? nullptr : live.back();
-}
+Engine* Engine::CurrentOrNull() { return g_current; }
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
@@ -93,25 +101,13 @@ void Engine::Step() {
   RunStarts();
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnPhysics();
 
-  size_t n = live_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && !c->destroyRequested_) c->Update();
-  }
+  RunFramePass(frameLists_[0].items, [](Component* c) { c->Update(); });
   RunInvokes();
   ResumeRoutines(false);
-  n = live_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && !c->destroyRequested_) c->LateUpdate();
-  }
+  RunFramePass(frameLists_[1].items, [](Component* c) { c->LateUpdate(); });
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnRender();
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnGUIBegin();
-  n = live_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && !c->destroyRequested_) c->OnGUI();
-  }
+  RunFramePass(frameLists_[2].items, [](Component* c) { c->OnGUI(); });
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnGUIEnd();
   ResumeRoutines(true);
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnFrameEnd();
@@ -120,7 +116,17 @@ void Engine::Step() {
   std::vector<std::function<void()>> work;
   work.swap(endOfFrame_);
   for (auto& w : work) w();
-  CompactLive();
+  CompactFrameLists();
+}
+
+template <class Call>
+void Engine::RunFramePass(const std::vector<Component*>& list, Call call) {
+  // Components activated during the pass wait for the next frame; the list may grow meanwhile.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->started_ && !c->destroyRequested_) call(c);
+  }
 }
 
 void Engine::Run(int64_t frames) {
@@ -173,10 +179,7 @@ void Engine::ActivateComponent(Component* c) {
   }
   if (!c->IsEnabledFlag() || c->enabledCalled_) return;
   c->enabledCalled_ = true;
-  if (c->ReceivesFrameCalls() && c->liveIndex_ < 0) {
-    c->liveIndex_ = static_cast<int64_t>(live_.size());
-    live_.push_back(c);
-  }
+  AddToFrameLists(c);
   c->OnEnable();
   if (!c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
@@ -187,11 +190,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::DeactivateComponent(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
-  if (c->liveIndex_ >= 0) {
-    live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
-    c->liveIndex_ = -1;
-    ++liveHoles_;
-  }
+  RemoveFromFrameLists(c);
   c->OnDisable();
 }
 
@@ -211,30 +210,51 @@ void Engine::EndDeferredActivation() {
 }
 
 void Engine::OnComponentDestroyed(Component* c) {
-  if (c->liveIndex_ >= 0) {
-    live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
-    c->liveIndex_ = -1;
-    ++liveHoles_;
-  }
+  RemoveFromFrameLists(c);
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), c), deferred_.end());
   for (EngineSystem* s : systemOrder_) s->OnComponentDestroyed(c);
 }
 
-void Engine::CompactLive() {
-  if (liveHoles_ == 0 || liveHoles_ * 4 < live_.size()) return;
-  size_t w = 0;
-  for (size_t r = 0; r < live_.size(); ++r) {
-    if (!live_[r]) continue;
-    live_[w] = live_[r];
-    live_[w]->liveIndex_ = static_cast<int64_t>(w);
-    ++w;
+void Engine::AddToFrameLists(Component* c) {
+  bool added = false;
+  for (int k = 0; k < 3; ++k) {
+    if (!(c->frameCalls_ & (1u << k)) || c->frameSlots_[k] >= 0) continue;
+    c->frameSlots_[k] = static_cast<int32_t>(frameLists_[k].items.size());
+    frameLists_[k].items.push_back(c);
+    added = true;
   }
-  live_.resize(w);
-  liveHoles_ = 0;
+  if (added) ++frameCallComponents_;
 }
 
-size_t Engine::LiveComponentCount() const { return live_.size() - liveHoles_; }
+void Engine::RemoveFromFrameLists(Component* c) {
+  bool removed = false;
+  for (int k = 0; k < 3; ++k) {
+    if (c->frameSlots_[k] < 0) continue;
+    frameLists_[k].items[static_cast<size_t>(c->frameSlots_[k])] = nullptr;
+    c->frameSlots_[k] = -1;
+    ++frameLists_[k].holes;
+    removed = true;
+  }
+  if (removed) --frameCallComponents_;
+}
+
+void Engine::CompactFrameLists() {
+  for (int k = 0; k < 3; ++k) {
+    FrameList& list = frameLists_[k];
+    if (list.holes == 0 || list.holes * 4 < list.items.size()) continue;
+    size_t w = 0;
+    for (size_t r = 0; r < list.items.size(); ++r) {
+      Component* c = list.items[r];
+      if (!c) continue;
+      list.items[w] = c;
+      c->frameSlots_[k] = static_cast<int32_t>(w);
+      ++w;
+    }
+    list.items.resize(w);
+    list.holes = 0;
+  }
+}
 
 // ---------------------------------------------------------------- destruction
 

@@ -132,7 +132,8 @@ class Engine {
   [[nodiscard]] int ExitCode() const { return exitCode_; }
 
   // Statistics.
-  [[nodiscard]] size_t LiveComponentCount() const;
+  /// Active components that get at least one frame callback (Update, LateUpdate or OnGUI).
+  [[nodiscard]] size_t LiveComponentCount() const { return frameCallComponents_; }
   [[nodiscard]] size_t RunningRoutineCount() const;
 
   // Used by objects and components (not game code).
@@ -158,7 +159,11 @@ class Engine {
   void NotifyActiveComponents(const std::function<void(Component*)>& call);
   void MarkDestroyRequested(Object* object);
   void DestroyObjectTree(GameObject* go);
-  void CompactLive();
+  template <class Call>
+  static void RunFramePass(const std::vector<Component*>& list, Call call);
+  void AddToFrameLists(Component* c);
+  void RemoveFromFrameLists(Component* c);
+  void CompactFrameLists();
   void DestroyAllScenes();
 
   // Declared first so it goes last: objects leave it as the scenes are torn down.
@@ -171,8 +176,14 @@ class Engine {
   Scene* activeScene_ = nullptr;
   int nextSceneHandle_ = 1;
 
-  std::vector<Component*> live_;  // active components, update order; null = removed
-  size_t liveHoles_ = 0;
+  // Active components that get a frame callback, one list per callback (Update, LateUpdate,
+  // OnGUI) in activation order; null = removed, closed up at the end of a frame.
+  struct FrameList {
+    std::vector<Component*> items;
+    size_t holes = 0;
+  };
+  FrameList frameLists_[3];
+  size_t frameCallComponents_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> deferred_;
   int deferDepth_ = 0;

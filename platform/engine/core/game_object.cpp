@@ -33,6 +33,8 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
   auto t = std::make_unique<Transform>();
   go->transform_ = t.get();
   t->gameObject_ = go;
+  t->transform_ = t.get();
+  t->frameCalls_ = FrameCallsOf<Transform>();
   go->components_.push_back(std::move(t));
   if (parent) {
     go->parent_ = parent;
@@ -61,6 +63,7 @@ std::vector<GameObject*> GameObject::children() const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
+  c->transform_ = transform_;
   components_.push_back(std::move(component));
   Engine& e = Engine::Current();
   e.OnComponentAttached(c);

@@ -45,10 +45,12 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    static_cast<Component*>(raw)->frameCalls_ = FrameCallsOf<T>();
     Attach(std::move(owned));
     return raw;
   }
-  /// Adds an already built component (scene loaders use this).
+  /// Adds an already built component (scene loaders use this); its type is not known here,
+  /// so it gets every frame callback unless built by ComponentRegistry.
   Component* AddComponentInstance(std::unique_ptr<Component> component);
 
   template <class T>

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/object_pool.h"
 #include "platform/engine/core/object_registry.h"
 
 namespace engine {
@@ -27,6 +28,9 @@ Object::~Object() {
 }
 
 Object* Object::FindByInstanceID(int64_t id) { return CurrentRegistry().Find(id); }
+
+void* Object::operator new(size_t size) { return ObjectPool::Allocate(size); }
+void Object::operator delete(void* block, size_t size) { ObjectPool::Free(block, size); }
 
 ObjectRegistry::~ObjectRegistry() {
   ObjectRegistry& unowned = Unowned();

@@ -2,7 +2,9 @@
 // Each has an instance id; WeakRef finds out whether an object still exists, so code that
 // keeps a pointer across frames can tell a destroyed object from a live one.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace engine {
@@ -27,6 +29,12 @@ class Object {
   static void DestroyImmediate(Object* object);
   /// Object of the current engine registered under an instance id, or null if it no longer exists.
   [[nodiscard]] static Object* FindByInstanceID(int64_t id);
+
+  // Objects live in the engine's pools (object_pool.h); over-aligned types use the heap.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
+  static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, size_t size, std::align_val_t align) { ::operator delete(block, size, align); }
 
  protected:
   friend class Engine;

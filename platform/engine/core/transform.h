@@ -11,7 +11,6 @@ namespace engine {
 class Transform final : public Component {
  public:
   ENGINE_COMPONENT(Transform)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
   void set_localPosition(Vector3 p) { localPosition_ = p; }

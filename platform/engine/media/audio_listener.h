@@ -9,7 +9,6 @@ namespace engine {
 class AudioListener final : public Behaviour {
  public:
   ENGINE_COMPONENT(AudioListener)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// Global volume 0..1 (usually 1).
   [[nodiscard]] static float volume();

@@ -16,7 +16,6 @@ class AudioSystem;
 class AudioSource final : public Behaviour {
  public:
   ENGINE_COMPONENT(AudioSource)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
   ~AudioSource() override;
 
   /// The clip Play uses (usually null).

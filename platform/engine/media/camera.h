@@ -21,7 +21,6 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 class Camera final : public Behaviour {
  public:
   ENGINE_COMPONENT(Camera)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
   ~Camera() override;
 
   /// Vertical field of view in degrees (usually 60).

@@ -14,7 +14,6 @@ enum class LightShadows { None, Hard, Soft };
 class Light final : public Behaviour {
  public:
   ENGINE_COMPONENT(Light)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
   ~Light() override;
 
   /// Kind of light (usually Directional).

@@ -13,7 +13,6 @@ class Mesh;
 class MeshFilter final : public Component {
  public:
   ENGINE_COMPONENT(MeshFilter)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// Name of a built-in primitive made at Awake when no mesh is set (usually empty).
   std::string primitive;

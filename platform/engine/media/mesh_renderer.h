@@ -18,7 +18,6 @@ enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 class MeshRenderer final : public Behaviour {
  public:
   ENGINE_COMPONENT(MeshRenderer)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// Materials shared with other renderers, one per sub-mesh (usually one).
   std::vector<std::shared_ptr<Material>> sharedMaterials;

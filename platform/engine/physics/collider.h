@@ -25,7 +25,6 @@ class Collider : public Component {
   [[nodiscard]] bool enabled() const { return enabled_; }
   void set_enabled(bool value);
   [[nodiscard]] bool IsEnabledFlag() const override { return enabled_; }
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// A trigger reports contacts and never blocks anything (usually false).
   bool isTrigger = false;

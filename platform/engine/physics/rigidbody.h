@@ -9,7 +9,6 @@ namespace engine {
 class Rigidbody final : public Component {
  public:
   ENGINE_COMPONENT(Rigidbody)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// False: the body's colliders give no contacts and no ray hits (usually true).
   bool detectCollisions = true;

@@ -25,9 +25,14 @@ class ComponentRegistry {
   static void Register(const std::string& typeName) {
     static_assert(std::is_base_of_v<Component, T>, "ComponentRegistry::Register needs a Component type");
     static_assert(std::is_default_constructible_v<T>, "a registered component needs a default constructor");
-    RegisterFactory(typeName, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); });
+    RegisterFactory(typeName, std::type_index(typeid(T)), [] {
+      std::unique_ptr<Component> made(new T());
+      made->frameCalls_ = FrameCallsOf<T>();
+      return made;
+    });
   }
-  /// Registers a factory by hand (types without a default constructor).
+  /// Registers a factory by hand (types without a default constructor); what it makes gets
+  /// every frame callback, as the type is not known at compile time.
   static void RegisterFactory(const std::string& typeName, std::type_index type, Factory factory);
   /// Forgets a type name; false when it was not registered (Transform cannot be removed).
   static bool Unregister(const std::string& typeName);

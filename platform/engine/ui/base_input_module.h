@@ -16,7 +16,6 @@ class UIInputSource;
 class BaseInputModule : public Behaviour {
  public:
   [[nodiscard]] const char* TypeName() const override { return "BaseInputModule"; }
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// Reads a different input source from now on (not owned; null goes back to the engine's Input).
   UIInputSource* inputOverride = nullptr;

@@ -13,7 +13,6 @@ class UICamera;
 class BaseRaycaster : public Behaviour {
  public:
   [[nodiscard]] const char* TypeName() const override { return "BaseRaycaster"; }
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// Appends the elements under the pointer, topmost first.
   virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) = 0;

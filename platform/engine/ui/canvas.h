@@ -21,7 +21,6 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 class Canvas final : public Behaviour {
  public:
   ENGINE_COMPONENT(Canvas)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// How the canvas is shown (usually ScreenSpaceOverlay).
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

@@ -9,7 +9,6 @@ namespace engine {
 class CanvasGroup final : public Behaviour {
  public:
   ENGINE_COMPONENT(CanvasGroup)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// Opacity of everything below, 0..1 (usually 1).
   float alpha = 1;

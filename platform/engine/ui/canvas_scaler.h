@@ -10,7 +10,6 @@ namespace engine {
 class CanvasScaler final : public Behaviour {
  public:
   ENGINE_COMPONENT(CanvasScaler)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 

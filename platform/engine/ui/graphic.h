@@ -37,7 +37,6 @@ class Graphic : public Behaviour {
 
   void Awake() override;
   void VisitFields(FieldVisitor& v) override;
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
  private:
   int depth_ = -1;

@@ -16,7 +16,6 @@ namespace engine {
 class RectTransform final : public Component {
  public:
   ENGINE_COMPONENT(RectTransform)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   enum class Axis { Horizontal, Vertical };
 

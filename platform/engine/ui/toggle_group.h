@@ -12,7 +12,6 @@ class Toggle;
 class ToggleGroup final : public Behaviour {
  public:
   ENGINE_COMPONENT(ToggleGroup)
-  [[nodiscard]] bool ReceivesFrameCalls() const override { return false; }
 
   /// Whether all toggles may be off at once (usually false).
   bool allowSwitchOff = false;

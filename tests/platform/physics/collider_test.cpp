@@ -59,7 +59,7 @@ TEST(Collider, RegistersWhileEnabledOnAnActiveObject) {
   PhysicsSystem& ps = engine.System<PhysicsSystem>();
   GameObject* go = GameObject::Create("g");
   auto* c = go->AddComponent<BoxCollider>();
-  EXPECT_FALSE(c->ReceivesFrameCalls());
+  EXPECT_EQ(c->FrameCallMask(), FrameCalls::NONE) << "colliders take no part in the frame passes";
   EXPECT_EQ(ps.ColliderCount(), 1u);
   c->set_enabled(false);
   EXPECT_EQ(ps.ColliderCount(), 0u);
