@@ -57,6 +57,7 @@ Engine::~Engine() {
   for (auto& r : routines_)
     if (r->root) r->root.destroy();
   routines_.clear();
+  endOfFrameRoutines_.clear();
   // Systems go in reverse order of creation.
   for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) {
     for (auto s = systems_.begin(); s != systems_.end(); ++s)
@@ -103,13 +104,13 @@ void Engine::Step() {
 
   RunFramePass(frameLists_[0].items, [](Component* c) { c->Update(); });
   RunInvokes();
-  ResumeRoutines(false);
+  ResumeRoutines();
   RunFramePass(frameLists_[1].items, [](Component* c) { c->LateUpdate(); });
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnRender();
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnGUIBegin();
   RunFramePass(frameLists_[2].items, [](Component* c) { c->OnGUI(); });
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnGUIEnd();
-  ResumeRoutines(true);
+  ResumeEndOfFrameRoutines();
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnFrameEnd();
   ProcessDestroys();
   // Work queued by this work (a scene that loads another at once) waits for the next frame.
@@ -503,10 +504,12 @@ RoutineHandle Engine::StartRoutine(Behaviour* owner, const std::string& name, Ro
 }
 
 void Engine::ResumeRecord(RoutineRecord* r) {
+  r->ranFrame = clock_.FrameCount();  // every wait begins while its routine runs
   r->running = true;
   r->leaf.resume();
   r->running = false;
   if (r->dead) {
+    deadRoutines_ = true;
     r->status->running = false;
     r->Detach();
     if (r->root) {
@@ -519,6 +522,7 @@ void Engine::ResumeRecord(RoutineRecord* r) {
 void Engine::StopRoutine(RoutineRecord* r) {
   if (!r || r->dead) return;
   r->dead = true;
+  deadRoutines_ = true;
   r->status->running = false;
   r->Detach();
   if (!r->running && r->root) {
@@ -527,44 +531,62 @@ void Engine::StopRoutine(RoutineRecord* r) {
   }
 }
 
-void Engine::ResumeRoutines(bool endOfFrame) {
+void Engine::ResumeRoutines() {
   const int64_t frame = clock_.FrameCount();
   const double gameTime = clock_.Time();
   const double realTime = clock_.RealtimeSinceStartup();
-  size_t n = routines_.size();
-  bool anyDead = false;
+  const size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     RoutineRecord* r = routines_[i].get();
     if (r->dead) {
-      anyDead = true;
+      deadRoutines_ = true;
       continue;
     }
+    if (r->ranFrame >= frame) continue;  // began waiting this frame
     Routine::promise_type& p = r->leaf.promise();
     bool ready = false;
-    if (endOfFrame) {
-      ready = p.wait == RoutineWait::EndOfFrame;
-    } else if (p.waitFrame < frame) {
-      switch (p.wait) {
-        case RoutineWait::NextFrame: ready = true; break;
-        case RoutineWait::GameTime: ready = gameTime >= p.waitUntil - 1e-9; break;
-        case RoutineWait::RealTime: ready = realTime >= p.waitUntil - 1e-9; break;
-        case RoutineWait::Until: ready = !p.predicate || p.predicate(); break;
-        case RoutineWait::Other: ready = !p.other || !p.other->running; break;
-        default: break;
-      }
+    switch (p.wait) {
+      case RoutineWait::NextFrame: ready = true; break;
+      case RoutineWait::GameTime: ready = gameTime >= p.waitUntil - 1e-9; break;
+      case RoutineWait::RealTime: ready = realTime >= p.waitUntil - 1e-9; break;
+      case RoutineWait::Until: ready = !p.predicate || p.predicate(); break;
+      case RoutineWait::Other: ready = !p.other || !p.other->running; break;
+      default: break;  // end-of-frame waits have their own pass
     }
     if (!ready || r->dead) continue;
     p.wait = RoutineWait::None;
-    p.predicate = nullptr;
-    p.other.reset();
+    if (p.predicate) p.predicate = nullptr;
+    if (p.other) p.other.reset();
     ResumeRecord(r);
-    if (r->dead) anyDead = true;
   }
-  if (anyDead && !endOfFrame) {
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::unique_ptr<RoutineRecord>& r) { return r->dead && !r->running; }),
-                    routines_.end());
+}
+
+void Engine::ResumeEndOfFrameRoutines() {
+  // Only the routines that wait for it, in the order they were started. Routines that wait
+  // again during this pass wait for the next frame's end.
+  std::vector<RoutineRecord*> batch;
+  batch.swap(endOfFrameRoutines_);
+  std::sort(batch.begin(), batch.end(),
+            [](const RoutineRecord* a, const RoutineRecord* b) { return a->status->id < b->status->id; });
+  for (RoutineRecord* r : batch) {
+    if (r->dead || r->leaf.promise().wait != RoutineWait::EndOfFrame) continue;
+    r->leaf.promise().wait = RoutineWait::None;
+    ResumeRecord(r);
   }
+  RemoveDeadRoutines();
+}
+
+void Engine::RemoveDeadRoutines() {
+  if (!deadRoutines_) return;
+  deadRoutines_ = false;
+  auto gone = [](const RoutineRecord* r) { return r->dead && !r->running; };
+  endOfFrameRoutines_.erase(std::remove_if(endOfFrameRoutines_.begin(), endOfFrameRoutines_.end(), gone),
+                            endOfFrameRoutines_.end());
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [&gone](const std::unique_ptr<RoutineRecord>& r) { return gone(r.get()); }),
+                  routines_.end());
+  for (const auto& r : routines_)
+    if (r->dead) deadRoutines_ = true;  // still on the stack: next time
 }
 
 size_t Engine::RunningRoutineCount() const {

@@ -145,6 +145,8 @@ class Engine {
   void DestroyNow(Object* object);
   RoutineHandle StartRoutine(Behaviour* owner, const std::string& name, Routine routine);
   void StopRoutine(RoutineRecord* record);
+  /// A routine began waiting for the end of this frame.
+  void QueueEndOfFrameRoutine(RoutineRecord* record) { endOfFrameRoutines_.push_back(record); }
   void AddInvoke(Behaviour* owner, const std::string& method, double delay, double repeat);
   void CancelInvokes(Behaviour* owner, const std::string* method);
   [[nodiscard]] bool HasInvoke(const Behaviour* owner, const std::string* method) const;
@@ -152,7 +154,9 @@ class Engine {
  private:
   void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
   void RunStarts();
-  void ResumeRoutines(bool endOfFrame);
+  void ResumeRoutines();
+  void ResumeEndOfFrameRoutines();
+  void RemoveDeadRoutines();
   void ResumeRecord(RoutineRecord* r);
   void RunInvokes();
   void ProcessDestroys();
@@ -189,6 +193,8 @@ class Engine {
   int deferDepth_ = 0;
 
   std::vector<std::unique_ptr<RoutineRecord>> routines_;
+  std::vector<RoutineRecord*> endOfFrameRoutines_;  // waiting for this frame's end
+  bool deadRoutines_ = false;                       // some record in routines_ has ended
   uint64_t nextRoutineId_ = 1;
 
   struct InvokeEntry {

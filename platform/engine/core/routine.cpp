@@ -5,6 +5,7 @@
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/object_pool.h"
 
 namespace engine {
 
@@ -43,6 +44,11 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
   return std::noop_coroutine();
 }
 
+void* Routine::promise_type::operator new(size_t size) { return ObjectPool::Allocate(size); }
+void Routine::promise_type::operator delete(void* frame, size_t size) { ObjectPool::Free(frame, size); }
+void* RoutineRecord::operator new(size_t size) { return ObjectPool::Allocate(size); }
+void RoutineRecord::operator delete(void* record, size_t size) { ObjectPool::Free(record, size); }
+
 void Routine::promise_type::unhandled_exception() noexcept {
   Log::Error("engine", "a routine ended with an exception");
 }
@@ -61,9 +67,9 @@ void BeginWait(Routine::promise_type& p, RoutineWait kind, double seconds) {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return;
   const Clock& c = e->clock();
-  p.waitFrame = c.FrameCount();
   if (kind == RoutineWait::GameTime) p.waitUntil = c.Time() + seconds;
   if (kind == RoutineWait::RealTime) p.waitUntil = c.RealtimeSinceStartup() + seconds;
+  if (kind == RoutineWait::EndOfFrame && p.record) e->QueueEndOfFrameRoutine(p.record);
 }
 
 }  // namespace detail

@@ -11,6 +11,7 @@
 // runs a nested routine to its end; `co_await handle` waits for a routine started elsewhere.
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,10 +64,13 @@ class Routine {
     RoutineRecord* record = nullptr;
     Handle parent;  // the routine that awaits this one, when nested
     RoutineWait wait = RoutineWait::None;
-    int64_t waitFrame = 0;   // frame in which the wait began
     double waitUntil = 0;    // for game-time and real-time waits
     std::function<bool()> predicate;
     std::shared_ptr<RoutineStatus> other;
+
+    // Coroutine frames come from the object pools, side by side for the resume pass.
+    static void* operator new(size_t size);
+    static void operator delete(void* frame, size_t size);
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -108,7 +112,7 @@ void BeginWait(Routine::promise_type& p, RoutineWait kind, double seconds);
 /// Waits until the next frame (after Update).
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept { detail::BeginWait(h.promise(), RoutineWait::NextFrame, 0); }
+  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = RoutineWait::NextFrame; }
   void await_resume() const noexcept {}
 };
 
@@ -171,14 +175,18 @@ void RoutineHandle::await_suspend(std::coroutine_handle<P> h) const noexcept {
 
 /// The engine's record of one started routine (its stack of nested coroutines).
 struct RoutineRecord {
-  Behaviour* owner = nullptr;
-  std::string name;
+  static void* operator new(size_t size);
+  static void operator delete(void* record, size_t size);
+  // What the resume pass reads for every routine comes first.
+  bool dead = false;      // stopped, or finished
+  bool running = false;   // its code is on the stack right now
+  int64_t ranFrame = -1;  // frame of its last run, when its current wait began
+  Routine::Handle leaf;   // the innermost coroutine, whose wait counts
   Routine::Handle root;
-  Routine::Handle leaf;  // the innermost coroutine, whose wait counts
+  Behaviour* owner = nullptr;
   std::shared_ptr<RoutineStatus> status;
-  bool dead = false;     // stopped, or finished
-  bool running = false;  // its code is on the stack right now
-  void Detach();         // forget the owner
+  std::string name;
+  void Detach();  // forget the owner
 };
 
 }  // namespace engine
