@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/core_plain_loops.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
@@ -31,14 +32,27 @@ class Mover final : public Behaviour {
   }
 };
 
+Vector3 StartOf(int i) { return {static_cast<float>(i % 100), 0, static_cast<float>(i / 100)}; }
+Vector3 VelocityOf(int i) {
+  return Vector3{static_cast<float>(i % 7 - 3), static_cast<float>(i % 5 - 2), static_cast<float>(i % 3 - 1)} * 0.1f;
+}
+
+// Check: (494994, 0, 494999) after 600 frames.
+void CheckPositionSum(benchmark::State& state, int64_t frames, double sx, double sy, double sz) {
+  if (frames != FRAMES) return;
+  if (std::fabs(sx - 494994) > 1 || std::fabs(sy) > 1 || std::fabs(sz - 494999) > 1)
+    state.SkipWithError("sum of positions differs from (494994, 0, 494999)");
+  state.counters["sum_x"] = sx;
+  state.counters["sum_z"] = sz;
+}
+
 void BM_Updates10k(benchmark::State& state) {
   Engine engine(ClockMode::Simulated, 60);
   std::vector<GameObject*> objects;
   for (int i = 0; i < 10000; ++i) {
     GameObject* go = GameObject::Create("o");
-    go->transform()->set_localPosition({static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
-    go->AddComponent<Mover>()->velocity = Vector3{static_cast<float>(i % 7 - 3), static_cast<float>(i % 5 - 2),
-                                                  static_cast<float>(i % 3 - 1)} * 0.1f;
+    go->transform()->set_localPosition(StartOf(i));
+    go->AddComponent<Mover>()->velocity = VelocityOf(i);
     objects.push_back(go);
   }
   int64_t frames = 0;
@@ -46,20 +60,38 @@ void BM_Updates10k(benchmark::State& state) {
     engine.Step();
     ++frames;
   }
-  if (frames == FRAMES) {
-    double sx = 0, sy = 0, sz = 0;
-    for (GameObject* go : objects) {
-      Vector3 p = go->transform()->localPosition();
-      sx += p.x, sy += p.y, sz += p.z;
-    }
-    // Check: (494994, 0, 494999) after 600 frames.
-    if (std::fabs(sx - 494994) > 1 || std::fabs(sy) > 1 || std::fabs(sz - 494999) > 1)
-      state.SkipWithError("sum of positions differs from (494994, 0, 494999)");
-    state.counters["sum_x"] = sx;
-    state.counters["sum_z"] = sz;
+  double sx = 0, sy = 0, sz = 0;
+  for (GameObject* go : objects) {
+    Vector3 p = go->transform()->localPosition();
+    sx += p.x, sy += p.y, sz += p.z;
   }
+  CheckPositionSum(state, frames, sx, sy, sz);
 }
 BENCHMARK(BM_Updates10k)->Name("updates10k")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+
+// The limit row: the same arithmetic on heap objects with a virtual Update, no engine.
+void BM_PlainUpdates10k(benchmark::State& state) {
+  std::vector<std::unique_ptr<bench::PlainUpdater>> objects;
+  std::vector<bench::PlainMover*> movers;
+  for (int i = 0; i < 10000; ++i) {
+    auto m = std::make_unique<bench::PlainMover>();
+    m->position = StartOf(i);
+    m->velocity = VelocityOf(i);
+    movers.push_back(m.get());
+    objects.push_back(std::move(m));
+  }
+  const float dt = 1.0f / 60.0f;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (auto& o : objects) o->Update(dt);
+    benchmark::ClobberMemory();
+    ++frames;
+  }
+  double sx = 0, sy = 0, sz = 0;
+  for (bench::PlainMover* m : movers) sx += m->position.x, sy += m->position.y, sz += m->position.z;
+  CheckPositionSum(state, frames, sx, sy, sz);
+}
+BENCHMARK(BM_PlainUpdates10k)->Name("updates10k_plain")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
 
 class Counter final : public Behaviour {
  public:
@@ -92,5 +124,33 @@ void BM_Routines10k(benchmark::State& state) {
   state.counters["sum"] = static_cast<double>(sum);
 }
 BENCHMARK(BM_Routines10k)->Name("routines10k")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+
+bench::PlainTask PlainLoop(int64_t* counter) {
+  while (true) {
+    *counter += 1;
+    co_await std::suspend_always{};
+  }
+}
+
+// The limit row: 10,000 bare coroutines resumed once a frame by a plain loop.
+void BM_PlainRoutines10k(benchmark::State& state) {
+  std::vector<int64_t> counters(10000, 0);
+  std::vector<bench::PlainTask> tasks;
+  tasks.reserve(counters.size());
+  for (int64_t& c : counters) {
+    tasks.push_back(PlainLoop(&c));
+    tasks.back().handle.resume();  // to its first wait, as StartCoroutine runs it
+  }
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (auto& t : tasks) t.handle.resume();
+    ++frames;
+  }
+  int64_t sum = 0;
+  for (int64_t c : counters) sum += c;
+  if (sum != 10000 * (frames + 1)) state.SkipWithError("sum of counters differs from 10000 x (frames + 1)");
+  state.counters["sum"] = static_cast<double>(sum);
+}
+BENCHMARK(BM_PlainRoutines10k)->Name("routines10k_plain")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
