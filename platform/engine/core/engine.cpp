@@ -151,10 +151,11 @@ void Engine::RunFor(double seconds) {
 void Engine::RunStarts() {
   // Components made during a Start get theirs in the same pass.
   for (int guard = 0; guard < 64 && !pendingStart_.empty(); ++guard) {
-    std::vector<Component*> batch;
+    std::vector<QueuedComponent> batch;
     batch.swap(pendingStart_);
-    for (Component* c : batch) {
-      if (!c) continue;
+    for (const QueuedComponent& q : batch) {
+      if (!StillExists(q)) continue;  // destroyed meanwhile
+      Component* c = q.component;
       c->startQueued_ = false;
       if (c->started_ || c->destroyRequested_ || !c->enabledCalled_) continue;
       c->started_ = true;
@@ -169,7 +170,7 @@ void Engine::OnComponentAttached(Component* c) { objects_.Adopt(c); }
 
 void Engine::ActivateComponent(Component* c) {
   if (deferDepth_ > 0) {
-    deferred_.push_back(c);
+    deferred_.push_back({c, c->GetInstanceID()});
     return;
   }
   if (c->destroyRequested_ || !c->gameObject_ || !c->gameObject_->activeInHierarchy()) return;
@@ -184,7 +185,7 @@ void Engine::ActivateComponent(Component* c) {
   c->OnEnable();
   if (!c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
-    pendingStart_.push_back(c);
+    pendingStart_.push_back({c, c->GetInstanceID()});
   }
 }
 
@@ -195,25 +196,28 @@ void Engine::DeactivateComponent(Component* c) {
   c->OnDisable();
 }
 
+bool Engine::StillExists(const QueuedComponent& q) const {
+  return objects_.Find(q.id) == static_cast<const Object*>(q.component);
+}
+
 void Engine::BeginDeferredActivation() { ++deferDepth_; }
 
 void Engine::EndDeferredActivation() {
   if (deferDepth_ == 0) return;
   if (--deferDepth_ > 0) return;
-  std::vector<Component*> batch;
+  std::vector<QueuedComponent> batch;
   batch.swap(deferred_);
   // Awake for everything first would differ from per-object order; objects are activated
   // in creation order, each object's components in order.
-  for (Component* c : batch) {
-    if (Object::FindByInstanceID(c->GetInstanceID()) != c) continue;  // destroyed meanwhile
-    ActivateComponent(c);
+  for (const QueuedComponent& q : batch) {
+    if (!StillExists(q)) continue;  // destroyed meanwhile
+    ActivateComponent(q.component);
   }
 }
 
 void Engine::OnComponentDestroyed(Component* c) {
   RemoveFromFrameLists(c);
-  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-  deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), c), deferred_.end());
+  // Its entries waiting for Start or activation stay: StillExists skips them.
   for (EngineSystem* s : systemOrder_) s->OnComponentDestroyed(c);
 }
 
@@ -327,8 +331,9 @@ void Engine::DestroyNow(Object* object) {
     }
     DestroyObjectTree(go);
     std::unique_ptr<GameObject> owned;
+    // From the back: teardown destroys the last child first, so the search is one step.
     auto take = [go](std::vector<std::unique_ptr<GameObject>>& list) {
-      for (size_t i = 0; i < list.size(); ++i)
+      for (size_t i = list.size(); i-- > 0;)
         if (list[i].get() == go) {
           auto o = std::move(list[i]);
           list.erase(list.begin() + static_cast<long>(i));
@@ -336,7 +341,7 @@ void Engine::DestroyNow(Object* object) {
         }
       return std::unique_ptr<GameObject>();
     };
-    owned = go->parent_ ? take(go->parent_->children_) : (go->scene_ ? take(go->scene_->roots_) : nullptr);
+    owned = go->parent_ ? take(go->parent_->children_) : (go->scene_ ? go->scene_->TakeRoot(go) : nullptr);
     return;  // `owned` frees the tree here
   }
   auto* c = dynamic_cast<Component*>(object);
@@ -388,7 +393,7 @@ std::vector<Scene*> Engine::LoadedScenes() const {
 void Engine::UnloadScene(Scene* scene) {
   if (!scene || scene == persistent_.get()) return;
   scene->isLoaded = false;
-  while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
+  while (GameObject* last = scene->LastRoot()) DestroyNow(last);
   for (size_t i = 0; i < scenes_.size(); ++i)
     if (scenes_[i].get() == scene) {
       auto owned = std::move(scenes_[i]);
@@ -402,11 +407,11 @@ void Engine::DestroyAllScenes() {
   while (!scenes_.empty()) {
     Scene* s = scenes_.back().get();
     s->isLoaded = false;
-    while (!s->roots_.empty()) DestroyNow(s->roots_.back().get());
+    while (GameObject* last = s->LastRoot()) DestroyNow(last);
     scenes_.pop_back();
   }
   activeScene_ = nullptr;
-  while (!persistent_->roots_.empty()) DestroyNow(persistent_->roots_.back().get());
+  while (GameObject* last = persistent_->LastRoot()) DestroyNow(last);
 }
 
 void Engine::MoveGameObjectToScene(GameObject* object, Scene* scene) {
@@ -415,14 +420,7 @@ void Engine::MoveGameObjectToScene(GameObject* object, Scene* scene) {
     Log::Error("engine", "only root objects can move to another scene ('" + object->name + "' has a parent)");
     return;
   }
-  auto& from = object->scene_->roots_;
-  for (size_t i = 0; i < from.size(); ++i)
-    if (from[i].get() == object) {
-      auto owned = std::move(from[i]);
-      from.erase(from.begin() + static_cast<long>(i));
-      scene->roots_.push_back(std::move(owned));
-      break;
-    }
+  if (auto owned = object->scene_->TakeRoot(object)) scene->AddRoot(std::move(owned));
   std::vector<GameObject*> stack{object};
   while (!stack.empty()) {
     GameObject* g = stack.back();
@@ -443,7 +441,8 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 void Engine::ForEachObject(const std::function<void(GameObject*)>& fn) const {
   std::vector<GameObject*> stack;
   auto walk = [&](const Scene* s) {
-    for (size_t i = s->roots_.size(); i-- > 0;) stack.push_back(s->roots_[i].get());
+    for (size_t i = s->roots_.size(); i-- > 0;)
+      if (s->roots_[i]) stack.push_back(s->roots_[i].get());
     while (!stack.empty()) {
       GameObject* g = stack.back();
       stack.pop_back();

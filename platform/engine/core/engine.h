@@ -188,8 +188,15 @@ class Engine {
   };
   FrameList frameLists_[3];
   size_t frameCallComponents_ = 0;
-  std::vector<Component*> pendingStart_;
-  std::vector<Component*> deferred_;
+  // Components waiting for Start or for deferred activation, with their ids: one destroyed
+  // meanwhile is told apart by the id (its memory may already hold another object).
+  struct QueuedComponent {
+    Component* component;
+    int64_t id;
+  };
+  [[nodiscard]] bool StillExists(const QueuedComponent& q) const;
+  std::vector<QueuedComponent> pendingStart_;
+  std::vector<QueuedComponent> deferred_;
   int deferDepth_ = 0;
 
   std::vector<std::unique_ptr<RoutineRecord>> routines_;

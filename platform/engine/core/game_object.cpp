@@ -44,7 +44,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
     Scene* scene = e.ActiveScene();
     if (!scene) scene = e.PersistentScene();  // made while the engine shuts down (an OnDestroy)
     go->scene_ = scene;
-    scene->roots_.push_back(std::move(owned));
+    scene->AddRoot(std::move(owned));
   }
   e.OnComponentAttached(go->transform_);
   go->RefreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
@@ -170,7 +170,7 @@ void GameObject::SetParent(GameObject* newParent) {
       return;
     }
   }
-  std::unique_ptr<GameObject> owned = parent_ ? TakeFrom(parent_->children_, this) : TakeFrom(scene_->roots_, this);
+  std::unique_ptr<GameObject> owned = parent_ ? TakeFrom(parent_->children_, this) : scene_->TakeRoot(this);
   if (!owned) {
     Log::Error("engine", "object '" + name + "' is not owned where it should be");
     return;
@@ -180,7 +180,7 @@ void GameObject::SetParent(GameObject* newParent) {
   if (newParent)
     newParent->children_.push_back(std::move(owned));
   else
-    targetScene->roots_.push_back(std::move(owned));
+    targetScene->AddRoot(std::move(owned));
   if (targetScene != scene_) SetSceneRecursive(this, targetScene, [](GameObject* g, Scene* s) { g->scene_ = s; });
   RefreshActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
 }

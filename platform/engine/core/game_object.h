@@ -138,6 +138,7 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;  // owned, in sibling order
   std::vector<std::unique_ptr<Component>> components_;
+  size_t rootSlot_ = 0;  // place in its scene's root list, while a root
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
 };

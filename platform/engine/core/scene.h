@@ -28,12 +28,20 @@ class Scene {
   bool isLoaded = true;
 
   [[nodiscard]] std::vector<GameObject*> GetRootGameObjects() const;
-  [[nodiscard]] size_t rootCount() const { return roots_.size(); }
+  [[nodiscard]] size_t rootCount() const { return roots_.size() - rootHoles_; }
 
  private:
   friend class Engine;
   friend class GameObject;
-  std::vector<std::unique_ptr<GameObject>> roots_;
+  // Roots leave by their slot, leaving a hole closed up later, so moving or destroying many
+  // roots costs the same per root however many there are.
+  void AddRoot(std::unique_ptr<GameObject> root);
+  std::unique_ptr<GameObject> TakeRoot(GameObject* root);
+  /// The last root, or null when there are none.
+  [[nodiscard]] GameObject* LastRoot() const;
+  void CloseRootHoles();
+  std::vector<std::unique_ptr<GameObject>> roots_;  // in order; null = a root that left
+  size_t rootHoles_ = 0;
 };
 
 }  // namespace engine
