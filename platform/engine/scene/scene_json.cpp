@@ -787,6 +787,7 @@ struct SceneBuilder::Impl {
   std::vector<ComponentRecord> components;
   std::vector<ParentLink> parents;
   std::vector<Held> held;  // built roots, held inactive until Activate
+  std::unordered_map<GameObject*, size_t> heldIndex;  // place in `held`, so lookups stay one step
   ErrorSink errors;
   int prefabDepth = 0;
   bool activated = false;
@@ -881,6 +882,7 @@ struct SceneBuilder::Impl {
     GameObject* go = GameObject::Create(objectName, parent);
     if (!parent) {
       go->SetActive(false);
+      heldIndex[go] = held.size();
       held.push_back({go, go->GetInstanceID(), active});
     } else if (!active) {
       go->SetActive(false);
@@ -889,11 +891,10 @@ struct SceneBuilder::Impl {
   }
 
   void SetWantedActive(GameObject* go, bool active) {
-    for (Held& h : held)
-      if (h.object == go) {
-        h.wanted = active;
-        return;
-      }
+    if (auto it = heldIndex.find(go); it != heldIndex.end()) {
+      held[it->second].wanted = active;
+      return;
+    }
     go->SetActive(active);
   }
 
@@ -1095,13 +1096,14 @@ struct SceneBuilder::Impl {
         errors.Add(*l.file, l.key, "'" + t.object->name + "' cannot be the parent of '" + l.object->name + "'");
         continue;
       }
-      for (size_t i = 0; i < held.size(); ++i)
-        if (held[i].object == l.object) {
-          l.object->SetActive(held[i].wanted);
-          held.erase(held.begin() + static_cast<long>(i));
-          break;
-        }
+      if (auto it = heldIndex.find(l.object); it != heldIndex.end()) {
+        l.object->SetActive(held[it->second].wanted);
+        held[it->second].object = nullptr;  // no longer a root; dropped below in one pass
+        heldIndex.erase(it);
+      }
     }
+    held.erase(std::remove_if(held.begin(), held.end(), [](const Held& h) { return h.object == nullptr; }), held.end());
+    heldIndex.clear();
     for (const ComponentRecord& r : components) {
       if (Object::FindByInstanceID(r.id) != r.component) continue;
       ReadContext ctx{r.file, &errors, r.scope};
