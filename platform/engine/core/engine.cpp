@@ -306,12 +306,13 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::DestroyObjectTree(GameObject* go) {
-  bool wasActive = go->activeInHierarchy_;
   go->destroyRequested_ = true;
   for (size_t i = 0; i < go->children_.size(); ++i) DestroyObjectTree(go->children_[i].get());
   for (size_t i = 0; i < go->components_.size(); ++i) {
     Component* c = go->components_[i].get();
-    if (wasActive) DeactivateComponent(c);
+    // Whenever OnEnable ran without its OnDisable: an object deactivated after its Destroy
+    // was asked for skips its marked components, so this is where they get it.
+    DeactivateComponent(c);
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
       b->StopAllCoroutines();
       CancelInvokes(b, nullptr);

@@ -209,3 +209,121 @@ TEST(EngineShutdown, ObjectsMadeInOnDestroyAreCleanedUpToo) {
   g_events = nullptr;
   EXPECT_EQ(events, (std::vector<std::string>{"late:Awake", "late:OnEnable", "late:OnDisable", "late:OnDestroy"}));
 }
+
+// OnEnable and OnDisable always come in pairs, whichever ways a component is switched off.
+TEST_F(LifecycleTest, EachWayOfSwitchingOffCallsOnDisableOnce) {
+  struct Case {
+    const char* what;
+    void (*act)(GameObject* parent, GameObject* go, Recorder* r);
+    Events expected;
+  } cases[] = {
+      {"disabled, then its object deactivated",
+       [](GameObject*, GameObject* go, Recorder* r) { r->set_enabled(false), go->SetActive(false); }, {"r:OnDisable"}},
+      {"object deactivated, then disabled",
+       [](GameObject*, GameObject* go, Recorder* r) { go->SetActive(false), r->set_enabled(false); }, {"r:OnDisable"}},
+      {"parent deactivated, then the object",
+       [](GameObject* parent, GameObject* go, Recorder*) { parent->SetActive(false), go->SetActive(false); },
+       {"r:OnDisable"}},
+      {"disabled, then destroyed at once",
+       [](GameObject*, GameObject* go, Recorder* r) { r->set_enabled(false), Object::DestroyImmediate(go); },
+       {"r:OnDisable", "r:OnDestroy"}},
+      {"deactivated, then destroyed at once",
+       [](GameObject*, GameObject* go, Recorder*) { go->SetActive(false), Object::DestroyImmediate(go); },
+       {"r:OnDisable", "r:OnDestroy"}},
+      {"destroyed, then deactivated before the frame ends",
+       [](GameObject*, GameObject* go, Recorder*) { Object::Destroy(go), go->SetActive(false); },
+       {"r:OnDisable", "r:OnDestroy"}},
+      {"component destroyed, then its parent destroyed at once",
+       [](GameObject* parent, GameObject*, Recorder* r) { Object::Destroy(r), Object::DestroyImmediate(parent); },
+       {"r:OnDisable", "r:OnDestroy"}},
+  };
+  for (const Case& c : cases) {
+    GameObject* parent = GameObject::Create("P");
+    GameObject* go = GameObject::Create("A", parent);
+    auto* r = go->AddComponent<Recorder>();
+    engine.Step();
+    Take();
+    c.act(parent, go, r);
+    engine.Step();
+    EXPECT_EQ(Take(), c.expected) << c.what;
+    Object::DestroyImmediate(GameObject::Find("P"));
+    Take();
+  }
+}
+
+namespace {
+
+// Destroys another object at once from one of its callbacks.
+struct Killer : Behaviour {
+  GameObject* victim = nullptr;
+  bool inStart = false;
+  void Kill() {
+    Object::DestroyImmediate(victim);
+    victim = nullptr;
+  }
+  void Awake() override {
+    if (!inStart && victim) Kill();
+  }
+  void Start() override {
+    if (inStart && victim) Kill();
+  }
+};
+
+}  // namespace
+
+// Components queued for activation or for Start whose object is destroyed at once by an
+// earlier one in the same queue are skipped, not called through freed memory.
+TEST_F(LifecycleTest, QueuedComponentsDestroyedMeanwhileGetNoCalls) {
+  engine.BeginDeferredActivation();
+  auto* killer = GameObject::Create("Killer")->AddComponent<Killer>();
+  GameObject* victim = GameObject::Create("Victim");
+  victim->AddComponent<Recorder>("victim");
+  GameObject::Create("Bystander")->AddComponent<Recorder>("bystander");
+  killer->victim = victim;
+  engine.EndDeferredActivation();
+  EXPECT_EQ(Take(), (Events{"bystander:Awake", "bystander:OnEnable"})) << "the victim got no Awake";
+  EXPECT_EQ(GameObject::Find("Victim"), nullptr);
+
+  auto* starter = GameObject::Create("Starter")->AddComponent<Killer>();
+  starter->inStart = true;
+  GameObject* second = GameObject::Create("Second victim");
+  second->AddComponent<Recorder>("second");
+  starter->victim = second;
+  Take();
+  engine.Step();
+  EXPECT_EQ(Take(), (Events{"bystander:Start", "second:OnDisable", "second:OnDestroy", "bystander:Update",
+                            "bystander:LateUpdate"}))
+      << "the victim destroyed by an earlier Start got no Start and no Update";
+}
+
+// Objects leave the root list by their place in it; the order of the others stays.
+TEST_F(LifecycleTest, ManyRootsMovedOrDestroyedKeepTheRestInOrder) {
+  std::vector<GameObject*> roots;
+  for (int i = 0; i < 60; ++i) roots.push_back(GameObject::Create(std::to_string(i)));
+  GameObject* holder = roots[0];
+  Scene* scene = engine.ActiveScene();
+  Scene* other = engine.CreateScene("Other");
+  for (int i = 1; i < 60; ++i) {
+    if (i % 3 == 0) roots[i]->SetParent(holder);
+    if (i % 3 == 1) Object::DestroyImmediate(roots[i]);
+  }
+  engine.MoveGameObjectToScene(roots[59], other);
+  std::vector<std::string> names;
+  for (GameObject* g : scene->GetRootGameObjects()) names.push_back(g->name);
+  std::vector<std::string> expected{"0"};
+  for (int i = 2; i < 59; i += 3) expected.push_back(std::to_string(i));
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(scene->rootCount(), expected.size());
+  EXPECT_EQ(holder->ChildCount(), 19u);
+  EXPECT_EQ(other->rootCount(), 1u);
+  GameObject* late = GameObject::Create("late");
+  EXPECT_EQ(scene->GetRootGameObjects().back(), late);
+  late->AddComponent<Recorder>("late");
+  roots[2]->AddComponent<Recorder>("two");
+  Take();
+  engine.UnloadScene(scene);
+  EXPECT_EQ(Take(), (Events{"late:OnDisable", "late:OnDestroy", "two:OnDisable", "two:OnDestroy"}))
+      << "unloading destroys the last root first";
+  EXPECT_EQ(GameObject::Find("0"), nullptr);
+  EXPECT_EQ(GameObject::Find("59"), roots[59]);
+}
