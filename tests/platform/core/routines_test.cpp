@@ -191,3 +191,25 @@ TEST_F(RoutinesTest, InvokeByNameRepeatsAndCancels) {
   EXPECT_TRUE(Log::CapturedContains("NoSuchMethod", LogLevel::Error));
   Log::EndCapture();
 }
+
+// A routine started during Update (or Start) began its wait in this frame: it goes on in
+// the next frame's routine pass, never in this one's.
+TEST_F(RoutinesTest, ARoutineStartedInUpdateWaitsForTheNextFrame) {
+  struct Starter : Behaviour {
+    Host* host = nullptr;
+    bool started = false;
+    void Update() override {
+      if (started) return;
+      started = true;
+      StartCoroutine(Steps(host));
+    }
+  };
+  auto* starter = go->AddComponent<Starter>();
+  starter->host = host;
+  engine.Step();
+  EXPECT_EQ(host->log, (std::vector<std::string>{"start@1"}));
+  engine.Step();
+  EXPECT_EQ(host->log, (std::vector<std::string>{"start@1", "next@2"}));
+  engine.Run(5);
+  EXPECT_EQ(host->log, (std::vector<std::string>{"start@1", "next@2", "half@7", "eof@7"}));
+}
