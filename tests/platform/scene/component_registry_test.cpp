@@ -59,4 +59,22 @@ TEST(ComponentRegistryTest, ReRegisteringANameReplacesItsType) {
   Log::EndCapture();
 }
 
+class LateOnly : public Behaviour {
+ public:
+  void LateUpdate() override {}
+};
+
+// Registered by type, a component gets only the frame callbacks its class overrides; made
+// by a hand-written factory its class is unknown, so it gets all of them.
+TEST(ComponentRegistryTest, MadeComponentsGetTheFrameCallbacksOfTheirClass) {
+  ComponentRegistry::Register<LateOnly>("RegistryLateOnly");
+  ComponentRegistry::Register<First>("RegistryQuiet");
+  ComponentRegistry::RegisterFactory("RegistryByHand", std::type_index(typeid(LateOnly)),
+                                     [] { return std::unique_ptr<Component>(new LateOnly()); });
+  EXPECT_EQ(ComponentRegistry::Create("RegistryLateOnly")->FrameCallMask(), FrameCalls::LATE_UPDATE);
+  EXPECT_EQ(ComponentRegistry::Create("RegistryQuiet")->FrameCallMask(), FrameCalls::NONE);
+  EXPECT_EQ(ComponentRegistry::Create("RegistryByHand")->FrameCallMask(), FrameCalls::ALL);
+  for (const char* name : {"RegistryLateOnly", "RegistryQuiet", "RegistryByHand"}) ComponentRegistry::Unregister(name);
+}
+
 }  // namespace
