@@ -125,20 +125,22 @@ void BM_Routines10k(benchmark::State& state) {
 }
 BENCHMARK(BM_Routines10k)->Name("routines10k")->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
 
-bench::PlainTask PlainLoop(int64_t* counter) {
+bench::PlainTask PlainLoop(bench::PlainCounter* c) {
   while (true) {
-    *counter += 1;
+    c->counter += 1;
     co_await std::suspend_always{};
   }
 }
 
-// The limit row: 10,000 bare coroutines resumed once a frame by a plain loop.
+// The limit row: 10,000 bare coroutines resumed once a frame by a plain loop, each counting
+// in its own heap object, as each routine of routines10k counts in its own component.
 void BM_PlainRoutines10k(benchmark::State& state) {
-  std::vector<int64_t> counters(10000, 0);
+  std::vector<std::unique_ptr<bench::PlainCounter>> counters;
   std::vector<bench::PlainTask> tasks;
-  tasks.reserve(counters.size());
-  for (int64_t& c : counters) {
-    tasks.push_back(PlainLoop(&c));
+  tasks.reserve(10000);
+  for (int i = 0; i < 10000; ++i) {
+    counters.push_back(std::make_unique<bench::PlainCounter>());
+    tasks.push_back(PlainLoop(counters.back().get()));
     tasks.back().handle.resume();  // to its first wait, as StartCoroutine runs it
   }
   int64_t frames = 0;
@@ -147,7 +149,7 @@ void BM_PlainRoutines10k(benchmark::State& state) {
     ++frames;
   }
   int64_t sum = 0;
-  for (int64_t c : counters) sum += c;
+  for (const auto& c : counters) sum += c->counter;
   if (sum != 10000 * (frames + 1)) state.SkipWithError("sum of counters differs from 10000 x (frames + 1)");
   state.counters["sum"] = static_cast<double>(sum);
 }

@@ -3,6 +3,7 @@
 // resumed in a loop. What the engine's frame costs beyond these is its own overhead.
 #pragma once
 #include <coroutine>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,12 @@ class PlainMover final : public PlainUpdater {
   engine::Vector3 position;
   engine::Vector3 velocity;
   void Update(float dt) override { position = position + velocity * dt; }
+};
+
+/// A heap object holding a routine's counter, as a component would.
+struct PlainCounter {
+  virtual ~PlainCounter() = default;
+  int64_t counter = 0;
 };
 
 /// A bare coroutine that suspends at every co_await and is resumed by hand.

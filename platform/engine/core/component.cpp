@@ -83,7 +83,7 @@ void Behaviour::StopCoroutine(const RoutineHandle& handle) {
 
 void Behaviour::StopCoroutine(const std::string& name) {
   for (RoutineRecord* r : std::vector<RoutineRecord*>(routines_))
-    if (r->name == name) Engine::Current().StopRoutine(r);
+    if (r->status->name == name) Engine::Current().StopRoutine(r);
 }
 
 void Behaviour::StopAllCoroutines() {

@@ -299,7 +299,7 @@ void Engine::ProcessDestroys() {
   }
   destroys_.swap(later);
   for (const auto& d : due) {
-    if (Object::FindByInstanceID(d.id) != d.object) continue;  // already gone with its parent
+    if (objects_.Find(d.id) != d.object) continue;  // already gone with its parent
     d.object->destroyRequested_ = false;                         // DestroyNow sets it again
     DestroyNow(d.object);
   }
@@ -486,24 +486,8 @@ void Engine::Quit(int exitCode) {
 
 // ---------------------------------------------------------------- routines
 
-RoutineHandle Engine::StartRoutine(Behaviour* owner, const std::string& name, Routine routine) {
-  if (!routine.Valid()) return {};
-  auto rec = std::make_unique<RoutineRecord>();
-  RoutineRecord* r = rec.get();
-  r->owner = owner;
-  r->name = name;
-  r->root = r->leaf = routine.Release();
-  r->status = std::make_shared<RoutineStatus>();
-  r->status->id = nextRoutineId_++;
-  r->root.promise().record = r;
-  owner->routines_.push_back(r);
-  routines_.push_back(std::move(rec));
-  RoutineHandle handle(r->status);
-  ResumeRecord(r);  // runs to its first wait
-  return handle;
-}
-
-void Engine::ResumeRecord(RoutineRecord* r) {
+// Inline: the resume pass calls it for every routine every frame.
+inline void Engine::ResumeRecord(RoutineRecord* r) {
   r->ranFrame = clock_.FrameCount();  // every wait begins while its routine runs
   r->running = true;
   r->leaf.resume();
@@ -517,6 +501,23 @@ void Engine::ResumeRecord(RoutineRecord* r) {
       r->root = r->leaf = nullptr;
     }
   }
+}
+
+RoutineHandle Engine::StartRoutine(Behaviour* owner, const std::string& name, Routine routine) {
+  if (!routine.Valid()) return {};
+  auto rec = std::make_unique<RoutineRecord>();
+  RoutineRecord* r = rec.get();
+  r->owner = owner;
+  r->root = r->leaf = routine.Release();
+  r->status = std::make_shared<RoutineStatus>();
+  r->status->id = nextRoutineId_++;
+  r->status->name = name;
+  r->root.promise().record = r;
+  owner->routines_.push_back(r);
+  routines_.push_back(std::move(rec));
+  RoutineHandle handle(r->status);
+  ResumeRecord(r);  // runs to its first wait
+  return handle;
 }
 
 void Engine::StopRoutine(RoutineRecord* r) {
@@ -549,14 +550,18 @@ void Engine::ResumeRoutines() {
       case RoutineWait::NextFrame: ready = true; break;
       case RoutineWait::GameTime: ready = gameTime >= p.waitUntil - 1e-9; break;
       case RoutineWait::RealTime: ready = realTime >= p.waitUntil - 1e-9; break;
-      case RoutineWait::Until: ready = !p.predicate || p.predicate(); break;
-      case RoutineWait::Other: ready = !p.other || !p.other->running; break;
+      case RoutineWait::Until:
+        ready = !p.predicate || p.predicate();
+        if (ready) p.predicate = nullptr;
+        break;
+      case RoutineWait::Other:
+        ready = !p.other || !p.other->running;
+        if (ready) p.other.reset();
+        break;
       default: break;  // end-of-frame waits have their own pass
     }
     if (!ready || r->dead) continue;
     p.wait = RoutineWait::None;
-    if (p.predicate) p.predicate = nullptr;
-    if (p.other) p.other.reset();
     ResumeRecord(r);
   }
 }

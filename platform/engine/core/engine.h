@@ -62,6 +62,7 @@ class Engine {
   [[nodiscard]] const Clock& clock() const { return clock_; }
   /// This engine's live objects by instance id (FindByInstanceID and WeakRef read it).
   [[nodiscard]] ObjectRegistry& Objects() { return objects_; }
+  [[nodiscard]] const ObjectRegistry& Objects() const { return objects_; }
 
   /// Runs one frame.
   void Step();

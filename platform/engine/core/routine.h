@@ -28,6 +28,7 @@ enum class RoutineWait : uint8_t { None, NextFrame, GameTime, RealTime, EndOfFra
 struct RoutineStatus {
   bool running = true;
   uint64_t id = 0;
+  std::string name;  // given to StartCoroutine, or empty
 };
 
 /// Refers to a started routine.
@@ -184,8 +185,7 @@ struct RoutineRecord {
   Routine::Handle leaf;   // the innermost coroutine, whose wait counts
   Routine::Handle root;
   Behaviour* owner = nullptr;
-  std::shared_ptr<RoutineStatus> status;
-  std::string name;
+  std::shared_ptr<RoutineStatus> status;  // with the id and the name
   void Detach();  // forget the owner
 };
 
