@@ -60,13 +60,15 @@ Routine Bounce(Swimmer* s) {
 
 // Switches its object off for a few frames now and then; its swimmer's routine ends and
 // starts again on OnEnable.
-Routine Blink(GameObject* target) {
+Routine Blink(WeakRef<GameObject> target) {
   while (true) {
     co_await WaitForSeconds(0.7);
+    if (!target) co_return;  // destroyed meanwhile
     target->SetActive(false);
     ++g_stats->toggles;
     co_await WaitForEndOfFrame{};
     for (int i = Random::Range(1, 4); i > 0; --i) co_await NextFrame{};
+    if (!target) co_return;
     target->SetActive(true);
   }
 }
