@@ -15,6 +15,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/core/log.h"
 
@@ -54,6 +55,34 @@ class UnblockingFifo {
   bool made_ = false;
   std::atomic<bool> stop_{false};
   std::thread thread_;
+};
+
+/// A path that is no regular file, and the words a refusal of it names.
+struct SpecialFile {
+  std::string path;
+  std::string cause;
+};
+
+/// A folder, a FIFO (unblocked, see above) and a device: what every reader of outside files
+/// must refuse at once instead of reading.
+class SpecialFiles {
+ public:
+  /// `folder`: a folder the test owns; the FIFO is made in it.
+  explicit SpecialFiles(const std::string& folder) : fifo_(folder + "/pipe.json") {
+    files_ = {
+        {folder, "is a folder, not a regular file"},
+        {fifo_.Path(), "is a pipe (FIFO), not a regular file"},  // opened, it would block for ever
+        {"/dev/zero", "is a device, not a regular file"},       // read, it would grow without end
+    };
+  }
+  /// True when the FIFO could be made.
+  [[nodiscard]] bool Made() const { return fifo_.Made(); }
+  /// The three files.
+  [[nodiscard]] const std::vector<SpecialFile>& All() const { return files_; }
+
+ private:
+  UnblockingFifo fifo_;
+  std::vector<SpecialFile> files_;
 };
 
 /// Length of the longest captured log line (outside text must come in excerpts, never whole).

@@ -147,31 +147,24 @@ TEST_F(InputConfigTest, MissingFileFailsAndInputKeepsItsConfiguration) {
 
 TEST_F(InputConfigTest, SpecialFilesDeepNestingAndLongTextAreRefusedWithTheirCause) {
   engine::testing::TempFolder dir;
-  engine::testing::UnblockingFifo fifo(dir.File("pipe.json"));
-  ASSERT_TRUE(fifo.Made());
+  engine::testing::SpecialFiles special(dir.Path());
+  ASSERT_TRUE(special.Made());
   engine::testing::WriteFile(dir.File("deep.json"), R"({"axes": )" + std::string(20000, '[') + std::string(20000, ']') + "}");
   engine::testing::WriteFile(dir.File("long.json"), R"({"axes": [{"name": "\u001b[2J)" + std::string(10 << 20, 'n') +
                                                         R"(", "positve": "a"}]})");
   engine::testing::WriteFile(dir.File("key.json"), R"({"axes": [{"name": "X", "\u0007)" + std::string(10 << 20, 'k') +
                                                        R"(": 1}]})");
-  struct Case {
-    std::string path;
-    std::string fragment;
-  } cases[] = {
-      {dir.Path(), "is a folder, not a regular file"},
-      {fifo.Path(), "is a pipe (FIFO), not a regular file"},  // opened, it would block for ever
-      {"/dev/zero", "is a device, not a regular file"},       // read, it would grow without end
-      {dir.File("deep.json"), "deep.json: nested deeper than 128 levels"},
-      {dir.File("long.json"), R"(long.json: axes[0] "\x1b[2Jnnnn)"},
-      {dir.File("key.json"), R"(key.json: axes[0] "X": unknown key "\x07kkkk)"},
-  };
-  for (const Case& c : cases) {
+  std::vector<engine::testing::SpecialFile> cases = special.All();
+  cases.push_back({dir.File("deep.json"), "deep.json: nested deeper than 128 levels"});
+  cases.push_back({dir.File("long.json"), R"(long.json: axes[0] "\x1b[2Jnnnn)"});
+  cases.push_back({dir.File("key.json"), R"(key.json: axes[0] "X": unknown key "\x07kkkk)"});
+  for (const auto& c : cases) {
     Log::ClearCapture();
     InputConfig config;
     config.axes.resize(2);
     EXPECT_FALSE(InputConfig::LoadFromFile(c.path, config)) << c.path;
     EXPECT_EQ(config.axes.size(), 2u) << c.path;
-    EXPECT_TRUE(Log::CapturedContains(c.fragment, engine::LogLevel::Error))
+    EXPECT_TRUE(Log::CapturedContains(c.cause, engine::LogLevel::Error))
         << (Log::Captured().empty() ? std::string("nothing") : Log::Captured().back().text.substr(0, 300));
     EXPECT_LT(engine::testing::LongestCapturedLine(), 300u) << c.path;
     EXPECT_TRUE(engine::testing::CapturedLinesPrintable()) << c.path;

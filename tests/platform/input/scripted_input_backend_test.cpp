@@ -274,18 +274,10 @@ TEST_F(ScriptRun, LoadsFromAFileAndReportsAMissingOne) {
 
 TEST_F(ScriptRun, SpecialFilesAndFoldersAreRefusedWithoutBlockingOrGrowing) {
   engine::testing::TempFolder dir;
-  engine::testing::UnblockingFifo fifo(dir.File("pipe.input"));
-  ASSERT_TRUE(fifo.Made());
+  engine::testing::SpecialFiles special(dir.Path());
+  ASSERT_TRUE(special.Made());
   ASSERT_TRUE(script.LoadString("frame 1 key down A\n"));
-  struct Case {
-    std::string path;
-    std::string cause;
-  } cases[] = {
-      {dir.Path(), "is a folder, not a regular file"},
-      {fifo.Path(), "is a pipe (FIFO), not a regular file"},  // opened, it would block for ever
-      {"/dev/zero", "is a device, not a regular file"},       // read, it would grow without end
-  };
-  for (const Case& c : cases) {
+  for (const engine::testing::SpecialFile& c : special.All()) {
     Log::ClearCapture();
     EXPECT_FALSE(script.LoadFile(c.path)) << c.path;
     EXPECT_EQ(script.LastError(), "'" + c.path + "' " + c.cause);

@@ -94,30 +94,23 @@ TEST(DesktopControls, ErrorsNameTheFileAndTheKeyAndKeepTheOldControls) {
 
 TEST(DesktopControls, SpecialFilesDeepNestingAndLongTextAreRefusedWithTheirCause) {
   engine::testing::TempFolder dir;
-  engine::testing::UnblockingFifo fifo(dir.File("pipe.json"));
-  ASSERT_TRUE(fifo.Made());
+  engine::testing::SpecialFiles special(dir.Path());
+  ASSERT_TRUE(special.Made());
   // The library copies a key list recursively: 20,000 levels would overflow the stack.
   engine::testing::WriteFile(dir.File("deep.json"), R"({"tilt": {"left": )" + std::string(20000, '[') + std::string(20000, ']') + "}}");
   engine::testing::WriteFile(dir.File("long.json"), R"({"tilt": {"\u001b[2J)" + std::string(10 << 20, 'k') + R"(": 1}})");
   engine::testing::WriteFile(dir.File("name.json"), R"({"tilt": {"left": "\u0007)" + std::string(10 << 20, 'n') + R"("}})");
-  struct Case {
-    std::string path;
-    std::string fragment;
-  } cases[] = {
-      {dir.Path(), "is a folder, not a regular file"},
-      {fifo.Path(), "is a pipe (FIFO), not a regular file"},  // opened, it would block for ever
-      {"/dev/zero", "is a device, not a regular file"},       // read, it would grow without end
-      {dir.File("deep.json"), "deep.json: nested deeper than 128 levels"},
-      {dir.File("long.json"), "long.json: tilt.\\x1b[2Jkkkkk"},
-      {dir.File("name.json"), "name.json: tilt.left[0]: names no key: \"\\x07nnnn"},
-  };
-  for (const Case& c : cases) {
+  std::vector<engine::testing::SpecialFile> cases = special.All();
+  cases.push_back({dir.File("deep.json"), "deep.json: nested deeper than 128 levels"});
+  cases.push_back({dir.File("long.json"), "long.json: tilt.\\x1b[2Jkkkkk"});
+  cases.push_back({dir.File("name.json"), "name.json: tilt.left[0]: names no key: \"\\x07nnnn"});
+  for (const auto& c : cases) {
     Log::BeginCapture();
     DesktopControls controls;
     controls.tilt.speed = 7;
     EXPECT_FALSE(DesktopControls::LoadFromFile(c.path, controls)) << c.path;
     EXPECT_FLOAT_EQ(controls.tilt.speed, 7) << c.path;
-    EXPECT_TRUE(Log::CapturedContains(c.fragment, LogLevel::Error))
+    EXPECT_TRUE(Log::CapturedContains(c.cause, LogLevel::Error))
         << (Log::Captured().empty() ? std::string("nothing") : Log::Captured().back().text.substr(0, 300));
     EXPECT_LT(engine::testing::LongestCapturedLine(), 300u) << c.path;
     EXPECT_TRUE(engine::testing::CapturedLinesPrintable()) << c.path;

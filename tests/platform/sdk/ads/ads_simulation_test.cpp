@@ -87,29 +87,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AdsSimulation, SpecialFilesDeepNestingAndLongTextAreRefusedWithTheirCause) {
   engine::testing::TempFolder folder;
-  engine::testing::UnblockingFifo fifo(folder.File("pipe.json"));
-  ASSERT_TRUE(fifo.Made());
+  engine::testing::SpecialFiles special(folder.Path());
+  ASSERT_TRUE(special.Made());
   std::string deep = R"({"networks": )";
   for (int i = 0; i < 20000; ++i) deep += R"([{"name": )";
   engine::testing::WriteFile(folder.File("deep.json"), deep);
   const std::string longKey(10 * 1024 * 1024, 'k');
   engine::testing::WriteFile(folder.File("long.json"), "{\"\\u001b[2J" + longKey + "\": 1}");
-  struct Case {
-    std::string path;
-    std::string error;
-  } cases[] = {
-      {folder.Path(), "is a folder, not a regular file"},
-      {fifo.Path(), "is a pipe (FIFO), not a regular file"},  // opened, it would block for ever
-      {"/dev/zero", "is a device, not a regular file"},       // read, it would grow without end
-      {folder.File("deep.json"), "deep.json: nested deeper than 128 levels"},
-      {folder.File("long.json"), "long.json: \\x1b[2Jkkkkkkkkkk"},
-  };
-  for (const Case& c : cases) {
+  std::vector<engine::testing::SpecialFile> cases = special.All();
+  cases.push_back({folder.File("deep.json"), "deep.json: nested deeper than 128 levels"});
+  cases.push_back({folder.File("long.json"), "long.json: \\x1b[2Jkkkkkkkkkk"});
+  for (const auto& c : cases) {
     AdsSimulation s;
     s.countryCode = "kept";
     std::string error;
     EXPECT_FALSE(LoadAdsSimulationFile(c.path, s, error)) << c.path;
-    EXPECT_NE(error.find(c.error), std::string::npos) << error.substr(0, 300);
+    EXPECT_NE(error.find(c.cause), std::string::npos) << error.substr(0, 300);
     EXPECT_LT(error.size(), 300u);
     for (unsigned char ch : error) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << "raw byte in: " << error.substr(0, 300);
     EXPECT_EQ(s.countryCode, "kept");

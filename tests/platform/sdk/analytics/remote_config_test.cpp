@@ -99,20 +99,17 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepThePreviouslyActivatedValues) {
   engine::testing::WriteFile(huge, R"({"kept": 1e400})");
   const std::string binary = folder.File("binary.json");
   engine::testing::WriteFile(binary, std::string("{\"kept\": \x01\x1b[2J\xff}"));
-  engine::testing::UnblockingFifo fifo(folder.File("pipe.json"));
-  ASSERT_TRUE(fifo.Made());
+  engine::testing::SpecialFiles special(folder.Path());
+  ASSERT_TRUE(special.Made());
 
   struct Case {
     std::string name;
     std::string source;
     std::string error;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"no source", "", "no remote configuration source"},
       {"missing file", folder.File("absent.json"), "absent.json' does not exist"},
-      {"folder", folder.Path(), "is a folder, not a regular file"},
-      {"pipe", fifo.Path(), "is a pipe (FIFO), not a regular file"},  // opened, it would block for ever
-      {"device", "/dev/zero", "is a device, not a regular file"},    // read, it would grow without end
       {"not JSON", broken, "syntax error"},
       {"too deep in a file", deep, "nested deeper than 128 levels"},
       {"too deep from a URL", server.Url("/deep.json"), "nested deeper than 128 levels"},
@@ -122,6 +119,7 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepThePreviouslyActivatedValues) {
       {"HTTP error", server.Url("/missing.json"), "ProtocolError"},
       {"closed port", "http://127.0.0.1:1/config.json", "ConnectionError"},
   };
+  for (const engine::testing::SpecialFile& f : special.All()) cases.push_back({f.path, f.path, f.cause});
   RemoteConfig& config = RemoteConfig::Default();
   config.SetSource(good);
   ASSERT_TRUE(Fetch(config));
