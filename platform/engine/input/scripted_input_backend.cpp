@@ -71,7 +71,8 @@ class LineParser {
       return Fail(std::string(what) + " must be a whole number, not " + Quoted(t));
     }
     if (v < lo || v > hi) {
-      return Fail(std::string(what) + " " + Excerpt(t, 40) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+      return Fail(std::string(what) + " " + Excerpt(t, 40) + " is out of range " + std::to_string(lo) + ".." +
+                  std::to_string(hi));
     }
     ++pos_;
     out = v;
