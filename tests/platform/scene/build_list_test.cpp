@@ -39,7 +39,8 @@ TEST_F(BuildListTest, MalformedListsAreReportedWithTheKey) {
     const char* text;
     const char* error;
   } cases[] = {
-      {R"({"scenes": [)", "list.json: invalid JSON"},
+      {R"({"scenes": [)", "list.json: parse error at line 1, column 13: syntax error"},
+      {R"({"scenes": [1e400]})", "list.json: number overflow parsing '1e400'"},
       {R"({"levels": []})", "list.json: scenes: expected an array"},
       {R"({"scenes": [3]})", "list.json: scenes[0]: expected a scene path"},
       {R"({"scenes": [{"name": 1, "path": "a.json"}]})", "list.json: scenes[0].name: expected a string"},
