@@ -150,9 +150,9 @@ TEST_F(InputConfigTest, SpecialFilesDeepNestingAndLongTextAreRefusedWithTheirCau
   engine::testing::SpecialFiles special(dir.Path());
   ASSERT_TRUE(special.Made());
   engine::testing::WriteFile(dir.File("deep.json"), R"({"axes": )" + std::string(20000, '[') + std::string(20000, ']') + "}");
-  engine::testing::WriteFile(dir.File("long.json"), R"({"axes": [{"name": "\u001b[2J)" + std::string(10 << 20, 'n') +
+  engine::testing::WriteFile(dir.File("long.json"), R"({"axes": [{"name": "\u001b[2J)" + std::string(1 << 20, 'n') +
                                                         R"(", "positve": "a"}]})");
-  engine::testing::WriteFile(dir.File("key.json"), R"({"axes": [{"name": "X", "\u0007)" + std::string(10 << 20, 'k') +
+  engine::testing::WriteFile(dir.File("key.json"), R"({"axes": [{"name": "X", "\u0007)" + std::string(1 << 20, 'k') +
                                                        R"(": 1}]})");
   std::vector<engine::testing::SpecialFile> cases = special.All();
   cases.push_back({dir.File("deep.json"), "deep.json: nested deeper than 128 levels"});

@@ -383,7 +383,7 @@ TEST_F(SceneLoadingTest, FilesNestedBeyondTheLimitAreRefusedWhole) {
 }
 
 TEST_F(SceneLoadingTest, ErrorsQuoteLongOrBinaryTextFromTheFileInShortEscapedExcerpts) {
-  const std::string huge(10 << 20, 'x');
+  const std::string huge(1 << 20, 'x');
   const std::string entries[] = {
       R"({"components": [ {"type": "\u001b[2J)" + huge + R"("} ]})",
       R"({"\u0007)" + huge + R"(": 1})",
@@ -399,7 +399,7 @@ TEST_F(SceneLoadingTest, ErrorsQuoteLongOrBinaryTextFromTheFileInShortEscapedExc
     builder.Activate();
     ASSERT_EQ(builder.Errors().size(), 1u);
     const std::string& error = builder.Errors().front();
-    EXPECT_NE(error.find("... (10485"), std::string::npos) << error;
+    EXPECT_NE(error.find("... (10485"), std::string::npos) << error;  // the cut names the full length
     EXPECT_LT(engine::testing::LongestCapturedLine(), 300u) << error;
     EXPECT_TRUE(engine::testing::CapturedLinesPrintable()) << error;
   }

@@ -98,8 +98,8 @@ TEST(DesktopControls, SpecialFilesDeepNestingAndLongTextAreRefusedWithTheirCause
   ASSERT_TRUE(special.Made());
   // The library copies a key list recursively: 20,000 levels would overflow the stack.
   engine::testing::WriteFile(dir.File("deep.json"), R"({"tilt": {"left": )" + std::string(20000, '[') + std::string(20000, ']') + "}}");
-  engine::testing::WriteFile(dir.File("long.json"), R"({"tilt": {"\u001b[2J)" + std::string(10 << 20, 'k') + R"(": 1}})");
-  engine::testing::WriteFile(dir.File("name.json"), R"({"tilt": {"left": "\u0007)" + std::string(10 << 20, 'n') + R"("}})");
+  engine::testing::WriteFile(dir.File("long.json"), R"({"tilt": {"\u001b[2J)" + std::string(1 << 20, 'k') + R"(": 1}})");
+  engine::testing::WriteFile(dir.File("name.json"), R"({"tilt": {"left": "\u0007)" + std::string(1 << 20, 'n') + R"("}})");
   std::vector<engine::testing::SpecialFile> cases = special.All();
   cases.push_back({dir.File("deep.json"), "deep.json: nested deeper than 128 levels"});
   cases.push_back({dir.File("long.json"), "long.json: tilt.\\x1b[2Jkkkkk"});

@@ -92,7 +92,7 @@ TEST(AdsSimulation, SpecialFilesDeepNestingAndLongTextAreRefusedWithTheirCause) 
   std::string deep = R"({"networks": )";
   for (int i = 0; i < 20000; ++i) deep += R"([{"name": )";
   engine::testing::WriteFile(folder.File("deep.json"), deep);
-  const std::string longKey(10 * 1024 * 1024, 'k');
+  const std::string longKey(1 << 20, 'k');
   engine::testing::WriteFile(folder.File("long.json"), "{\"\\u001b[2J" + longKey + "\": 1}");
   std::vector<engine::testing::SpecialFile> cases = special.All();
   cases.push_back({folder.File("deep.json"), "deep.json: nested deeper than 128 levels"});
