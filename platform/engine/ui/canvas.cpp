@@ -1,6 +1,9 @@
 #include "platform/engine/ui/canvas.h"
 
 #include <algorithm>
+#include <limits>
+
+#include "platform/engine/core/engine.h"
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
@@ -11,21 +14,34 @@
 
 namespace engine {
 namespace {
-std::vector<Canvas*>& Registry() {
-  static std::vector<Canvas*> canvases;
-  return canvases;
+// Each engine lists its own enabled canvases, in enable order.
+struct EnabledCanvases final : EngineSystem {
+  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
+  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
+  std::vector<Canvas*> canvases;
+};
+
+// The current engine's list; null with no engine or before its first canvas.
+std::vector<Canvas*>* Registry() {
+  Engine* e = Engine::CurrentOrNull();
+  EnabledCanvases* list = e ? e->FindSystem<EnabledCanvases>() : nullptr;
+  return list ? &list->canvases : nullptr;
 }
+
+const std::vector<Canvas*> NONE;
 }  // namespace
 
-const std::vector<Canvas*>& Canvas::AllCanvases() { return Registry(); }
+const std::vector<Canvas*>& Canvas::AllCanvases() {
+  auto* canvases = Registry();
+  return canvases ? *canvases : NONE;
+}
 
 void Canvas::Awake() { RectTransform::Ensure(gameObject()); }
 
-void Canvas::OnEnable() { Registry().push_back(this); }
+void Canvas::OnEnable() { Engine::Current().System<EnabledCanvases>().canvases.push_back(this); }
 
 void Canvas::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  if (auto* canvases = Registry()) std::erase(*canvases, this);
 }
 
 float Canvas::scaleFactor() const {

@@ -1,6 +1,9 @@
 #include "platform/engine/ui/event_system.h"
 
 #include <algorithm>
+#include <limits>
+
+#include "platform/engine/core/engine.h"
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
@@ -10,10 +13,20 @@
 
 namespace engine {
 namespace {
-std::vector<EventSystem*>& Systems() {
-  static std::vector<EventSystem*> systems;
-  return systems;
+// Each engine lists its own enabled event systems, in enable order.
+struct EnabledEventSystems final : EngineSystem {
+  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
+  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
+  std::vector<EventSystem*> systems;
+};
+
+// The current engine's list; null with no engine or before its first event system.
+std::vector<EventSystem*>* Systems() {
+  Engine* e = Engine::CurrentOrNull();
+  EnabledEventSystems* list = e ? e->FindSystem<EnabledEventSystems>() : nullptr;
+  return list ? &list->systems : nullptr;
 }
+
 }  // namespace
 
 GameObject* BaseEventData::selectedObject() const {
@@ -21,28 +34,26 @@ GameObject* BaseEventData::selectedObject() const {
 }
 
 EventSystem* EventSystem::current() {
-  auto& s = Systems();
-  return s.empty() ? nullptr : s.front();
+  auto* s = Systems();
+  return s && !s->empty() ? s->front() : nullptr;
 }
 
 void EventSystem::set_current(EventSystem* system) {
-  auto& s = Systems();
-  auto it = std::find(s.begin(), s.end(), system);
-  if (it == s.end()) {
+  auto* s = Systems();
+  if (!s || std::find(s->begin(), s->end(), system) == s->end()) {
     Log::Warning("ui", "EventSystem::set_current needs an enabled event system");
     return;
   }
-  s.erase(it);
-  s.insert(s.begin(), system);
+  std::erase(*s, system);
+  s->insert(s->begin(), system);
 }
 
-void EventSystem::OnEnable() { Systems().push_back(this); }
+void EventSystem::OnEnable() { Engine::Current().System<EnabledEventSystems>().systems.push_back(this); }
 
 void EventSystem::OnDisable() {
   if (BaseInputModule* m = currentModule_.Get()) m->DeactivateModule();
   currentModule_ = nullptr;
-  auto& s = Systems();
-  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  if (auto* s = Systems()) std::erase(*s, this);
 }
 
 void EventSystem::Start() {

@@ -1,6 +1,7 @@
 #include "platform/engine/ui/selectable.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -12,10 +13,21 @@
 
 namespace engine {
 namespace {
-std::vector<Selectable*>& Registry() {
-  static std::vector<Selectable*> all;
-  return all;
+// Each engine lists its own enabled selectables, in enable order.
+struct EnabledSelectables final : EngineSystem {
+  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
+  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
+  std::vector<Selectable*> selectables;
+};
+
+// The current engine's list; null with no engine or before its first selectable.
+std::vector<Selectable*>* Registry() {
+  Engine* e = Engine::CurrentOrNull();
+  EnabledSelectables* list = e ? e->FindSystem<EnabledSelectables>() : nullptr;
+  return list ? &list->selectables : nullptr;
 }
+
+const std::vector<Selectable*> NONE;
 }  // namespace
 
 void ColorBlock::VisitFields(FieldVisitor& v) {
@@ -28,7 +40,10 @@ void ColorBlock::VisitFields(FieldVisitor& v) {
   v.Field("fadeDuration", fadeDuration);
 }
 
-const std::vector<Selectable*>& Selectable::allSelectables() { return Registry(); }
+const std::vector<Selectable*>& Selectable::allSelectables() {
+  auto* selectables = Registry();
+  return selectables ? *selectables : NONE;
+}
 
 void Selectable::Awake() {
   RectTransform::Ensure(gameObject());
@@ -36,13 +51,12 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
-  Registry().push_back(this);
+  Engine::Current().System<EnabledSelectables>().selectables.push_back(this);
   DoStateTransition(true);
 }
 
 void Selectable::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  if (auto* selectables = Registry()) std::erase(*selectables, this);
   pointerInside_ = pointerDown_ = false;
   if (targetGraphic) targetGraphic->tintColor = Color::white();
   fading_ = false;
@@ -123,7 +137,7 @@ Selectable* Selectable::FindSelectable(Vector3 dir) const {
   Vector3 from = WorldCenter();
   Selectable* best = nullptr;
   float bestScore = 0;
-  for (Selectable* s : Registry()) {
+  for (Selectable* s : allSelectables()) {
     if (s == this || !s->isActiveAndEnabled() || !s->IsInteractable() || s->navigation.mode == Navigation::Mode::None)
       continue;
     Vector3 toward = s->WorldCenter() - from;

@@ -155,7 +155,7 @@ TEST_F(CameraTest, ViewportRectAndTargetSetThePixelRect) {
 }
 
 TEST(Screen, HasPhoneLikeDefaultsAndRefusesBadValues) {
-  Screen::Reset();
+  Engine engine;
   EXPECT_EQ(Screen::width(), 1280);
   EXPECT_EQ(Screen::height(), 720);
   EXPECT_GT(Screen::dpi(), 200.0f);
@@ -164,6 +164,7 @@ TEST(Screen, HasPhoneLikeDefaultsAndRefusesBadValues) {
   Screen::SetResolution(0, 400);
   EXPECT_EQ(Screen::width(), 1);
   Screen::Reset();
+  EXPECT_EQ(Screen::width(), 1280);
 }
 
 TEST(RenderTexture, TracksCreationAndSize) {

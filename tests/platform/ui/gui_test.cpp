@@ -60,7 +60,7 @@ TEST_F(GUITest, ButtonIsTrueExactlyOnceForAClick) {
   Step();
   EXPECT_EQ(overlay->clicks, 2);
 
-  GUI::enabled = false;
+  GUI::set_enabled(false);
   Click(FromTopLeft(20, 110));
   EXPECT_EQ(overlay->clicks, 2) << "disabled GUI does not react";
 }
@@ -88,8 +88,8 @@ TEST_F(GUITest, DrawListHoldsThisFrameControlsWithStyleAndState) {
   GUISkin skin = GUISkin::Default();
   skin.label.fontSize = 22;
   skin.label.normal.textColor = Color::yellow();
-  GUI::skin = &skin;
-  GUI::color = Color{1, 1, 1, 0.5f};
+  GUI::set_skin(&skin);
+  GUI::set_color(Color{1, 1, 1, 0.5f});
   MoveMouse(FromTopLeft(400, 400));
   const GUIDrawCommand& label = GUI::DrawList()[1];
   EXPECT_EQ(label.style.fontSize, 22);
