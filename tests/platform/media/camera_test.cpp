@@ -22,9 +22,6 @@ void ExpectNear(Vector3 a, Vector3 b, float tol, const std::string& what = "") {
 
 class CameraTest : public ::testing::Test {
  protected:
-  void SetUp() override { Screen::Reset(); }
-  void TearDown() override { Screen::Reset(); }
-
   Camera* MakeCamera(const std::string& name, const std::string& tag = "Untagged", float depth = 0) {
     GameObject* go = GameObject::Create(name);
     go->tag = tag;

@@ -22,13 +22,8 @@ class GUITest : public UIFixture {
  protected:
   void SetUp() override {
     UIFixture::SetUp();
-    GUI::Reset();
     engine.System<GUISystem>();
     overlay = GameObject::Create("overlay")->AddComponent<Overlay>();
-  }
-  void TearDown() override {
-    GUI::Reset();
-    UIFixture::TearDown();
   }
   // GUI rects are top-left based; the mouse is fed bottom-left based on the 600 px screen.
   static Vector2 FromTopLeft(float x, float y) { return {x, 600 - y}; }
