@@ -1,48 +1,24 @@
 #include "platform/engine/ui/canvas.h"
 
 #include <algorithm>
-#include <limits>
-
-#include "platform/engine/core/engine.h"
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/ui/canvas_scaler.h"
+#include "platform/engine/ui/enabled_list.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/ui_display.h"
 
 namespace engine {
-namespace {
-// Each engine lists its own enabled canvases, in enable order.
-struct EnabledCanvases final : EngineSystem {
-  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
-  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
-  std::vector<Canvas*> canvases;
-};
 
-// The current engine's list; null with no engine or before its first canvas.
-std::vector<Canvas*>* Registry() {
-  Engine* e = Engine::CurrentOrNull();
-  EnabledCanvases* list = e ? e->FindSystem<EnabledCanvases>() : nullptr;
-  return list ? &list->canvases : nullptr;
-}
-
-const std::vector<Canvas*> NONE;
-}  // namespace
-
-const std::vector<Canvas*>& Canvas::AllCanvases() {
-  auto* canvases = Registry();
-  return canvases ? *canvases : NONE;
-}
+const std::vector<Canvas*>& Canvas::AllCanvases() { return EnabledList<Canvas>::Items(); }
 
 void Canvas::Awake() { RectTransform::Ensure(gameObject()); }
 
-void Canvas::OnEnable() { Engine::Current().System<EnabledCanvases>().canvases.push_back(this); }
+void Canvas::OnEnable() { EnabledList<Canvas>::Add(this); }
 
-void Canvas::OnDisable() {
-  if (auto* canvases = Registry()) std::erase(*canvases, this);
-}
+void Canvas::OnDisable() { EnabledList<Canvas>::Remove(this); }
 
 float Canvas::scaleFactor() const {
   if (DrivesRootRect())

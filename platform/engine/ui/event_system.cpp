@@ -1,45 +1,27 @@
 #include "platform/engine/ui/event_system.h"
 
 #include <algorithm>
-#include <limits>
-
-#include "platform/engine/core/engine.h"
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/ui/base_input_module.h"
 #include "platform/engine/ui/base_raycaster.h"
+#include "platform/engine/ui/enabled_list.h"
 #include "platform/engine/ui/execute_events.h"
 
 namespace engine {
-namespace {
-// Each engine lists its own enabled event systems, in enable order.
-struct EnabledEventSystems final : EngineSystem {
-  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
-  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
-  std::vector<EventSystem*> systems;
-};
-
-// The current engine's list; null with no engine or before its first event system.
-std::vector<EventSystem*>* Systems() {
-  Engine* e = Engine::CurrentOrNull();
-  EnabledEventSystems* list = e ? e->FindSystem<EnabledEventSystems>() : nullptr;
-  return list ? &list->systems : nullptr;
-}
-
-}  // namespace
 
 GameObject* BaseEventData::selectedObject() const {
   return eventSystem ? eventSystem->currentSelectedGameObject() : nullptr;
 }
 
 EventSystem* EventSystem::current() {
-  auto* s = Systems();
-  return s && !s->empty() ? s->front() : nullptr;
+  const std::vector<EventSystem*>& s = EnabledList<EventSystem>::Items();
+  return s.empty() ? nullptr : s.front();
 }
 
 void EventSystem::set_current(EventSystem* system) {
-  auto* s = Systems();
+  std::vector<EventSystem*>* s = EnabledList<EventSystem>::Find();
   if (!s || std::find(s->begin(), s->end(), system) == s->end()) {
     Log::Warning("ui", "EventSystem::set_current needs an enabled event system");
     return;
@@ -48,12 +30,12 @@ void EventSystem::set_current(EventSystem* system) {
   s->insert(s->begin(), system);
 }
 
-void EventSystem::OnEnable() { Engine::Current().System<EnabledEventSystems>().systems.push_back(this); }
+void EventSystem::OnEnable() { EnabledList<EventSystem>::Add(this); }
 
 void EventSystem::OnDisable() {
   if (BaseInputModule* m = currentModule_.Get()) m->DeactivateModule();
   currentModule_ = nullptr;
-  if (auto* s = Systems()) std::erase(*s, this);
+  EnabledList<EventSystem>::Remove(this);
 }
 
 void EventSystem::Start() {

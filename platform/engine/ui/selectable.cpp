@@ -1,34 +1,17 @@
 #include "platform/engine/ui/selectable.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/enabled_list.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 
 namespace engine {
-namespace {
-// Each engine lists its own enabled selectables, in enable order.
-struct EnabledSelectables final : EngineSystem {
-  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
-  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
-  std::vector<Selectable*> selectables;
-};
-
-// The current engine's list; null with no engine or before its first selectable.
-std::vector<Selectable*>* Registry() {
-  Engine* e = Engine::CurrentOrNull();
-  EnabledSelectables* list = e ? e->FindSystem<EnabledSelectables>() : nullptr;
-  return list ? &list->selectables : nullptr;
-}
-
-const std::vector<Selectable*> NONE;
-}  // namespace
 
 void ColorBlock::VisitFields(FieldVisitor& v) {
   v.Field("normalColor", normalColor);
@@ -40,10 +23,7 @@ void ColorBlock::VisitFields(FieldVisitor& v) {
   v.Field("fadeDuration", fadeDuration);
 }
 
-const std::vector<Selectable*>& Selectable::allSelectables() {
-  auto* selectables = Registry();
-  return selectables ? *selectables : NONE;
-}
+const std::vector<Selectable*>& Selectable::allSelectables() { return EnabledList<Selectable>::Items(); }
 
 void Selectable::Awake() {
   RectTransform::Ensure(gameObject());
@@ -51,12 +31,12 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
-  Engine::Current().System<EnabledSelectables>().selectables.push_back(this);
+  EnabledList<Selectable>::Add(this);
   DoStateTransition(true);
 }
 
 void Selectable::OnDisable() {
-  if (auto* selectables = Registry()) std::erase(*selectables, this);
+  EnabledList<Selectable>::Remove(this);
   pointerInside_ = pointerDown_ = false;
   if (targetGraphic) targetGraphic->tintColor = Color::white();
   fading_ = false;
