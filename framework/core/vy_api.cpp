@@ -2,6 +2,7 @@
 #include "framework/core/vy_api.h"
 
 #include <cmath>
+#include <limits>
 
 #include "framework/ads/ads.h"
 #include "framework/core/analytics.h"
@@ -242,11 +243,12 @@ void VyApi::Init(bool forceInstant) {
   UpdateSessionData(settings->GetAppVersion());
   OnOverrideOnlineSettings.Invoke(settings);
 
-  if (forceInstant) {
-    root->InitAfterSettings();
-  } else if (!settings->StartedRemoteConfig() && settings->BuildProfile()) {
-    // No remote-configuration fetch will signal its end. Asked of the settings rather than
-    // of firebaseReady again, which a late dependency answer may have turned on meanwhile.
+  if (forceInstant || !settings->StartedRemoteConfig()) {
+    // No remote-configuration fetch will signal its end: not started because the analytics
+    // platform is not ready, or because the settings asset or its profile is missing (logged;
+    // the services then start on their defaults at once instead of the start-up sitting out
+    // its budget). Asked of the settings rather than of firebaseReady again, which a late
+    // dependency answer may have turned on meanwhile.
     root->InitAfterSettings();
   }
 }
@@ -291,15 +293,20 @@ void VyApi::InitOrrery(Veyra::Settings* settings) {
   orrery->Initialize(bp->orqAppId, "");
 }
 
+namespace {
+// A stored counter one higher, stopping at the largest int (the stored format is an int).
+int CountedOnce(int stored) { return stored < std::numeric_limits<int>::max() ? stored + 1 : stored; }
+}  // namespace
+
 void VyApi::UpdateSessionData(const std::string& appVersion) {
   using engine::PlayerPrefs;
   if (!_sessionDataDone) {
-    PlayerPrefs::SetInt(C_BOOTS, PlayerPrefs::GetInt(C_BOOTS, 0) + 1);
+    PlayerPrefs::SetInt(C_BOOTS, CountedOnce(PlayerPrefs::GetInt(C_BOOTS, 0)));
     if (PlayerPrefs::GetString(C_FIRST_VERSION).empty()) PlayerPrefs::SetString(C_FIRST_VERSION, appVersion);
     const std::string last = PlayerPrefs::GetString(C_LAST_VERSION, "");
     if (!last.empty() && last != appVersion) {
       _isUpdateSession = true;
-      PlayerPrefs::SetInt(C_UPDATES, PlayerPrefs::GetInt(C_UPDATES, 0) + 1);
+      PlayerPrefs::SetInt(C_UPDATES, CountedOnce(PlayerPrefs::GetInt(C_UPDATES, 0)));
     }
     PlayerPrefs::SetString(C_LAST_VERSION, appVersion);
     InitUserId();
