@@ -1,4 +1,4 @@
-// StartFramework, ApplyFrameworkOptions and the settings listing.
+// StartFramework, ApplyFrameworkOptions, the boot check and the settings listing.
 #include "framework/core/framework_start.h"
 
 #include <cstdio>
@@ -89,14 +89,25 @@ bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
   return true;
 }
 
-bool StartFramework(const FrameworkOptions& options, std::string& error, const std::string& bootScene) {
+FrameworkStart StartFramework(const FrameworkOptions& options, std::string& error, const std::string& bootScene) {
   RegisterCoreComponents();
   RegisterServicesComponents();
   RegisterPrivacyComponents();
   RegisterAdsComponents();
-  if (!ApplyFrameworkOptions(options, error)) return false;
-  if (!engine::SceneManager::LoadScene(bootScene)) return Fail(error, "the boot scene '" + bootScene + "' is missing");
-  return true;
+  if (!ApplyFrameworkOptions(options, error)) return FrameworkStart::BadOption;
+  if (!engine::SceneManager::LoadScene(bootScene)) {
+    (void)Fail(error, "the boot scene '" + bootScene + "' is missing");
+    return FrameworkStart::BootSceneMissing;
+  }
+  return FrameworkStart::Started;
+}
+
+bool FrameworkRootStarted(std::string& error, const std::string& bootScene) {
+  error.clear();
+  if (VyApi::_instance) return true;
+  if (engine::SceneManager::GetSceneByName(bootScene))
+    return Fail(error, "the boot scene '" + bootScene + "' has no active object with a VyApi");
+  return Fail(error, "the boot scene '" + bootScene + "' could not be loaded (see the log)");
 }
 
 std::string DumpSettings() {

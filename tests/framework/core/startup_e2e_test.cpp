@@ -65,7 +65,7 @@ class StartupE2ETest : public FrameworkTest {
     engine::testing::WriteFile(data.File("core.json"), settingsText);
     options.coreSettingsFile = data.File("core.json");
     std::string error;
-    ASSERT_TRUE(Veyra::StartFramework(options, error)) << error;
+    ASSERT_EQ(Veyra::StartFramework(options, error), Veyra::FrameworkStart::Started) << error;
     WatchInitComplete();
     ASSERT_TRUE(RunUntilStarted(maxSeconds));
     engine->RunFor(1);  // the ready action's scene load
@@ -195,7 +195,7 @@ TEST_F(StartupE2ETest, ASettingsAssetWithoutAProfileStartsAtOnceOnTheDefaultsAnd
 
 TEST_F(StartupE2ETest, ThePackagedBootSceneAndSettingsStartTheDesktopProfile) {
   std::string error;
-  ASSERT_TRUE(Veyra::StartFramework({}, error)) << error;
+  ASSERT_EQ(Veyra::StartFramework({}, error), Veyra::FrameworkStart::Started) << error;
   WatchInitComplete();
   ASSERT_TRUE(RunUntilStarted());
   engine->RunFor(1);
