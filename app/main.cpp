@@ -28,6 +28,7 @@
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/gfx/audio/audio_device.h"
+#include "platform/gfx/sanitizer_pins.h"
 #include "platform/gfx/window/desktop_controls.h"
 #if VEYRA_HAVE_UI_RENDER
 #include "platform/gfx/text/ui_render_system.h"
@@ -262,6 +263,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::PinSystemGlModules();
   std::vector<std::string> args(argv + 1, argv + argc);
   Veyra::FrameworkOptions framework;
   std::vector<app::OptionHandler> handlers = FrameworkHandlers(framework);
