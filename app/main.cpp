@@ -252,9 +252,14 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     if (code == 0) code = 1;
   }
   if (!PlayerPrefs::Save()) {
-    Log::Error("app", "preferences could not be saved");
-    std::fprintf(stderr, "veyra-runner: the preferences could not be saved to '%s' (see the log)\n",
-                 PlayerPrefs::FilePath().c_str());
+    // Not whole on disk: the save failed or was refused, or an unreadable file was kept aside
+    // and this run started from defaults. The store's text names the file and the cause.
+    const bool keptAside = PlayerPrefs::Problem() == PrefsProblem::KeptAside;
+    const std::string why = PlayerPrefs::ProblemText();
+    Log::Error("app", keptAside ? "the earlier preferences were kept aside" : "preferences could not be saved");
+    std::fprintf(stderr, "veyra-runner: %s: %s\n",
+                 keptAside ? "the earlier preferences could not be read" : "the preferences could not be saved",
+                 why.empty() ? PlayerPrefs::FilePath().c_str() : why.c_str());
     if (code == 0) code = 1;
   }
   return code;

@@ -302,9 +302,17 @@ TEST_F(ProgramTest, ABrokenBootSceneSaysTheFrameworkDidNotStartAndExitsOne) {
   }
 }
 
+// Preferences that are not whole on disk at the end end the run with code 1 and say why.
 TEST_F(ProgramTest, PreferencesThatCannotBeSavedEndTheRunWithCodeOne) {
+  // Nobody, root included, can create files in /proc/self: the save fails as in a read-only folder.
+  RunResult failed = RunBounded("--headless --frames 30 --data-dir /proc/self");
+  EXPECT_EQ(failed.exitCode, 1) << failed.output;
+  EXPECT_NE(failed.output.find("veyra-runner: the preferences could not be saved: cannot save preferences file /proc/self/prefs.json"),
+            std::string::npos)
+      << failed.output;
+
   fs::create_directories(dir / "prefs.json");  // the file's place is taken by a folder
-  RunResult r = RunBounded("--headless --frames 30 --data-dir '" + dir.string() + "'");
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find("the preferences could not be saved"), std::string::npos) << r.output;
+  RunResult keptAside = RunBounded("--headless --frames 30 --data-dir '" + dir.string() + "'");
+  EXPECT_EQ(keptAside.exitCode, 1) << keptAside.output;
+  EXPECT_NE(keptAside.output.find("veyra-runner: the earlier preferences could not be read"), std::string::npos) << keptAside.output;
 }
