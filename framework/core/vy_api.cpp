@@ -140,7 +140,10 @@ engine::Routine VyApi::IncrementalInit() {
   int waited = 0;
   int i = 0;
   for (;;) {
-    if (i > maxTimeout || initDone) {
+    // Without a settings asset or profile initialisation can never finish: waiting out the
+    // budget for it would only hold the app on its boot scene for twenty seconds.
+    const bool cannotInit = !initDone && _settings && !_settings->BuildProfile();
+    if (i > maxTimeout || initDone || cannotInit) {
       co_await engine::WaitForSecondsRealtime(0.8);
       break;
     }
@@ -243,12 +246,12 @@ void VyApi::Init(bool forceInstant) {
   UpdateSessionData(settings->GetAppVersion());
   OnOverrideOnlineSettings.Invoke(settings);
 
-  if (forceInstant || !settings->StartedRemoteConfig()) {
-    // No remote-configuration fetch will signal its end: not started because the analytics
-    // platform is not ready, or because the settings asset or its profile is missing (logged;
-    // the services then start on their defaults at once instead of the start-up sitting out
-    // its budget). Asked of the settings rather than of firebaseReady again, which a late
-    // dependency answer may have turned on meanwhile.
+  if (forceInstant) {
+    root->InitAfterSettings();
+  } else if (!settings->StartedRemoteConfig() && settings->BuildProfile()) {
+    // No remote-configuration fetch will signal its end. Asked of the settings rather than
+    // of firebaseReady again, which a late dependency answer may have turned on meanwhile.
+    // Without a settings asset or profile (logged) the services are not made at all.
     root->InitAfterSettings();
   }
 }

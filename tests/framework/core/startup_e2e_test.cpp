@@ -182,15 +182,15 @@ TEST_F(StartupE2ETest, SessionCountersAcrossThreeRunsWithAVersionChange) {
   }
 }
 
-TEST_F(StartupE2ETest, ASettingsAssetWithoutAProfileStartsAtOnceOnTheDefaultsAndMovesOn) {
+TEST_F(StartupE2ETest, ASettingsAssetWithoutAProfileEndsTheStartUpAtOnceAndMovesOn) {
   settingsText = R"({ "appVersion": "1.0", "buildProfiles": [ {"name": "orphan"} ] })";
   Start({});
-  EXPECT_EQ(completedWith_, std::vector<bool>{true});
+  EXPECT_EQ(completedWith_, std::vector<bool>{false}) << "initialisation cannot finish without a profile";
   EXPECT_LT(completedAt_, 3.0) << "the start-up does not sit out its budget";
   EXPECT_EQ(engine->ActiveScene()->name, "Start") << "the ready action runs";
   const std::string log = LogFile();
   EXPECT_NE(log.find("E [veyra] No BuildProfile is set!"), std::string::npos);
-  EXPECT_NE(log.find("init done"), std::string::npos);
+  EXPECT_EQ(log.find("InitAfterSettings"), std::string::npos) << "the services are not made";
 }
 
 TEST_F(StartupE2ETest, ThePackagedBootSceneAndSettingsStartTheDesktopProfile) {

@@ -192,13 +192,14 @@ TEST_F(VyApiTest, AMissingSettingsAssetOrProfileIsLoggedAndStartUpGoesOnAtOnce) 
     MakeRoot();
     ASSERT_TRUE(RunUntilStarted(60));
     EXPECT_TRUE(LogHas(c.error));
-    EXPECT_EQ(completedWith_, std::vector<bool>{true});
-    EXPECT_LT(completedAt_, 3.0) << "no budget sat out";
+    EXPECT_EQ(completedWith_, std::vector<bool>{false}) << "initialisation did not finish";
+    EXPECT_LT(completedAt_, 3.0) << "no budget sat out waiting for what cannot come";
     ASSERT_NE(VyApi::Settings(), nullptr);
     EXPECT_EQ(VyApi::Settings()->BuildProfile(), nullptr) << "every query falls back to its no-profile answer";
     EXPECT_FALSE(VyApi::Settings()->HasBuildFlag("DEBUG"));
-    EXPECT_NE(VyApi::Ads(), nullptr) << "the services exist";
-    EXPECT_NE(VyApi::VR(), nullptr);
+    EXPECT_FALSE(VyApi::initDone);
+    EXPECT_EQ(VyApi::Ads(), nullptr) << "no services without settings";
+    EXPECT_EQ(VyApi::VR(), nullptr);
     engine->RunFor(5);
     EXPECT_EQ(completedWith_.size(), 1u);
   }
