@@ -259,17 +259,17 @@ void BuildDemoScene() {
   Log::Info("demo", "demo scene, run " + std::to_string(runs) + " in this data folder");
 
   // Underwater look: blue-green fog, a sun from above, the camera behind the jet.
-  RenderSettings::fog = true;
-  RenderSettings::fogColor = {0.05f, 0.32f, 0.42f, 1};
-  RenderSettings::fogMode = FogMode::Exponential;
-  RenderSettings::fogDensity = 0.035f;
+  RenderSettings::set_fog(true);
+  RenderSettings::set_fogColor({0.05f, 0.32f, 0.42f, 1});
+  RenderSettings::set_fogMode(FogMode::Exponential);
+  RenderSettings::set_fogDensity(0.035f);
   GameObject* cameraObject = GameObject::Create("Main Camera");
   cameraObject->tag = "MainCamera";
   cameraObject->transform()->set_localPosition({0, 3.5f, -7});
   cameraObject->transform()->set_localEulerAngles({12, 0, 0});
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->clearFlags = CameraClearFlags::SolidColor;
-  camera->backgroundColor = RenderSettings::fogColor;
+  camera->backgroundColor = RenderSettings::fogColor();
   cameraObject->AddComponent<DemoCamera>();
   GameObject* sun = GameObject::Create("Sun");
   sun->transform()->set_localEulerAngles({50, -30, 0});

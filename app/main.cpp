@@ -24,9 +24,11 @@
 #include "platform/engine/core/paths.h"
 #include "platform/engine/core/random.h"
 #include "platform/engine/input/scripted_input_backend.h"
+#include "platform/engine/io/file_read.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/gfx/audio/audio_device.h"
+#include "platform/gfx/sanitizer_pins.h"
 #include "platform/gfx/window/desktop_controls.h"
 #if VEYRA_HAVE_UI_RENDER
 #include "platform/gfx/text/ui_render_system.h"
@@ -95,6 +97,20 @@ std::vector<app::OptionHandler> FrameworkHandlers(Veyra::FrameworkOptions& targe
   return handlers;
 }
 
+// Reads a desktop controls file as a regular file (never a pipe or a device) and parses it.
+bool LoadControls(const std::string& path, DesktopControls& out, std::string& why) {
+  FileReadResult read = ReadRegularFile(path);
+  if (!read.ok()) {
+    why = "cannot be read: " + read.error;
+    return false;
+  }
+  if (!DesktopControls::LoadFromString(read.bytes, path, out)) {
+    why = "'" + path + "' could not be read (see the log)";
+    return false;
+  }
+  return true;
+}
+
 bool HaveDisplay() {
   auto set = [](const char* name) {
     const char* v = std::getenv(name);
@@ -125,16 +141,20 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
                  "or set SDL_VIDEODRIVER=offscreen to render without one\n");
     return 1;
   }
+  // A controls file named on the command line is checked in every run, so a bad one is never
+  // ignored silently; only the window uses it.
   DesktopControls controls;
-  if (windowed) {
+  if (windowed || !o.controls.empty()) {
     std::string path = o.controls.empty() ? DesktopControls::DefaultPath() : o.controls;
-    if (!DesktopControls::LoadFromFile(path, controls)) {
+    std::string why;
+    if (!LoadControls(path, controls, why)) {
       if (!o.controls.empty()) {
-        std::fprintf(stderr, "veyra-runner: the desktop controls '%s' could not be read (see the log)\n", path.c_str());
+        std::fprintf(stderr, "veyra-runner: the desktop controls %s\n", why.c_str());
         return 2;
       }
       Log::Warning("app", "desktop controls not loaded (" + path + "): using the built-in ones");
     }
+    if (!windowed) Log::Warning("app", "--controls: desktop controls are not used without a window");
   }
 
   // The window outlives the engine: the renderer frees its GPU objects with the context current.
@@ -161,7 +181,12 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   if (!inputSystem.input().LoadConfig(config)) Log::Warning("app", "input configuration not loaded: " + config);
   if (!o.script.empty()) {
     auto script = std::make_unique<ScriptedInputBackend>();
-    if (!script->LoadFile(o.script)) {
+    FileReadResult read = ReadRegularFile(o.script);
+    if (!read.ok()) {
+      std::fprintf(stderr, "veyra-runner: cannot read the input script: %s\n", read.error.c_str());
+      return 2;
+    }
+    if (!script->LoadString(read.bytes, o.script)) {
       std::fprintf(stderr, "veyra-runner: the input script '%s' could not be read (see the log)\n", o.script.c_str());
       return 2;
     }
@@ -198,15 +223,26 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   if (o.seed) sdk::ads::MediationSdk::SetSeed(*o.seed);
   (void)sdk::notifications::LocalNotifications::Default();  // logs the notifications that came due
   std::string frameworkError;
-  if (!Veyra::StartFramework(framework, frameworkError)) {
-    std::fprintf(stderr, "veyra-runner: %s\n", frameworkError.c_str());
-    return 2;
+  switch (Veyra::StartFramework(framework, frameworkError)) {
+    case Veyra::FrameworkStart::Started: break;
+    case Veyra::FrameworkStart::BadOption:
+      std::fprintf(stderr, "veyra-runner: %s\n", frameworkError.c_str());
+      return 2;
+    case Veyra::FrameworkStart::BootSceneMissing:
+      std::fprintf(stderr, "veyra-runner: the framework did not start: %s\n", frameworkError.c_str());
+      return 1;
   }
 
   bool nothingToRun = (limit.frames && *limit.frames <= 0) || (limit.seconds && *limit.seconds <= 1e-9);
-  while (!nothingToRun && !engine.QuitRequested()) engine.Step();
+  bool frameworkStarted = true;
+  if (!nothingToRun) {
+    engine.Step();  // the boot scene loads at the end of the first frame
+    frameworkStarted = Veyra::FrameworkRootStarted(frameworkError);
+    if (!frameworkStarted) std::fprintf(stderr, "veyra-runner: the framework did not start: %s\n", frameworkError.c_str());
+  }
+  while (frameworkStarted && !nothingToRun && !engine.QuitRequested()) engine.Step();
 
-  int code = engine.ExitCode();
+  int code = frameworkStarted ? engine.ExitCode() : 1;
   app::DemoResult r = app::DemoProgress();
   Log::Info("app", "ended after " + std::to_string(engine.clock().FrameCount()) + " frames, " +
                        std::to_string(r.collected) + " of " + std::to_string(r.spawned) + " orbs collected");
@@ -215,13 +251,24 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
                  backend.screenshots->failed() ? "see the log" : "the run ended before that frame");
     if (code == 0) code = 1;
   }
-  if (!PlayerPrefs::Save()) Log::Error("app", "preferences could not be saved");
+  if (!PlayerPrefs::Save()) {
+    // Not whole on disk: the save failed or was refused, or an unreadable file was kept aside
+    // and this run started from defaults. The store's text names the file and the cause.
+    const bool keptAside = PlayerPrefs::Problem() == PrefsProblem::KeptAside;
+    const std::string why = PlayerPrefs::ProblemText();
+    Log::Error("app", keptAside ? "the earlier preferences were kept aside" : "preferences could not be saved");
+    std::fprintf(stderr, "veyra-runner: %s: %s\n",
+                 keptAside ? "the earlier preferences could not be read" : "the preferences could not be saved",
+                 why.empty() ? PlayerPrefs::FilePath().c_str() : why.c_str());
+    if (code == 0) code = 1;
+  }
   return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::PinSystemGlModules();
   std::vector<std::string> args(argv + 1, argv + argc);
   Veyra::FrameworkOptions framework;
   std::vector<app::OptionHandler> handlers = FrameworkHandlers(framework);

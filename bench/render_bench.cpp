@@ -43,9 +43,9 @@ void BM_RenderLitFoggedScene500(benchmark::State& state) {
     state.SkipWithError(("no GL context: " + context.error()).c_str());
     return;
   }
-  Screen::SetResolution(W, H);
   {
     Engine engine;
+    Screen::SetResolution(W, H);
     RenderSystem& render = engine.System<RenderSystem>();
     Renderer& renderer = render.renderer();
     if (!renderer.Initialise()) {
@@ -55,10 +55,10 @@ void BM_RenderLitFoggedScene500(benchmark::State& state) {
     renderer.SetScreenFramebuffer(0, W, H);
     UIRenderSystem::Install(engine);
     RenderSettings::Reset();
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogDensity = 0.02f;
-    RenderSettings::fogColor = Color(0.05f, 0.25f, 0.35f, 1);
+    RenderSettings::set_fog(true);
+    RenderSettings::set_fogMode(FogMode::ExponentialSquared);
+    RenderSettings::set_fogDensity(0.02f);
+    RenderSettings::set_fogColor(Color(0.05f, 0.25f, 0.35f, 1));
 
     std::shared_ptr<Mesh> meshes[2] = {Mesh::Box(), Mesh::Sphere(0.5f, 16, 12)};
     std::shared_ptr<Material> materials[4];
@@ -89,7 +89,7 @@ void BM_RenderLitFoggedScene500(benchmark::State& state) {
     camObject->tag = "MainCamera";
     auto* camera = camObject->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = RenderSettings::fogColor;
+    camera->backgroundColor = RenderSettings::fogColor();
     camera->farClipPlane = 200;
 
     // The overlay: a HUD as the game shows it.
@@ -136,7 +136,6 @@ void BM_RenderLitFoggedScene500(benchmark::State& state) {
     RenderSettings::Reset();
     renderer.Shutdown();
   }
-  Screen::Reset();
 }
 BENCHMARK(BM_RenderLitFoggedScene500)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -16,6 +16,8 @@ class ABHelper {
   static void Init();
   /// The group, "" when none.
   [[nodiscard]] static const std::string& GetABId() { return _abId; }
+  /// Forgets the group, as a new process would (tests, repeated in-process runs).
+  static void ResetProcessState() { _abId.clear(); }
 };
 
 }  // namespace Veyra

@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "framework/core/text_util.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/json_read.h"
 #include "platform/engine/scene/resources.h"
 
 namespace Veyra {
@@ -279,11 +280,15 @@ struct TextWriter {
   }
 };
 
+// The asset's own keys; anything else at the top is a warning.
+const std::string ASSET_KEYS[] = {"appVersion", "appID", "currentBuildProfile", "defaultSharedVariables", "buildProfiles"};
+
 struct Source {
   std::string file;
   std::string profile;
   std::unique_ptr<CoreSettings> loaded;
   bool tried = false;
+  std::string error;  // why the last load gave nothing
 };
 
 Source& TheSource() {
@@ -299,11 +304,21 @@ const char* VRRuntimeName(VRRuntime value) { return NameOf(VR_RUNTIME_NAMES, sta
 
 std::unique_ptr<CoreSettings> CoreSettings::Parse(const std::string& text, const std::string& origin,
                                                   const std::string& profileOverride) {
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    engine::Log::Error("veyra", origin + ": not a JSON object");
+  json root;
+  std::string why;
+  if (!engine::ParseJson(text, root, why)) {
+    TheSource().error = origin + ": " + why;
+    engine::Log::Error("veyra", TheSource().error);
     return nullptr;
   }
+  if (!root.is_object()) {
+    TheSource().error = origin + ": not a JSON object";
+    engine::Log::Error("veyra", TheSource().error);
+    return nullptr;
+  }
+  for (auto e = root.begin(); e != root.end(); ++e)
+    if (std::find(std::begin(ASSET_KEYS), std::end(ASSET_KEYS), e.key()) == std::end(ASSET_KEYS))
+      engine::Log::Warning("veyra", origin + "." + e.key() + ": unknown settings key; ignored");
   auto cs = std::make_unique<CoreSettings>();
   auto str = [&](const char* key, std::string& out) {
     if (auto it = root.find(key); it != root.end()) {
@@ -368,25 +383,28 @@ CoreSettings* CoreSettings::Load() {
   Source& s = TheSource();
   if (s.tried) return s.loaded.get();
   s.tried = true;
+  s.error.clear();
   std::optional<std::string> text;
   std::string origin;
   if (!s.file.empty()) {
     origin = s.file;
-    std::ifstream in(s.file, std::ios::binary);
-    if (in) {
-      std::ostringstream ss;
-      ss << in.rdbuf();
-      text = ss.str();
+    engine::FileReadResult read = engine::ReadRegularFile(s.file);
+    if (read.ok()) {
+      text = std::move(read.bytes);
     } else {
-      engine::Log::Error("veyra", "cannot read the settings file '" + s.file + "'");
+      s.error = "cannot read the settings file: " + read.error;
+      engine::Log::Error("veyra", s.error);
     }
   } else {
     origin = RESOURCE_PATH;
     text = engine::Resources::LoadText(RESOURCE_PATH);
+    if (!text) s.error = std::string("the packaged settings ") + RESOURCE_PATH + " cannot be read";
   }
   if (text) s.loaded = Parse(*text, origin, s.profile);
   return s.loaded.get();
 }
+
+const std::string& CoreSettings::LoadError() { return TheSource().error; }
 
 void CoreSettings::UseFile(const std::string& path) {
   Source& s = TheSource();

@@ -31,11 +31,14 @@ struct CoreSettings {
 
   /// The process-wide asset, loaded on first use; null (logged) when missing or malformed.
   [[nodiscard]] static CoreSettings* Load();
-  /// Parses asset text; null with the reasons logged (naming `origin`) when it is not usable.
-  /// Unknown keys and values of the wrong type are warnings: the field keeps its default.
+  /// Parses asset text; null with the reasons logged (naming `origin`) when it is not usable
+  /// (not JSON, nested deeper than 128 levels, not an object). Unknown keys and values of the
+  /// wrong type are warnings: the field keeps its default.
   [[nodiscard]] static std::unique_ptr<CoreSettings> Parse(const std::string& text, const std::string& origin,
                                                            const std::string& profileOverride = {});
-  /// Reads the asset from `path` (a file outside the assets) instead of the packaged resource.
+  /// Why the last Load gave no asset ("cannot read the settings file: 'x' is a folder, ..."); empty otherwise.
+  [[nodiscard]] static const std::string& LoadError();
+  /// Reads the asset from `path` (a regular file of at most 16 MiB outside the assets) instead of the packaged resource.
   static void UseFile(const std::string& path);
   /// Makes the profile named `name` (ignoring case) the current one instead of the asset's choice.
   static void UseProfile(const std::string& name);

@@ -1,8 +1,7 @@
-// StartFramework, ApplyFrameworkOptions and the settings listing.
+// StartFramework, ApplyFrameworkOptions, the boot check and the settings listing.
 #include "framework/core/framework_start.h"
 
 #include <cstdio>
-#include <fstream>
 #include <set>
 
 #include "framework/ads/ads_components.h"
@@ -16,6 +15,7 @@
 #include "framework/core/vy_api.h"
 #include "framework/privacy/privacy_components.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/io/file_read.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/services/system_info.h"
 #include "platform/sdk/ads/mediation_sdk.h"
@@ -30,6 +30,11 @@ bool IsSecretVariable(const std::string& name) {
   for (const char* word : {"key", "secret", "token", "password", "anzu", "pubnative"})
     if (n.find(word) != std::string::npos && n.find("weight") == std::string::npos) return true;
   return false;
+}
+
+bool IsHttpUrl(const std::string& source) {
+  const std::string lower = Internal::ToLower(source.substr(0, 8));
+  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
 bool Fail(std::string& error, std::string why) {
@@ -47,19 +52,26 @@ std::string MaskSecret(const std::string& value) {
 
 bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
   error.clear();
-  if (!o.coreSettingsFile.empty()) {
-    if (!std::ifstream(o.coreSettingsFile)) return Fail(error, "cannot read the settings file '" + o.coreSettingsFile + "'");
-    CoreSettings::UseFile(o.coreSettingsFile);
-  }
+  if (!o.coreSettingsFile.empty()) CoreSettings::UseFile(o.coreSettingsFile);
   if (!o.profile.empty()) CoreSettings::UseProfile(o.profile);
   if (!o.coreSettingsFile.empty() || !o.profile.empty()) {
     CoreSettings* cs = CoreSettings::Load();
-    if (!cs) return Fail(error, "the settings could not be read (see the log)");
+    if (!cs) return Fail(error, CoreSettings::LoadError().empty() ? "the settings could not be read" : CoreSettings::LoadError());
     if (!o.profile.empty() && !cs->currentBuildProfile) return Fail(error, "no build profile named '" + o.profile + "'");
   }
-  if (!o.remoteConfig.empty()) sdk::remote_config::RemoteConfig::Default().SetSource(o.remoteConfig);
-  if (!o.adsConfig.empty() && !sdk::ads::MediationSdk::UseSimulationFile(o.adsConfig))
-    return Fail(error, "the ad simulation '" + o.adsConfig + "' could not be used (see the log)");
+  if (!o.remoteConfig.empty()) {
+    // A file is checked now like every other file option; a URL is fetched at start-up.
+    if (!IsHttpUrl(o.remoteConfig))
+      if (engine::FileReadResult r = engine::ReadRegularFile(o.remoteConfig); !r.ok())
+        return Fail(error, "cannot read the remote configuration: " + r.error);
+    sdk::remote_config::RemoteConfig::Default().SetSource(o.remoteConfig);
+  }
+  if (!o.adsConfig.empty()) {
+    if (engine::FileReadResult r = engine::ReadRegularFile(o.adsConfig); !r.ok())
+      return Fail(error, "cannot read the ad simulation: " + r.error);
+    if (!sdk::ads::MediationSdk::UseSimulationFile(o.adsConfig))
+      return Fail(error, "the ad simulation '" + o.adsConfig + "' could not be used (see the log)");
+  }
   if (!o.deviceKind.empty()) {
     engine::DeviceType kind = engine::DeviceType::Handheld;
     if (!engine::SystemInfo::ParseDeviceType(o.deviceKind, &kind))
@@ -77,14 +89,25 @@ bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
   return true;
 }
 
-bool StartFramework(const FrameworkOptions& options, std::string& error, const std::string& bootScene) {
+FrameworkStart StartFramework(const FrameworkOptions& options, std::string& error, const std::string& bootScene) {
   RegisterCoreComponents();
   RegisterServicesComponents();
   RegisterPrivacyComponents();
   RegisterAdsComponents();
-  if (!ApplyFrameworkOptions(options, error)) return false;
-  if (!engine::SceneManager::LoadScene(bootScene)) return Fail(error, "the boot scene '" + bootScene + "' is missing");
-  return true;
+  if (!ApplyFrameworkOptions(options, error)) return FrameworkStart::BadOption;
+  if (!engine::SceneManager::LoadScene(bootScene)) {
+    (void)Fail(error, "the boot scene '" + bootScene + "' is missing");
+    return FrameworkStart::BootSceneMissing;
+  }
+  return FrameworkStart::Started;
+}
+
+bool FrameworkRootStarted(std::string& error, const std::string& bootScene) {
+  error.clear();
+  if (VyApi::_instance) return true;
+  if (engine::SceneManager::GetSceneByName(bootScene))
+    return Fail(error, "the boot scene '" + bootScene + "' has no active object with a VyApi");
+  return Fail(error, "the boot scene '" + bootScene + "' could not be loaded (see the log)");
 }
 
 std::string DumpSettings() {

@@ -13,10 +13,21 @@ namespace Veyra {
 /// Scene the program starts with.
 inline constexpr const char* BOOT_SCENE = "Boot";
 
+/// How StartFramework went.
+enum class FrameworkStart {
+  Started,           ///< options applied, boot scene queued for this frame's end
+  BadOption,         ///< an option could not be applied (a bad file or value)
+  BootSceneMissing,  ///< the boot scene is not in the build list nor a scene file
+};
+
 /// Applies `options` and queues the boot scene (`bootScene`, usually "Boot") for this frame's
-/// end. False (with the reason logged and in `error`) when an option cannot be applied.
-[[nodiscard]] bool StartFramework(const FrameworkOptions& options, std::string& error,
-                                  const std::string& bootScene = BOOT_SCENE);
+/// end. Anything but Started comes with the reason logged and in `error`.
+[[nodiscard]] FrameworkStart StartFramework(const FrameworkOptions& options, std::string& error,
+                                            const std::string& bootScene = BOOT_SCENE);
+/// After the frame that loaded the boot scene: true when its framework root came alive;
+/// false with the reason logged and in `error` (the scene could not be loaded, or it has
+/// no active object with a VyApi): the framework did not start.
+[[nodiscard]] bool FrameworkRootStarted(std::string& error, const std::string& bootScene = BOOT_SCENE);
 /// Applies the options without loading a scene (tests that build their own root).
 [[nodiscard]] bool ApplyFrameworkOptions(const FrameworkOptions& options, std::string& error);
 

@@ -25,6 +25,6 @@ engine::Behaviour* InternalUtil::GetRuntimeBehaviour() {
   return runtime;
 }
 
-void InternalUtil::ResetForTests() { _runtime = nullptr; }
+void InternalUtil::ResetProcessState() { _runtime = nullptr; }
 
 }  // namespace VY::Internal

@@ -45,7 +45,7 @@ void Notifications::CancelAllNotifications() {
   (void)sdk::notifications::LocalNotifications::Default().CancelAll();
 }
 
-void Notifications::ResetForTests() { _initialized = false; }
+void Notifications::ResetProcessState() { _initialized = false; }
 
 void Notifications::DeclareMessages(engine::MessageTable& table) {
   Behaviour::DeclareMessages(table);

@@ -33,8 +33,8 @@ class Notifications : public engine::Behaviour {
   /// Cancels every scheduled notification of the app; initialises when needed.
   static void CancelAllNotifications();
 
-  /// Clears the initialised flag (tests: a new process).
-  static void ResetForTests();
+  /// Clears the initialised flag, as a new process would (tests, repeated in-process runs).
+  static void ResetProcessState();
 
   void DeclareMessages(engine::MessageTable& table) override;
 

@@ -10,15 +10,34 @@ namespace Veyra {
 
 PQ* PQ::_instance = nullptr;
 
-void PQ::AddTask(const std::string& id, engine::Routine function, TaskPriority priority, std::function<void()> onStart,
+// Lives in the job's routine frame: its destructor runs when the routine runs out and also
+// when the engine destroys the frame of a stopped routine, so the job always ends.
+class PQ::RunningJob {
+ public:
+  RunningJob(PQ& queue, PQTask& task) : queue_(queue), task_(task) {}
+  ~RunningJob() { queue_.EndJob(task_, ranToEnd_); }
+  RunningJob(const RunningJob&) = delete;
+  RunningJob& operator=(const RunningJob&) = delete;
+  void RanToEnd() { ranToEnd_ = true; }
+
+ private:
+  PQ& queue_;
+  PQTask& task_;
+  bool ranToEnd_ = false;
+};
+
+bool PQ::AddTask(const std::string& id, engine::Routine function, TaskPriority priority, std::function<void()> onStart,
                  std::function<void()> onEnd, float maxWait) {
   if (!_instance) {
     VyApi* root = VyApi::_instance ? VyApi::_instance : engine::FindObjectOfType<VyApi>(true);
-    if (!root) return;
-    root->gameObject()->AddComponent<PQ>();  // Awake makes it the queue of the process
-    if (!_instance) return;
+    if (root) root->gameObject()->AddComponent<PQ>();  // Awake makes it the queue of the process
+    if (!_instance) {
+      engine::Log::Error("veyra", "tq: no queue for ExecuteTask (" + id + "): there is no framework root; the job is dropped");
+      if (onEnd) onEnd();
+      return false;
+    }
   }
-  if (HasTask(id)) return;
+  if (HasTask(id)) return false;
   PQTask task;
   task.id = id;
   task.function = std::move(function);
@@ -27,6 +46,7 @@ void PQ::AddTask(const std::string& id, engine::Routine function, TaskPriority p
   task.onEnd = std::move(onEnd);
   task.timeOut = maxWait <= -1 ? PQTask::NO_LIMIT : maxWait;
   _instance->AddTask(std::move(task));
+  return true;
 }
 
 bool PQ::HasTask(const std::string& id) {
@@ -56,12 +76,24 @@ void PQ::Start() {
   if (!_instance) _instance = this;
   if (_instance != this) return;  // a second queue stays idle: one per process
   if (engine::GameObject* go = gameObject(); go && !go->parent()) engine::Engine::Current().DontDestroyOnLoad(go);
-  StartCoroutine(Runner());
+  _started = true;
+  StartRunner();
+}
+
+void PQ::OnEnable() {
+  // Switching the object off stopped the runner; the first enable comes before Start.
+  if (_started && _instance == this) StartRunner();
+}
+
+void PQ::StartRunner() {
+  if (!_runner.IsRunning()) _runner = StartCoroutine(Runner());
 }
 
 void PQ::OnDestroy() {
   if (_instance == this) _instance = nullptr;
 }
+
+void PQ::ResetProcessState() { _instance = nullptr; }
 
 engine::Routine PQ::Runner() {
   co_await engine::WaitForSeconds(0.5);
@@ -87,7 +119,13 @@ engine::Routine PQ::ExecuteTask(PQTask task) {
   engine::Log::Info("veyra", "tq: start ExecuteTask (" + task.id + ")");
   if (task.onStart) task.onStart();
   ++_running;
+  RunningJob job(*this, task);
   if (task.function.Valid()) co_await task.function;
+  job.RanToEnd();
+}
+
+void PQ::EndJob(PQTask& task, bool ranToEnd) {
+  if (!ranToEnd) engine::Log::Warning("veyra", "tq: ExecuteTask (" + task.id + ") was stopped before its end");
   engine::Log::Info("veyra", "tq: end ExecuteTask (" + task.id + ")");
   task.finished = true;
   if (task.onEnd) task.onEnd();

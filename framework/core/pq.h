@@ -2,6 +2,8 @@
 // priority first; a queued job with a finite longest wait starts alongside the running one
 // once it has waited that long in real time. Log lines start with "tq: ".
 // One queue per process, on the framework root object, reached through static operations.
+// A job ends however its routine ends (run out, or stopped with the root switched off or
+// destroyed): its end callback runs and it stops counting as running, so later jobs start.
 #pragma once
 #include <functional>
 #include <limits>
@@ -26,7 +28,7 @@ struct PQTask {
   engine::Routine function;                      ///< the work (a routine not yet started)
   float timeOut = NO_LIMIT;                      ///< seconds left to wait for the running job
   std::function<void()> onStart;                 ///< called when the job starts; may be empty
-  std::function<void()> onEnd;                   ///< called when the job's routine has ended; may be empty
+  std::function<void()> onEnd;                   ///< called when the job has ended, run out or stopped; may be empty
   bool finished = false;                         ///< set when the job has ended
 };
 
@@ -38,9 +40,11 @@ class PQ : public engine::Behaviour {
   static PQ* _instance;
 
   /// Queues a job unless one with `id` is queued; creates the queue on the framework root
-  /// when there is none (without a root the job is dropped). `maxWait` seconds (usually 5;
-  /// -1 or less: no limit) of waiting for a running job before it starts regardless.
-  static void AddTask(const std::string& id, engine::Routine function, TaskPriority priority = TaskPriority::Medium,
+  /// when there is none. `maxWait` seconds (usually 5; -1 or less: no limit) of waiting for a
+  /// running job before it starts regardless. False when the job was not queued: a queued
+  /// duplicate (dropped as is), or no root to hold a queue (an error is logged and `onEnd`
+  /// runs at once, so a caller waiting for the job's end is not left waiting).
+  static bool AddTask(const std::string& id, engine::Routine function, TaskPriority priority = TaskPriority::Medium,
                       std::function<void()> onStart = nullptr, std::function<void()> onEnd = nullptr,
                       float maxWait = 5);
   /// True when a job with `id` is queued (started jobs do not count); false without a queue.
@@ -58,17 +62,27 @@ class PQ : public engine::Behaviour {
   /// Whether the runner starts jobs.
   [[nodiscard]] bool IsActive() const { return _active; }
 
+  /// Forgets the queue of the process (tests, repeated in-process runs).
+  static void ResetProcessState();
+
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:
+  class RunningJob;
+
   engine::Routine Runner();
   engine::Routine ExecuteTask(PQTask task);
+  void StartRunner();
+  void EndJob(PQTask& task, bool ranToEnd);
 
   std::list<PQTask> _tasks;
   bool _active = true;
   int _running = 0;
+  bool _started = false;          // Start ran: the runner belongs to this queue
+  engine::RoutineHandle _runner;  // stops with the object; started again on enable
 };
 
 }  // namespace Veyra

@@ -2,6 +2,7 @@
 #include "framework/core/vy_api.h"
 
 #include <cmath>
+#include <limits>
 
 #include "framework/ads/ads.h"
 #include "framework/core/analytics.h"
@@ -139,7 +140,10 @@ engine::Routine VyApi::IncrementalInit() {
   int waited = 0;
   int i = 0;
   for (;;) {
-    if (i > maxTimeout || initDone) {
+    // Without a settings asset or profile initialisation can never finish: waiting out the
+    // budget for it would only hold the app on its boot scene for twenty seconds.
+    const bool cannotInit = !initDone && _settings && !_settings->BuildProfile();
+    if (i > maxTimeout || initDone || cannotInit) {
       co_await engine::WaitForSecondsRealtime(0.8);
       break;
     }
@@ -247,6 +251,7 @@ void VyApi::Init(bool forceInstant) {
   } else if (!settings->StartedRemoteConfig() && settings->BuildProfile()) {
     // No remote-configuration fetch will signal its end. Asked of the settings rather than
     // of firebaseReady again, which a late dependency answer may have turned on meanwhile.
+    // Without a settings asset or profile (logged) the services are not made at all.
     root->InitAfterSettings();
   }
 }
@@ -291,15 +296,20 @@ void VyApi::InitOrrery(Veyra::Settings* settings) {
   orrery->Initialize(bp->orqAppId, "");
 }
 
+namespace {
+// A stored counter one higher, stopping at the largest int (the stored format is an int).
+int CountedOnce(int stored) { return stored < std::numeric_limits<int>::max() ? stored + 1 : stored; }
+}  // namespace
+
 void VyApi::UpdateSessionData(const std::string& appVersion) {
   using engine::PlayerPrefs;
   if (!_sessionDataDone) {
-    PlayerPrefs::SetInt(C_BOOTS, PlayerPrefs::GetInt(C_BOOTS, 0) + 1);
+    PlayerPrefs::SetInt(C_BOOTS, CountedOnce(PlayerPrefs::GetInt(C_BOOTS, 0)));
     if (PlayerPrefs::GetString(C_FIRST_VERSION).empty()) PlayerPrefs::SetString(C_FIRST_VERSION, appVersion);
     const std::string last = PlayerPrefs::GetString(C_LAST_VERSION, "");
     if (!last.empty() && last != appVersion) {
       _isUpdateSession = true;
-      PlayerPrefs::SetInt(C_UPDATES, PlayerPrefs::GetInt(C_UPDATES, 0) + 1);
+      PlayerPrefs::SetInt(C_UPDATES, CountedOnce(PlayerPrefs::GetInt(C_UPDATES, 0)));
     }
     PlayerPrefs::SetString(C_LAST_VERSION, appVersion);
     InitUserId();

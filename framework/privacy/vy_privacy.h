@@ -27,6 +27,8 @@ class vyPrivacy {
 
   /// Raised with the topic id (or "tcf") after a decision or the TCF string changed.
   static engine::CallbackList<const std::string&> OnConsentChanged;
+  /// Drops the listeners, as a new process would (tests, repeated in-process runs).
+  static void ResetProcessState() { OnConsentChanged.Clear(); }
 
   /// False when a TCF string is stored; otherwise true when the topic has no stored decision.
   [[nodiscard]] static bool IsConsentEmpty(const std::string& consentTopic);

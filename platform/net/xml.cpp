@@ -3,8 +3,8 @@
 #include <pugixml.hpp>
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "platform/engine/io/file_read.h"
 
 namespace engine {
 namespace {
@@ -164,18 +164,16 @@ bool XmlDocument::Parse(std::string_view text) {
 }
 
 bool XmlDocument::ParseFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  if (file) content << file.rdbuf();
-  if (!file) {
+  FileReadResult file = ReadRegularFile(path);
+  if (!file.ok()) {
     if (!impl_) impl_ = std::make_unique<Impl>();
     impl_->document.reset();
     ok_ = false;
     errorOffset_ = -1;
-    error_ = "cannot read " + path;
+    error_ = file.error;
     return false;
   }
-  return Parse(content.str());
+  return Parse(file.bytes);
 }
 
 XmlElement XmlDocument::Root() const {

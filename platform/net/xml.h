@@ -3,6 +3,8 @@
 // lives. A missing element is an invalid handle whose queries give the defaults, so a
 // lookup chain like doc.Root().Child("properties").Children("prop") never needs checks.
 // Entities beyond the five XML ones are never expanded (no DTDs, no outside files).
+// Any depth of nesting is safe: pugixml parses, copies and frees without recursion, and
+// elements are handles into its tree, not copies.
 #pragma once
 #include <memory>
 #include <string>
@@ -69,7 +71,8 @@ class XmlDocument {
 
   /// Parses `text`, replacing any earlier content; false with Error() set when malformed.
   [[nodiscard]] bool Parse(std::string_view text);
-  /// Reads and parses the file at `path`; false with Error() set when unreadable or malformed.
+  /// Reads and parses the file at `path` (a regular file of at most 16 MiB; pipes and devices
+  /// are refused, never waited on); false with Error() set when unreadable or malformed.
   [[nodiscard]] bool ParseFile(const std::string& path);
 
   /// True after a successful parse.

@@ -1,7 +1,9 @@
 // Runs the built program as a user would, headless, and checks what it leaves behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,12 +162,20 @@ TEST_F(ProgramTest, WithoutADisplayTheWindowRunSaysSoInsteadOfHidingOffScreen) {
   EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }
 
+// A controls file named on the command line is checked in window and headless runs alike.
 TEST_F(ProgramTest, BadDesktopControlsFileExitsWithCodeTwo) {
   std::string controls = (dir / "controls.json").string();
   std::ofstream(controls) << R"({"tilt": {"speed": "fast"}})";
-  RunResult r = RunProgram("--frames 5 --controls '" + controls + "' --data-dir '" + dir.string() + "'");
-  EXPECT_EQ(r.exitCode, 2) << r.output;
-  EXPECT_NE(r.output.find("controls.json: tilt.speed: must be a number"), std::string::npos) << r.output;
+  for (const char* mode : {"", "--headless "}) {
+    RunResult r = RunProgram(std::string(mode) + "--frames 5 --controls '" + controls + "' --data-dir '" + dir.string() + "'",
+                             "timeout -s KILL 8 ");
+    EXPECT_EQ(r.exitCode, 2) << mode << r.output;
+    EXPECT_NE(r.output.find("controls.json: tilt.speed: must be a number"), std::string::npos) << mode << r.output;
+  }
+  std::ofstream(controls) << R"({"tilt": {"speed": 3}})";
+  RunResult good = RunProgram("--headless --frames 5 --controls '" + controls + "' --data-dir '" + dir.string() + "'");
+  EXPECT_EQ(good.exitCode, 0) << good.output;
+  EXPECT_NE(good.output.find("desktop controls are not used without a window"), std::string::npos) << good.output;
 }
 
 TEST_F(ProgramTest, TheFrameworkStartsFromTheBootSceneAndCountsRuns) {
@@ -198,4 +208,111 @@ TEST_F(ProgramTest, ATerminateSignalEndsTheRunCleanlyAndKeepsThePreferences) {
   EXPECT_NE(out.find("stop requested"), std::string::npos) << out;
   EXPECT_NE(out.find("ended after"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "prefs.json").find("[veyra].boots"), std::string::npos) << "the run's preferences were saved";
+}
+
+namespace {
+
+// A FIFO whose other end nobody opens: a reader that opens it blocks for ever.
+struct Fifo {
+  explicit Fifo(fs::path p) : path(std::move(p)) { ok = ::mkfifo(path.c_str(), 0600) == 0; }
+  ~Fifo() { ::unlink(path.c_str()); }
+  fs::path path;
+  bool ok = false;
+};
+
+// The program under `timeout`, killed outright (a blocked open ignores SIGTERM's handler) so
+// a reader that blocks or reads without end fails the test instead of hanging the suite.
+RunResult RunBounded(const std::string& args, const std::string& env = "") {
+  return RunProgram(args, env + "timeout -s KILL 8 ");
+}
+
+}  // namespace
+
+// Every file option refuses what is not a regular file of a sane size, at once, with exit 2.
+TEST_F(ProgramTest, FileOptionsNamingSpecialFilesOrFoldersExitTwoAtOnce) {
+  Fifo fifo(dir / "pipe");
+  ASSERT_TRUE(fifo.ok);
+  fs::create_directories(dir / "folder");
+  const fs::path big = dir / "big.input";
+  {
+    std::ofstream out(big);
+    const std::string line = "# " + std::string(1022, 'x') + "\n";
+    for (int i = 0; i < 17 * 1024; ++i) out << line;  // 17 MiB: over the 16 MiB limit
+  }
+  struct Bad {
+    fs::path path;
+    const char* cause;
+  } bads[] = {{fifo.path, "is a pipe (FIFO)"}, {"/dev/zero", "is a device"}, {dir / "folder", "is a folder"},
+              {dir / "missing.json", "does not exist"}};
+  const char* options[] = {"--script", "--core-settings", "--remote-config", "--ads-config", "--controls"};
+  for (const char* option : options)
+    for (const Bad& bad : bads) {
+      RunResult r = RunBounded(std::string("--headless --frames 5 ") + option + " '" + bad.path.string() + "' --data-dir '" +
+                               (dir / "data").string() + "'");
+      EXPECT_EQ(r.exitCode, 2) << option << " " << bad.path << "\n" << r.output;
+      EXPECT_NE(r.output.find(bad.cause), std::string::npos) << option << " " << bad.path << "\n" << r.output;
+    }
+  RunResult tooLarge = RunBounded("--headless --frames 5 --script '" + big.string() + "' --data-dir '" + (dir / "data").string() + "'");
+  EXPECT_EQ(tooLarge.exitCode, 2) << tooLarge.output;
+  EXPECT_NE(tooLarge.output.find("big.input"), std::string::npos) << tooLarge.output;
+  EXPECT_LT(tooLarge.output.size(), 4096u) << "the script is not echoed whole";
+}
+
+// A boot scene that cannot start the framework ends the run with exit 1 and says so, whether
+// the scene is unknown, unreadable or has no active root.
+TEST_F(ProgramTest, ABrokenBootSceneSaysTheFrameworkDidNotStartAndExitsOne) {
+  const char* source = std::getenv("VEYRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const fs::path assets = dir / "assets";
+  const std::string goodList = ReadFile(fs::path(source) / "assets/scenes/build-list.json");
+  const std::string goodBoot = ReadFile(fs::path(source) / "assets/scenes/Boot.scene.json");
+  auto bootEntry = [&](const std::string& path) {
+    std::string list = goodList;
+    const std::string from = "\"scenes/Boot.scene.json\"";
+    list.replace(list.find(from), from.size(), "\"" + path + "\"");
+    return list;
+  };
+  std::string inactive = goodBoot;
+  inactive.replace(inactive.find("\"name\": \"Veyra\","), 16, "\"name\": \"Veyra\", \"active\": false,");
+  struct Case {
+    const char* name;
+    std::string buildList;
+    std::string boot;
+    const char* why;
+  } cases[] = {
+      {"truncated scene", goodList, goodBoot.substr(0, goodBoot.size() / 2), "could not be loaded"},
+      {"entry's file missing", bootEntry("scenes/Gone.scene.json"), goodBoot, "could not be loaded"},
+      {"entry is a folder", bootEntry("scenes"), goodBoot, "could not be loaded"},
+      {"entry outside the assets", bootEntry("../outside.scene.json"), goodBoot, "could not be loaded"},
+      {"no active root", goodList, inactive, "has no active object with a VyApi"},
+      {"no Boot entry", R"({ "scenes": [ { "name": "Start", "path": "scenes/Start.scene.json" } ] })", goodBoot,
+       "the boot scene 'Boot' is missing"},
+  };
+  std::ofstream(dir / "outside.scene.json") << goodBoot;
+  for (const Case& c : cases) {
+    fs::remove_all(assets);
+    fs::copy(fs::path(source) / "assets", assets, fs::copy_options::recursive);
+    std::ofstream(assets / "scenes/build-list.json") << c.buildList;
+    std::ofstream(assets / "scenes/Boot.scene.json") << c.boot;
+    RunResult r = RunBounded("--headless --frames 60 --data-dir '" + (dir / "data").string() + "'",
+                             "env VEYRA_ASSETS='" + assets.string() + "' ");
+    EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find("the framework did not start"), std::string::npos) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.why), std::string::npos) << c.name << "\n" << r.output;
+  }
+}
+
+// Preferences that are not whole on disk at the end end the run with code 1 and say why.
+TEST_F(ProgramTest, PreferencesThatCannotBeSavedEndTheRunWithCodeOne) {
+  // Nobody, root included, can create files in /proc/self: the save fails as in a read-only folder.
+  RunResult failed = RunBounded("--headless --frames 30 --data-dir /proc/self");
+  EXPECT_EQ(failed.exitCode, 1) << failed.output;
+  EXPECT_NE(failed.output.find("veyra-runner: the preferences could not be saved: cannot save preferences file /proc/self/prefs.json"),
+            std::string::npos)
+      << failed.output;
+
+  fs::create_directories(dir / "prefs.json");  // the file's place is taken by a folder
+  RunResult keptAside = RunBounded("--headless --frames 30 --data-dir '" + dir.string() + "'");
+  EXPECT_EQ(keptAside.exitCode, 1) << keptAside.output;
+  EXPECT_NE(keptAside.output.find("veyra-runner: the earlier preferences could not be read"), std::string::npos) << keptAside.output;
 }

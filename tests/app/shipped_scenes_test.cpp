@@ -6,8 +6,7 @@
 #include "framework/ads/ads_components.h"
 #include "framework/core/core_components.h"
 #include "framework/core/services_components.h"
-#include "framework/core/settings.h"
-#include "framework/core/vy_api.h"
+#include "framework/core/process_state.h"
 #include "framework/privacy/privacy_components.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -43,7 +42,6 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
     EXPECT_FALSE(Log::CapturedContains("", LogLevel::Error)) << "no errors in the shipped scenes";
     Log::EndCapture();
   }
-  Veyra::VyApi::ResetProcessState();
-  Veyra::Settings::ResetProcessState();
+  Veyra::ResetProcessState();
   PlayerPrefs::Reset();
 }

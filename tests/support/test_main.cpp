@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 
+#include "platform/gfx/sanitizer_pins.h"
+
 #include "platform/engine/core/log.h"
 
 int main(int argc, char** argv) {
+  engine::PinSystemGlModules();
   setenv("VEYRA_SOURCE_DIR", VEYRA_TEST_SOURCE_DIR, 0);
   setenv("VEYRA_BIN_DIR", VEYRA_TEST_BIN_DIR, 0);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -2,20 +2,26 @@
 // canonical root, then the found file's real path must still lie below it, so neither ".."
 // nor a symlink can lead out. Faults are applied in the request handler; a dropped or held
 // connection is shut down on its socket, which httplib does not hand to handlers, so the
-// socket is found by the request's address pair.
+// socket is found by the request's address pair. Large files go out through a content
+// provider with a known length, which httplib sends as it is: never compressed, never
+// held in memory whole.
 #include "tools/devserver/dev_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -34,13 +40,37 @@ constexpr char GARBAGE[] = "\xff\xfe\x00\x01<<garbage ]]> }{ \x80\x81\x82 not-a-
 constexpr size_t MAX_REQUESTS_PER_CONNECTION = 1;
 constexpr size_t WORKER_THREADS = 16;
 
+constexpr size_t GARBAGE_SIZE = sizeof(GARBAGE) - 1;
+constexpr size_t STREAM_CHUNK = 64 * 1024;
+
+// `size` garbage bytes as seen from `offset` of an endless repetition of the pattern.
+void FillGarbage(char* out, size_t offset, size_t size) {
+  for (size_t i = 0; i < size; ++i) out[i] = GARBAGE[(offset + i) % GARBAGE_SIZE];
+}
+
 std::string GarbageBody(size_t originalSize) {
-  std::string pattern(GARBAGE, sizeof(GARBAGE) - 1);
-  std::string body;
-  const size_t size = originalSize < pattern.size() ? pattern.size() : originalSize;
-  while (body.size() < size) body += pattern;
-  body.resize(size);
+  std::string body(originalSize < GARBAGE_SIZE ? GARBAGE_SIZE : originalSize, '\0');
+  FillGarbage(body.data(), 0, body.size());
   return body;
+}
+
+// Sends `size` bytes of the open file `fd` (or garbage in their place) as they are, chunk
+// by chunk as the client takes them; the provider closes the file when the answer is done.
+void StreamFile(httplib::Response& res, int fd, size_t size, const std::string& contentType, bool garbage) {
+  res.set_content_provider(
+      size, contentType,
+      [fd, garbage](size_t offset, size_t length, httplib::DataSink& sink) {
+        std::vector<char> buffer(std::min(length, STREAM_CHUNK));
+        if (garbage) {
+          FillGarbage(buffer.data(), offset, buffer.size());
+          return sink.write(buffer.data(), buffer.size());
+        }
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+        // A file that shrank since the answer began ends the connection short, not padded.
+        if (got <= 0) return false;
+        return sink.write(buffer.data(), static_cast<size_t>(got));
+      },
+      [fd](bool) { ::close(fd); });
 }
 
 std::string Trimmed(std::string prefix) {
@@ -154,6 +184,47 @@ struct DevServer::State {
     return 200;
   }
 
+  // Answers with the file: read whole when it may be compressed, else streamed. True when
+  // the body fault is already applied (a streamed answer).
+  bool ServeFile(const fs::path& file, BodyFault bodyFault, httplib::Response& res) const {
+    const std::string type = ContentTypeFor(file.filename().string());
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      if (fd >= 0) ::close(fd);
+      res.status = 500;
+      res.set_content("cannot read file\n", "text/plain; charset=utf-8");
+      return false;
+    }
+    const auto size = static_cast<size_t>(st.st_size);
+    res.status = 200;
+    if (size > options.compressUpToBytes) {
+      if (bodyFault == BodyFault::Empty) {
+        ::close(fd);
+        res.set_content("", type);
+      } else {
+        StreamFile(res, fd, size, type, bodyFault == BodyFault::Garbage);
+      }
+      return true;
+    }
+    std::string text(size, '\0');
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t got = ::pread(fd, text.data() + done, size - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (done < size) {
+      res.status = 500;
+      res.set_content("cannot read file\n", "text/plain; charset=utf-8");
+      return false;
+    }
+    res.set_content(text, type);
+    return false;
+  }
+
   void Serve(const httplib::Request& req, httplib::Response& res) {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -183,16 +254,7 @@ struct DevServer::State {
       const int status = Resolve(req.path, file);
       std::string body;
       if (status == 200) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad()) {
-          res.status = 500;
-          res.set_content("cannot read file\n", "text/plain; charset=utf-8");
-        } else {
-          res.status = 200;
-          res.set_content(text.str(), ContentTypeFor(file.filename().string()).c_str());
-        }
+        if (ServeFile(file, fault.body, res)) return;
       } else {
         res.status = status;
         res.set_content(status == 403 ? "forbidden\n" : status == 400 ? "bad request\n" : "not found\n",
@@ -299,7 +361,9 @@ bool DevServer::Start(std::string* error) {
   });
   if (s.options.logRequests)
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-      std::printf("%s %s -> %d (%zu bytes)\n", req.method.c_str(), req.path.c_str(), res.status, res.body.size());
+      // A streamed answer has no body in memory; its length is the provider's.
+      const size_t bytes = res.content_provider_ ? res.content_length_ : res.body.size();
+      std::printf("%s %s -> %d (%zu bytes)\n", req.method.c_str(), req.path.c_str(), res.status, bytes);
       std::fflush(stdout);
     });
 

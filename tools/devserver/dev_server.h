@@ -6,7 +6,9 @@
 // a NUL byte is refused (403), and so is a file whose real path (symlinks resolved) lies
 // outside the root; missing files and folders answer 404. The query string never takes
 // part in the lookup (cache-busting values like "?r=123" are ignored). Content types come
-// from the file's extension.
+// from the file's extension. Files up to DevServerOptions::compressUpToBytes are read whole
+// and compressed when the client accepts it; larger ones are streamed from disk as they are,
+// because compressing megabytes (brotli, about 2 s per MB) outlasts every client's time-out.
 //
 // Faults: the longest matching path prefix wins ("/" or "" = every path). A fault may
 // delay the answer, replace its status, empty or garble its body, drop the connection
@@ -15,6 +17,7 @@
 //
 // Threads: the server answers on its own threads; every member may be called from any thread.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -54,6 +57,9 @@ struct Fault {
 /// The content type the server sends for a file name ("settings.xml" -> "application/xml").
 [[nodiscard]] std::string ContentTypeFor(const std::string& fileName);
 
+/// Usual size up to which files may be compressed: 256 KiB (about half a second of brotli).
+inline constexpr size_t DEFAULT_COMPRESS_UP_TO_BYTES = 256 * 1024;
+
 /// Where and how the server runs.
 struct DevServerOptions {
   /// Folder served (required).
@@ -66,6 +72,9 @@ struct DevServerOptions {
   bool controlEndpoint = true;
   /// Print one line per request on stdout (usually false; the program turns it on).
   bool logRequests = false;
+  /// Largest file that may be sent compressed (usually DEFAULT_COMPRESS_UP_TO_BYTES); larger
+  /// files are streamed from disk uncompressed, with their length.
+  size_t compressUpToBytes = DEFAULT_COMPRESS_UP_TO_BYTES;
 };
 
 class DevServer {

@@ -2,19 +2,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 
 namespace engine {
+
+// Each engine's slot for the instance its facade reads; the two point at each other so that
+// whichever goes first unhooks the other.
+struct CurrentInput final : EngineSystem {
+  ~CurrentInput() override { Set(nullptr); }
+  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
+  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
+  void Set(Input* next) {
+    if (input) input->currentIn_ = nullptr;
+    if (next && next->currentIn_) next->currentIn_->input = nullptr;
+    input = next;
+    if (input) input->currentIn_ = this;
+  }
+  Input* input = nullptr;
+};
+
 namespace {
 
 constexpr const char* TAG = "input";
 
-Input* g_current = nullptr;
+CurrentInput* FindSlot() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->FindSystem<CurrentInput>() : nullptr;
+}
 
 // The facade's stand-in when no instance is set: every query reads neutral values.
-InputState& NeutralState() {
+const InputState& NeutralState() {
+  static const InputState state;
+  return state;
+}
+
+// What is changed through the facade with no instance (a sensor switched on) is forgotten
+// at once, so it cannot show in a later engine.
+InputState& Scratch() {
   static InputState state;
+  state = InputState{};
   return state;
 }
 
@@ -30,19 +59,37 @@ void ReportNoInstance() {
 Input::Input() = default;
 
 Input::~Input() {
-  if (g_current == this) g_current = nullptr;
+  if (currentIn_) currentIn_->Set(nullptr);
 }
 
-void Input::SetCurrent(Input* input) { g_current = input; }
+void Input::SetCurrent(Input* input) {
+  if (CurrentInput* slot = FindSlot()) {
+    slot->Set(input);
+  } else if (input) {
+    Engine* e = Engine::CurrentOrNull();
+    if (e) {
+      e->System<CurrentInput>().Set(input);
+    } else {
+      Log::Warning(TAG, "Input::SetCurrent without an engine is ignored");
+    }
+  }
+}
 
-Input* Input::Current() { return g_current; }
+Input* Input::Current() {
+  CurrentInput* slot = FindSlot();
+  return slot ? slot->input : nullptr;
+}
 
-const InputState& Input::Read() { return Write(); }
-
-InputState& Input::Write() {
-  if (g_current) return g_current->state_;
+const InputState& Input::Read() {
+  if (Input* current = Current()) return current->state_;
   ReportNoInstance();
   return NeutralState();
+}
+
+InputState& Input::Write() {
+  if (Input* current = Current()) return current->state_;
+  ReportNoInstance();
+  return Scratch();
 }
 
 void Input::SetConfig(const InputConfig& config) { state_.SetConfig(config); }

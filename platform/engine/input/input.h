@@ -2,8 +2,8 @@
 // of each frame the engine calls BeginFrame(), which latches everything fed since the
 // previous frame into State(). The game reads through the static facade
 // (Input::GetKey(KeyCode::Space), Input::GetAxis("Horizontal"), ...), which reaches the
-// instance the engine set with SetCurrent(); tests make their own instance and read it
-// directly through State().
+// instance set with SetCurrent() in the current engine (each engine reads its own); tests
+// make their own instance and read it directly through State().
 // Frame rules: a key pressed and released between two frames reads Down and Up (not held)
 // in one frame; a touch that begins and ends between two frames reads Began in one frame
 // and Ended in the next, so no phase is ever lost.
@@ -23,6 +23,8 @@
 
 namespace engine {
 
+struct CurrentInput;
+
 class Input {
  public:
   Input();
@@ -30,7 +32,8 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  /// The instance the static facade reads (set by the engine; nullptr reads neutral values).
+  /// The instance the static facade reads in the current engine (nullptr reads neutral
+  /// values); without an engine an instance is not kept (a warning) and nothing is read.
   static void SetCurrent(Input* input);
   [[nodiscard]] static Input* Current();
 
@@ -128,6 +131,9 @@ class Input {
   [[nodiscard]] static InputState& Write();
   void ApplyKey(KeyCode key, bool down);
   void LatchTouches();
+
+  friend struct CurrentInput;
+  CurrentInput* currentIn_ = nullptr;  // the engine slot that reads this instance, if any
 
   InputState state_;
   std::vector<std::pair<KeyCode, bool>> pendingKeys_;

@@ -1,12 +1,13 @@
 #include "platform/engine/input/input_config.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/json_read.h"
+#include "platform/engine/io/text_excerpt.h"
 
 namespace engine {
 namespace {
@@ -14,6 +15,9 @@ namespace {
 constexpr const char* TAG = "input";
 
 using Json = nlohmann::json;
+
+// Text from the file in a message: quoted, short and escaped.
+std::string Quoted(std::string_view text) { return "\"" + Excerpt(text, 40) + "\""; }
 
 // Gathers the first failure with the place it happened, so the log names file, entry and key.
 struct Reader {
@@ -32,7 +36,7 @@ struct Reader {
       out = KeyCode::None;
       return true;
     }
-    if (!KeyCodeFromName(name, out)) return Fail(where, "key \"" + key + "\" names no key: \"" + name + "\"");
+    if (!KeyCodeFromName(name, out)) return Fail(where, "key \"" + key + "\" names no key: " + Quoted(name));
     return true;
   }
 
@@ -68,7 +72,7 @@ struct Reader {
       return Fail(where, "key \"name\" must be a non-empty string");
     }
     axis.name = nameIt->get<std::string>();
-    where = "axes[" + std::to_string(index) + "] \"" + axis.name + "\": ";
+    where = "axes[" + std::to_string(index) + "] " + Quoted(axis.name) + ": ";
 
     // The type decides the allowed axis range, so read it first.
     if (auto typeIt = entry.find("type"); typeIt != entry.end()) {
@@ -99,7 +103,7 @@ struct Reader {
         int hi = axis.type == InputAxisType::MouseMovement ? 2 : JOYSTICK_AXES - 1;
         ok = ReadInt(v, where, key, 0, hi, axis.axis);
       } else if (key == "joystick") ok = ReadInt(v, where, key, 0, MAX_JOYSTICKS, axis.joyNum);
-      else ok = Fail(where, "unknown key \"" + key + "\"");
+      else ok = Fail(where, "unknown key " + Quoted(key));
       if (!ok) return false;
     }
     return true;
@@ -107,14 +111,11 @@ struct Reader {
 
   bool ReadAll(std::string_view text, InputConfig& out) {
     Json root;
-    try {
-      root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-      return Fail("", std::string("not valid JSON (") + e.what() + ")");
-    }
+    std::string why;
+    if (!ParseJson(text, root, why)) return Fail("", why);
     if (!root.is_object()) return Fail("", "the top level must be an object with an \"axes\" array");
     for (auto it = root.begin(); it != root.end(); ++it) {
-      if (it.key() != "axes") return Fail("", "unknown key \"" + it.key() + "\"");
+      if (it.key() != "axes") return Fail("", "unknown key " + Quoted(it.key()));
     }
     auto axesIt = root.find("axes");
     if (axesIt == root.end() || !axesIt->is_array()) return Fail("", "key \"axes\" must be an array");
@@ -140,14 +141,12 @@ bool InputConfig::LoadFromString(std::string_view text, std::string_view sourceN
 }
 
 bool InputConfig::LoadFromFile(const std::string& path, InputConfig& out) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    Log::Error(TAG, "Input configuration " + path + ": cannot be read");
+  FileReadResult file = ReadRegularFile(path);
+  if (!file.ok()) {
+    Log::Error(TAG, "Input configuration " + file.error);
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return LoadFromString(text.str(), path, out);
+  return LoadFromString(file.bytes, path, out);
 }
 
 std::string InputConfig::DefaultPath() {

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/text_excerpt.h"
 
 namespace engine {
 namespace {
@@ -20,6 +20,10 @@ constexpr double TIME_TOLERANCE = 1e-6;
 
 using Event = ScriptedInputBackend::Event;
 using Kind = Event::Kind;
+
+// A word of the script in a message: short and escaped, so a 10 MB token or binary bytes
+// never reach the log whole.
+std::string Quoted(std::string_view word) { return "'" + Excerpt(word, 40) + "'"; }
 
 // Reads one line's tokens left to right; the first problem becomes the error.
 class LineParser {
@@ -42,7 +46,7 @@ class LineParser {
     double v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) {
-      return Fail(std::string(what) + " must be a number, not '" + t + "'");
+      return Fail(std::string(what) + " must be a number, not " + Quoted(t));
     }
     ++pos_;
     out = v;
@@ -64,10 +68,11 @@ class LineParser {
     int64_t v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || end != t.data() + t.size()) {
-      return Fail(std::string(what) + " must be a whole number, not '" + t + "'");
+      return Fail(std::string(what) + " must be a whole number, not " + Quoted(t));
     }
     if (v < lo || v > hi) {
-      return Fail(std::string(what) + " " + t + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+      return Fail(std::string(what) + " " + Excerpt(t, 40) + " is out of range " + std::to_string(lo) + ".." +
+                  std::to_string(hi));
     }
     ++pos_;
     out = v;
@@ -88,7 +93,7 @@ class LineParser {
     if (w == "down") e.down = true;
     else if (w == "up") e.down = false;
     else if (w == "tap" && allowTap) e.down = e.tap = true;
-    else return Fail("expected " + std::string(allowTap ? "down, up or tap" : "down or up") + ", not '" + w + "'");
+    else return Fail("expected " + std::string(allowTap ? "down, up or tap" : "down or up") + ", not " + Quoted(w));
     return true;
   }
 
@@ -105,7 +110,7 @@ class LineParser {
 
   bool End() {
     if (AtEnd()) return true;
-    return Fail("unexpected '" + tokens_[pos_] + "' at the end of the line");
+    return Fail("unexpected " + Quoted(tokens_[pos_]) + " at the end of the line");
   }
 
   bool Fail(std::string what) {
@@ -142,7 +147,7 @@ bool ParseEvent(LineParser& p, Event& e) {
     if (!p.Integer(e.frame, 0, INT64_MAX, "frame")) return false;
     e.byFrame = true;
   } else {
-    return p.Fail("a line starts with 'at <seconds>' or 'frame <number>', not '" + when + "'");
+    return p.Fail("a line starts with 'at <seconds>' or 'frame <number>', not " + Quoted(when));
   }
 
   std::string what;
@@ -151,7 +156,7 @@ bool ParseEvent(LineParser& p, Event& e) {
     e.kind = Kind::Key;
     std::string name;
     if (!p.Action(e) || !p.Rest(name, "key name")) return false;
-    if (!KeyCodeFromName(name, e.key)) return p.Fail("unknown key name '" + name + "'");
+    if (!KeyCodeFromName(name, e.key)) return p.Fail("unknown key name " + Quoted(name));
     return true;
   }
   if (what == "back") {
@@ -170,7 +175,7 @@ bool ParseEvent(LineParser& p, Event& e) {
     else if (phase == "stationary") e.phase = TouchPhase::Stationary;
     else if (phase == "ended") e.phase = TouchPhase::Ended;
     else if (phase == "canceled") e.phase = TouchPhase::Canceled;
-    else return p.Fail("touch phase must be began, moved, stationary, ended or canceled, not '" + phase + "'");
+    else return p.Fail("touch phase must be began, moved, stationary, ended or canceled, not " + Quoted(phase));
     return p.Floats(e.v, 2, "touch position") && p.End();
   }
   if (what == "tilt") {
@@ -216,7 +221,7 @@ bool ParseEvent(LineParser& p, Event& e) {
       e.kind = Kind::GyroGravity;
       return p.Floats(e.v, 3, "gravity") && p.End();
     }
-    return p.Fail("unknown gyro event '" + sub + "'");
+    return p.Fail("unknown gyro event " + Quoted(sub));
   }
   if (what == "mouse") {
     std::string sub;
@@ -239,7 +244,7 @@ bool ParseEvent(LineParser& p, Event& e) {
       e.kind = Kind::MouseButton;
       return p.Int(e.index, 0, MOUSE_BUTTON_COUNT - 1, "mouse button") && p.Action(e) && p.End();
     }
-    return p.Fail("unknown mouse event '" + sub + "'");
+    return p.Fail("unknown mouse event " + Quoted(sub));
   }
   if (what == "joystick") {
     std::string sub;
@@ -265,23 +270,21 @@ bool ParseEvent(LineParser& p, Event& e) {
       e.kind = Kind::JoystickDisconnect;
       return p.End();
     }
-    return p.Fail("unknown joystick event '" + sub + "'");
+    return p.Fail("unknown joystick event " + Quoted(sub));
   }
-  return p.Fail("unknown event '" + what + "'");
+  return p.Fail("unknown event " + Quoted(what));
 }
 
 }  // namespace
 
 bool ScriptedInputBackend::LoadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    lastError_ = path + ": cannot be read";
+  FileReadResult file = ReadRegularFile(path);
+  if (!file.ok()) {
+    lastError_ = file.error;
     Log::Error(TAG, "Input script " + lastError_);
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return LoadString(text.str(), path);
+  return LoadString(file.bytes, path);
 }
 
 bool ScriptedInputBackend::LoadString(std::string_view text, std::string_view sourceName) {

@@ -22,7 +22,8 @@ namespace engine {
 
 class ScriptedInputBackend : public InputBackend {
  public:
-  /// Loads a timeline file; false on a read or parse error (logged, old timeline kept).
+  /// Loads a timeline file (a regular file of at most 16 MiB: folders, pipes and devices are
+  /// refused, never waited on); false on a read or parse error (logged, old timeline kept).
   [[nodiscard]] bool LoadFile(const std::string& path);
   /// Loads timeline text; `sourceName` stands for the file in error messages.
   [[nodiscard]] bool LoadString(std::string_view text, std::string_view sourceName = "<script>");

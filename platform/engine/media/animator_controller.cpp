@@ -1,11 +1,10 @@
 #include "platform/engine/media/animator_controller.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/json_read.h"
 #include "platform/engine/media/animation_clip.h"
 
 namespace engine {
@@ -380,9 +379,10 @@ bool AnimatorController::Validate() {
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFromJson(const std::string& text,
                                                                      const std::string& sourceName) {
-  Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    Log::Error(TAG, "controller " + sourceName + " is not valid JSON");
+  Json root;
+  std::string why;
+  if (!ParseJson(text, root, why)) {
+    Log::Error(TAG, "controller " + sourceName + ": " + why);
     return nullptr;
   }
   auto controller = std::make_shared<AnimatorController>();
@@ -396,14 +396,12 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFromJson(const std::
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error(TAG, "cannot open controller " + path);
+  FileReadResult file = ReadRegularFile(path);
+  if (!file.ok()) {
+    Log::Error(TAG, "cannot open controller: " + file.error);
     return nullptr;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return LoadFromJson(buffer.str(), path);
+  return LoadFromJson(file.bytes, path);
 }
 
 }  // namespace engine

@@ -139,7 +139,8 @@ class AnimatorController {
   /// Reads a controller from JSON text (format above); null (logged) on errors.
   [[nodiscard]] static std::shared_ptr<AnimatorController> LoadFromJson(const std::string& text,
                                                                         const std::string& sourceName = "json");
-  /// Reads a controller from a JSON file; null (logged) when missing or invalid.
+  /// Reads a controller from a JSON file (a regular file of at most 16 MiB, nested at most 128
+  /// levels); null (logged with the cause) when missing, not a regular file or invalid.
   [[nodiscard]] static std::shared_ptr<AnimatorController> LoadFromFile(const std::string& path);
 };
 

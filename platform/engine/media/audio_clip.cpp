@@ -5,7 +5,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 
 namespace engine {
@@ -13,9 +15,18 @@ namespace {
 
 constexpr const char* TAG = "audio";
 
-AudioClip::FileReader& OggReader() {
-  static AudioClip::FileReader reader = nullptr;
-  return reader;
+// Each engine keeps the readers its audio output registered, so whether OGG paths load
+// depends on the engine a scene runs in, not on what ran before in the process.
+struct ClipReaders final : EngineSystem {
+  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
+  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
+  AudioClip::FileReader ogg = nullptr;
+};
+
+AudioClip::FileReader OggReader() {
+  Engine* e = Engine::CurrentOrNull();
+  ClipReaders* readers = e ? e->FindSystem<ClipReaders>() : nullptr;
+  return readers ? readers->ogg : nullptr;
 }
 
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
@@ -141,7 +152,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (ext == "wav") return LoadWav(path);
   if (ext == "ogg") {
-    if (OggReader()) return OggReader()(path);
+    if (FileReader read = OggReader()) return read(path);
     Log::Error(TAG, "cannot read " + path + ": OGG clips are not supported yet");
     return nullptr;
   }
@@ -149,6 +160,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   return nullptr;
 }
 
-void AudioClip::SetOggReader(FileReader reader) { OggReader() = reader; }
+void AudioClip::SetOggReader(FileReader reader) {
+  Engine* e = Engine::CurrentOrNull();
+  if (e) {
+    e->System<ClipReaders>().ogg = reader;
+  } else if (reader) {
+    Log::Warning(TAG, "an OGG reader registered without an engine is ignored");
+  }
+}
 
 }  // namespace engine

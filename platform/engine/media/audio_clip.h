@@ -1,7 +1,7 @@
 // AudioClip: a sound as float samples (interleaved by channel) with its rate. Loaded from WAV
 // files (PCM 8/16/24/32-bit integer or 32-bit float, plain or extensible header) or built
-// in code. OGG Vorbis is read by a reader another module registers (the audio output module);
-// without one such paths are refused with an error.
+// in code. OGG Vorbis is read by a reader another module registers in an engine (the audio
+// output module); without one such paths are refused with an error.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,7 @@ class AudioClip {
   [[nodiscard]] static std::shared_ptr<AudioClip> Load(const std::string& path);
   /// Reads an OGG file by path (null when it cannot).
   using FileReader = std::shared_ptr<AudioClip> (*)(const std::string& path);
-  /// The reader Load uses for .ogg paths (usually none); null removes it.
+  /// The reader Load uses for .ogg paths under the current engine (usually none); null removes it.
   static void SetOggReader(FileReader reader);
 
   std::string name;

@@ -72,9 +72,10 @@ class Camera final : public Behaviour {
   [[nodiscard]] Ray ScreenPointToRay(Vector3 screen) const;
   [[nodiscard]] Ray ViewportPointToRay(Vector3 viewport) const;
 
-  /// The first enabled camera on an active object tagged "MainCamera" (in enable order), or null.
+  /// The current engine's first enabled camera on an active object tagged "MainCamera" (in
+  /// enable order), or null (always null with no engine).
   [[nodiscard]] static Camera* main();
-  /// Enabled cameras on active objects, by depth (ties in enable order).
+  /// The current engine's enabled cameras on active objects, by depth (ties in enable order).
   [[nodiscard]] static std::vector<Camera*> allCameras();
   [[nodiscard]] static int allCamerasCount();
 

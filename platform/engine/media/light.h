@@ -1,5 +1,5 @@
-// Light: a directional, point or spot light for the renderer. Enabled lights on active
-// objects are listed in enable order for the renderer to read.
+// Light: a directional, point or spot light for the renderer. Each engine lists its enabled
+// lights on active objects in enable order for the renderer to read.
 #pragma once
 #include <vector>
 
@@ -31,7 +31,7 @@ class Light final : public Behaviour {
   /// Layers it lights (usually every layer), as a bit mask.
   int cullingMask = -1;
 
-  /// Enabled lights on active objects, in enable order.
+  /// The current engine's enabled lights on active objects, in enable order (empty with no engine).
   [[nodiscard]] static const std::vector<Light*>& allLights();
 
   void OnEnable() override;

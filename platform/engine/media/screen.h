@@ -1,5 +1,7 @@
 // Screen: size and density of the surface the program draws to. Backends set it (the window
-// on resize, the headless backend from its settings); cameras and UI read it.
+// on resize, the headless backend from its settings); cameras and UI read it. Each engine has
+// its own (the current engine's is read); with no engine the usual values are read and
+// changes are ignored with a warning.
 #pragma once
 
 namespace engine {
@@ -23,7 +25,7 @@ class Screen {
   static void SetResolution(int width, int height);
   /// Sets the density; values at or below 0 are refused with a warning.
   static void SetDpi(float dpi);
-  /// Back to 1280x720 at 264 dpi (tests).
+  /// Back to 1280x720 at 264 dpi for the current engine (tests).
   static void Reset();
 };
 

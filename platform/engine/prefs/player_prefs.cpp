@@ -64,7 +64,13 @@ void PlayerPrefs::DeleteAll() {
   WithStore([](PrefsStore& p) { p.DeleteAll(); });
 }
 bool PlayerPrefs::Save() {
-  return WithStore([](PrefsStore& p) { return p.Save(); });
+  return WithStore([](PrefsStore& p) { return p.Save() && p.Problem() == PrefsProblem::None; });
+}
+PrefsProblem PlayerPrefs::Problem() {
+  return WithStore([](PrefsStore& p) { return p.Problem(); });
+}
+std::string PlayerPrefs::ProblemText() {
+  return WithStore([](PrefsStore& p) { return p.ProblemText(); });
 }
 bool PlayerPrefs::HasUnsavedChanges() {
   FacadeState& s = State();

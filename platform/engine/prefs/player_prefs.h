@@ -3,10 +3,16 @@
 // UseFile() picks another. The file is read on the first call, not at start-up.
 // Save is explicit: values set here live in memory until Save() (the program also saves
 // when it quits), so a crash loses only what was set since the last Save().
+// Save() answers the question a program asks before it ends: are the player's preferences
+// safe on disk? It is false when the file could not be written, when a file that could not
+// be read is refused, and when one was kept aside this run (its values are not in the new
+// file); Problem() and ProblemText() say which.
 // Main-thread use is expected; every call is still serialised by a mutex.
 #pragma once
 #include <string>
 #include <string_view>
+
+#include "platform/engine/prefs/prefs_problem.h"
 
 namespace engine {
 
@@ -32,8 +38,14 @@ class PlayerPrefs {
   static void DeleteKey(std::string_view key);
   /// Removes every key.
   static void DeleteAll();
-  /// Writes the values to the file atomically; false (logged, values kept) if it cannot.
+  /// Writes the values to the file atomically. False when the preferences are not whole on
+  /// disk: the save failed or was refused (logged, values kept), or this run kept an earlier
+  /// file aside; see Problem().
   static bool Save();
+  /// What went wrong with the preferences file this run (PrefsProblem::None when nothing).
+  [[nodiscard]] static PrefsProblem Problem();
+  /// One line for the user naming the file, the cause and what was done; "" when nothing went wrong.
+  [[nodiscard]] static std::string ProblemText();
   /// True while there are values that Save() has not written yet.
   [[nodiscard]] static bool HasUnsavedChanges();
 

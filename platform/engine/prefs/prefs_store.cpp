@@ -17,10 +17,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/json_read.h"
+#include "platform/engine/io/text_excerpt.h"
 
 namespace engine {
 namespace {
@@ -78,6 +83,30 @@ std::string FolderOf(const std::string& filePath) {
 
 std::string NameOf(const std::string& filePath) { return std::filesystem::path(filePath).filename().string(); }
 
+// A key or value as a message quotes it: short, escaped.
+std::string Quoted(std::string_view text) { return "\"" + Excerpt(text, 40) + "\""; }
+
+// "an int", "a float", "a string": the type a value holds, for messages.
+const char* TypeName(const std::variant<int, float, std::string>& value) {
+  static constexpr const char* NAMES[] = {"an int", "a float", "a string"};
+  return NAMES[value.index()];
+}
+
+// "a float (5)": the type and the value, for a message that says it is not read or is replaced.
+std::string Described(const std::variant<int, float, std::string>& value) {
+  std::string text;
+  if (const int* i = std::get_if<int>(&value)) {
+    text = std::to_string(*i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, *f).ptr;
+    text.assign(buffer, end);
+  } else {
+    text = Quoted(std::get<std::string>(value));
+  }
+  return std::string(TypeName(value)) + " (" + text + ")";
+}
+
 bool WriteAll(int fd, const std::string& data) {
   const char* p = data.data();
   std::size_t left = data.size();
@@ -91,43 +120,6 @@ bool WriteAll(int fd, const std::string& data) {
     left -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-enum class ReadResult { Ok, Missing, Failed };
-
-ReadResult ReadWholeFile(const std::string& path, std::string& out, int& err) {
-  // Non-blocking so that a FIFO in the file's place cannot hang the game at start.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    err = errno;
-    return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    err = errno;
-    ::close(fd);
-    return ReadResult::Failed;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    return ReadResult::Failed;
-  }
-  out.clear();
-  char buffer[16384];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-    if (got == 0) break;
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return ReadResult::Ok;
 }
 
 // Renames `path` to the first free "<path>.damaged-<n>"; the name used, or "" (and `err`).
@@ -171,7 +163,8 @@ void RemoveLeftoverTemps(const std::string& filePath) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::string filePath) : filePath_(std::move(filePath)) {}
+PrefsStore::PrefsStore(std::string filePath, std::size_t maxFileBytes)
+    : filePath_(std::move(filePath)), maxFileBytes_(maxFileBytes) {}
 
 void PrefsStore::EnsureLoadedLocked() const {
   if (!loaded_) LoadLocked();
@@ -180,31 +173,44 @@ void PrefsStore::EnsureLoadedLocked() const {
 void PrefsStore::LoadLocked() const {
   loaded_ = true;
   // Whatever happens below, the file is only written again after a change: a file that
-  // could not be read is left alone rather than replaced by an empty one.
+  // could not be read is kept aside or refused before anything replaces it.
   unsaved_ = false;
   values_.clear();
+  typeWarned_.clear();
+  refused_.clear();
   RemoveLeftoverTemps(filePath_);
 
-  std::string text;
-  int err = 0;
-  switch (ReadWholeFile(filePath_, text, err)) {
-    case ReadResult::Missing:
-      return;  // first run: nothing saved yet
-    case ReadResult::Failed:
-      Log::Error(TAG, "cannot read preferences file " + filePath_ + ": " + ErrnoText(err) +
-                          "; starting with defaults");
-      return;
-    case ReadResult::Ok:
+  // Read with a limit and never from a FIFO or device, so a bad file costs neither a hang
+  // nor gigabytes of memory.
+  FileReadResult read = ReadRegularFile(filePath_, maxFileBytes_);
+  switch (read.status) {
+    case FileReadStatus::Ok:
       break;
+    case FileReadStatus::Missing:
+      return;  // first run: nothing saved yet
+    case FileReadStatus::NotRegular:
+    case FileReadStatus::TooLarge:
+      // Never preferences we could read: out of the way, so the game can save again.
+      KeepAsideLocked(read.error, "cannot read preferences file");
+      return;
+    case FileReadStatus::Unreadable:
+      // Permissions or an I/O error: the file itself may be whole, so it stays where it is
+      // to be read once the cause is mended.
+      RefuseLocked(read.error);
+      return;
   }
+  const std::string& text = read.bytes;
 
   std::map<std::string, Value, std::less<>> loaded;
   std::string problem;
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json root;
+  std::string parseError;
+  JsonReadOptions options = DefaultJsonReadOptions();
+  options.rejectDuplicateKeys = true;  // the library would keep one of two "values" silently
   if (text.empty()) {
     problem = "empty file";
-  } else if (root.is_discarded()) {
-    problem = "not valid JSON";
+  } else if (!ParseJson(text, root, parseError, options)) {
+    problem = parseError;  // names the cause: syntax, a key twice, nesting
   } else if (!root.is_object()) {
     problem = "not a JSON object";
   } else if (auto f = root.find("format"); f == root.end() || !f->is_string() || f->get<std::string>() != FORMAT_NAME) {
@@ -216,7 +222,7 @@ void PrefsStore::LoadLocked() const {
   } else {
     for (const auto& [key, entry] : values->items()) {
       if (!entry.is_object() || entry.size() != 1) {
-        problem = "value of \"" + key + "\" is not one typed member";
+        problem = "value of " + Quoted(key) + " is not one typed member";
         break;
       }
       const auto member = entry.begin();
@@ -229,14 +235,14 @@ void PrefsStore::LoadLocked() const {
                    item.get<std::int64_t>() <= INT_MAX) {
           loaded.emplace(key, static_cast<int>(item.get<std::int64_t>()));
         } else {
-          problem = "\"" + key + "\" is not a 32-bit int";
+          problem = Quoted(key) + " is not a 32-bit int";
           break;
         }
       } else if (type == "float") {
         if (item.is_number()) {
           double d = item.get<double>();
           if (std::fabs(d) > static_cast<double>(FLT_MAX)) {
-            problem = "\"" + key + "\" is out of float range";
+            problem = Quoted(key) + " is out of float range";
             break;
           }
           loaded.emplace(key, static_cast<float>(d));
@@ -247,17 +253,17 @@ void PrefsStore::LoadLocked() const {
         } else if (item == "-inf") {
           loaded.emplace(key, -std::numeric_limits<float>::infinity());
         } else {
-          problem = "\"" + key + "\" is not a float";
+          problem = Quoted(key) + " is not a float";
           break;
         }
       } else if (type == "string") {
         if (!item.is_string()) {
-          problem = "\"" + key + "\" is not a string";
+          problem = Quoted(key) + " is not a string";
           break;
         }
         loaded.emplace(key, item.get<std::string>());
       } else {
-        problem = "\"" + key + "\" has unknown type \"" + type + "\"";
+        problem = Quoted(key) + " has unknown type " + Quoted(type);
         break;
       }
     }
@@ -268,21 +274,42 @@ void PrefsStore::LoadLocked() const {
     return;
   }
   // Keep the bad file for a person to look at, and let the game start with defaults.
+  KeepAsideLocked(problem, "damaged preferences file");
+}
+
+void PrefsStore::KeepAsideLocked(const std::string& cause, const char* what) const {
   int asideError = 0;
-  std::string aside = MoveAside(filePath_, asideError);
+  const std::string aside = MoveAside(filePath_, asideError);
   if (aside.empty()) {
-    Log::Warning(TAG, "damaged preferences file " + filePath_ + " (" + problem +
-                          "); could not keep it aside (" + ErrnoText(asideError) + "); starting with defaults");
-  } else {
-    Log::Warning(TAG, "damaged preferences file " + filePath_ + " (" + problem + "); kept aside as " + aside +
-                          "; starting with defaults");
+    RefuseLocked(cause + "; could not keep it aside: " + ErrnoText(asideError));
+    return;
   }
+  keptAside_ = std::string(what) + " " + filePath_ + " (" + cause + "); kept aside as " + aside +
+               "; starting with defaults";
+  Log::Warning(TAG, keptAside_);
+}
+
+void PrefsStore::RefuseLocked(const std::string& cause) const {
+  refused_ = cause;
+  Log::Error(TAG, "cannot read preferences file " + filePath_ + " (" + cause +
+                      "); it is left in place and not saved over; starting with defaults");
 }
 
 const PrefsStore::Value* PrefsStore::FindLocked(std::string_view key) const {
   EnsureLoadedLocked();
   auto it = values_.find(key);
   return it == values_.end() ? nullptr : &it->second;
+}
+
+template <typename T>
+const T* PrefsStore::FindTypedLocked(std::string_view key, const char* typeName) const {
+  const Value* v = FindLocked(key);
+  if (!v) return nullptr;
+  if (const T* typed = std::get_if<T>(v)) return typed;
+  // The caller gets its default; a later set would replace the value, so say what it holds.
+  if (typeWarned_.emplace(key).second)
+    Log::Warning(TAG, Quoted(key) + " holds " + Described(*v) + ", read as " + typeName + ": giving the default");
+  return nullptr;
 }
 
 void PrefsStore::PutLocked(std::string_view key, Value value) {
@@ -292,6 +319,10 @@ void PrefsStore::PutLocked(std::string_view key, Value value) {
     values_.emplace(std::string(key), std::move(value));
     unsaved_ = true;
     return;
+  }
+  if (it->second.index() != value.index()) {
+    Log::Warning(TAG, Quoted(key) + " now holds " + TypeName(value) + "; this replaces " + Described(it->second));
+    if (auto warned = typeWarned_.find(key); warned != typeWarned_.end()) typeWarned_.erase(warned);
   }
   // Floats compare by bits so that 0.0 -> -0.0 or a new NaN still counts as a change.
   bool same = it->second.index() == value.index() &&
@@ -339,22 +370,19 @@ bool PrefsStore::SetString(std::string_view key, std::string_view value) {
 
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
   std::lock_guard lock(mutex_);
-  const Value* v = FindLocked(key);
-  const int* i = v ? std::get_if<int>(v) : nullptr;
+  const int* i = FindTypedLocked<int>(key, "an int");
   return i ? *i : defaultValue;
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
   std::lock_guard lock(mutex_);
-  const Value* v = FindLocked(key);
-  const float* f = v ? std::get_if<float>(v) : nullptr;
+  const float* f = FindTypedLocked<float>(key, "a float");
   return f ? *f : defaultValue;
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
   std::lock_guard lock(mutex_);
-  const Value* v = FindLocked(key);
-  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  const std::string* s = FindTypedLocked<std::string>(key, "a string");
   return s ? *s : std::string(defaultValue);
 }
 
@@ -417,8 +445,31 @@ void PrefsStore::Reload() {
 bool PrefsStore::Save() {
   std::lock_guard lock(mutex_);
   EnsureLoadedLocked();
+  if (!refused_.empty()) {
+    Log::Error(TAG, "not saving preferences file " + filePath_ + ": it could not be read (" + refused_ +
+                        ") and is never saved over; values are kept in memory");
+    return false;
+  }
   if (!unsaved_) return true;
   return SaveLocked();
+}
+
+PrefsProblem PrefsStore::Problem() const {
+  std::lock_guard lock(mutex_);
+  EnsureLoadedLocked();
+  if (!saveFailed_.empty()) return PrefsProblem::SaveFailed;
+  if (!refused_.empty()) return PrefsProblem::SaveRefused;
+  if (!keptAside_.empty()) return PrefsProblem::KeptAside;
+  return PrefsProblem::None;
+}
+
+std::string PrefsStore::ProblemText() const {
+  std::lock_guard lock(mutex_);
+  EnsureLoadedLocked();
+  if (!saveFailed_.empty()) return saveFailed_;
+  if (!refused_.empty())
+    return "preferences file " + filePath_ + " could not be read (" + refused_ + "); it is left in place and not saved over";
+  return keptAside_;
 }
 
 bool PrefsStore::SaveLocked() {
@@ -438,21 +489,26 @@ bool PrefsStore::SaveLocked() {
   }
   nlohmann::json root = {{"format", std::string(FORMAT_NAME)}, {"version", FORMAT_VERSION}, {"values", std::move(values)}};
   std::string text;
+  const std::string folder = FolderOf(filePath_);
+  const std::string temp = filePath_ + std::string(TEMP_INFIX) + std::to_string(::getpid());
+  auto failWith = [&](const std::string& why) {
+    saveFailed_ = "cannot save preferences file " + filePath_ + " " + why;
+    Log::Error(TAG, saveFailed_ + "; values are kept in memory");
+    return false;
+  };
+  auto fail = [&](const char* step, int err, bool removeTemp) {
+    if (removeTemp) ::unlink(temp.c_str());
+    return failWith("(" + std::string(step) + "): " + ErrnoText(err));
+  };
   try {
     text = root.dump(1) + "\n";
   } catch (const nlohmann::json::exception& e) {  // keys and strings are checked at Set; belt and braces
-    Log::Error(TAG, "cannot save preferences file " + filePath_ + ": " + e.what());
-    return false;
+    return failWith(std::string("(format): ") + e.what());
   }
-
-  const std::string folder = FolderOf(filePath_);
-  const std::string temp = filePath_ + std::string(TEMP_INFIX) + std::to_string(::getpid());
-  auto fail = [&](const char* step, int err, bool removeTemp) {
-    if (removeTemp) ::unlink(temp.c_str());
-    Log::Error(TAG, "cannot save preferences file " + filePath_ + " (" + step + "): " + ErrnoText(err) +
-                        "; values are kept in memory");
-    return false;
-  };
+  // A file the next start would refuse to read must not replace a good one.
+  if (text.size() > maxFileBytes_)
+    return failWith("(size): " + std::to_string(text.size()) + " bytes, more than the limit of " +
+                    std::to_string(maxFileBytes_));
 
   Paths::EnsureFolder(folder);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -478,6 +534,7 @@ bool PrefsStore::SaveLocked() {
   }
   if (dirFd >= 0) ::close(dirFd);
   unsaved_ = false;
+  saveFailed_.clear();
   return true;
 }
 

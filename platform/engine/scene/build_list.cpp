@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/io/json_read.h"
+#include "platform/engine/io/text_excerpt.h"
 #include "platform/engine/scene/resources.h"
 
 namespace engine {
@@ -24,10 +26,9 @@ BuildList BuildList::Load(const std::string& assetPath) {
 bool BuildList::Parse(const std::string& text, const std::string& path) {
   using nlohmann::json;
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    Log::Error(TAG, path + ": invalid JSON: " + e.what());
+  std::string why;
+  if (!ParseJson(text, doc, why)) {
+    Log::Error(TAG, path + ": " + why);
     return false;
   }
   auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
@@ -58,7 +59,7 @@ bool BuildList::Parse(const std::string& text, const std::string& path) {
       continue;
     }
     if (IndexOf(name) >= 0) {
-      Log::Error(TAG, key + ": scene '" + name + "' is listed twice");
+      Log::Error(TAG, key + ": scene '" + Excerpt(name) + "' is listed twice");
       ok = false;
       continue;
     }

@@ -1,12 +1,12 @@
 #include "platform/engine/scene/resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/text_excerpt.h"
 #include "platform/engine/scene/prefab.h"
 
 namespace engine {
@@ -38,11 +38,14 @@ bool InsideAssets(const fs::path& file) {
   return true;
 }
 
+// Asset paths come from data files: quoted short and escaped.
+std::string Quoted(const std::string& path) { return "'" + Excerpt(path, 120) + "'"; }
+
 // Refused paths log an error; missing files are the caller's to report.
 std::string Locate(const std::string& path) {
   std::string why;
   if (!Resources::IsSafePath(path, &why)) {
-    Log::Error(TAG, "refused asset path '" + path + "': " + why);
+    Log::Error(TAG, "refused asset path " + Quoted(path) + ": " + why);
     return "";
   }
   fs::path base = fs::path(Paths::AssetsFolder()) / path;
@@ -51,7 +54,7 @@ std::string Locate(const std::string& path) {
     candidate += ext;
     if (!IsRegularFile(candidate)) continue;
     if (!InsideAssets(candidate)) {
-      Log::Error(TAG, "refused asset path '" + path + "': it leads outside the assets folder");
+      Log::Error(TAG, "refused asset path " + Quoted(path) + ": it leads outside the assets folder");
       return "";
     }
     return candidate.string();
@@ -88,28 +91,26 @@ bool Resources::Exists(const std::string& path) { return !Locate(path).empty(); 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
   std::string why;
   if (!IsSafePath(path, &why)) {
-    Log::Error(TAG, "refused asset path '" + path + "': " + why);
+    Log::Error(TAG, "refused asset path " + Quoted(path) + ": " + why);
     return std::nullopt;
   }
   std::string file = Locate(path);
   if (file.empty()) {
-    Log::Warning(TAG, "asset '" + path + "' not found in " + Paths::AssetsFolder());
+    Log::Warning(TAG, "asset " + Quoted(path) + " not found in " + Paths::AssetsFolder());
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Warning(TAG, "asset '" + path + "' cannot be read");
+  FileReadResult read = ReadRegularFile(file, MAX_TEXT_BYTES);
+  if (!read.ok()) {
+    Log::Warning(TAG, "asset " + Quoted(path) + " cannot be read: " + read.error);
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return std::move(read.bytes);
 }
 
 std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   std::string file = Locate(path);
   if (file.empty()) {
-    if (IsSafePath(path)) Log::Warning(TAG, "prefab '" + path + "' not found in " + Paths::AssetsFolder());
+    if (IsSafePath(path)) Log::Warning(TAG, "prefab " + Quoted(path) + " not found in " + Paths::AssetsFolder());
     return nullptr;
   }
   auto& cache = PrefabCache();

@@ -3,6 +3,7 @@
 // Paths come from data files and the command line, so they must stay inside the assets
 // folder: absolute paths, ".." and links leading out are refused with an error.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,11 @@ class Prefab;
 
 class Resources {
  public:
-  /// The text of an asset, or empty (with a warning) when missing or refused.
+  /// Largest text asset read (64 MiB: scenes of a few hundred thousand objects fit).
+  static constexpr size_t MAX_TEXT_BYTES = 64u << 20;
+
+  /// The text of an asset (a regular file of at most MAX_TEXT_BYTES), or empty (with a
+  /// warning) when missing, refused or unreadable.
   [[nodiscard]] static std::optional<std::string> LoadText(const std::string& path);
   /// True when the asset exists (same lookup as LoadText; refused paths log an error).
   [[nodiscard]] static bool Exists(const std::string& path);

@@ -5,6 +5,8 @@
 // whole under deferred activation: Awake/OnEnable of every built component before any Start.
 // Errors name the file and the key ("scenes/X.scene.json: objects[2].components[0].speed:
 // expected a number"); a bad value, component or reference is skipped and the rest builds.
+// Limits: a file nested deeper than MAX_NESTING arrays and objects is refused whole; within
+// it, children of any depth are built without recursion.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -18,6 +20,10 @@ class Scene;
 
 class SceneBuilder {
  public:
+  /// Arrays and objects a scene or prefab file may nest (512: each level of children takes
+  /// two, so about 250 levels of objects).
+  static constexpr size_t MAX_NESTING = 512;
+
   SceneBuilder();
   ~SceneBuilder();
   SceneBuilder(SceneBuilder&&) noexcept;

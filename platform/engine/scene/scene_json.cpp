@@ -16,6 +16,8 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/transform.h"
+#include "platform/engine/io/json_read.h"
+#include "platform/engine/io/text_excerpt.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/component_registry.h"
 #include "platform/engine/scene/instantiate.h"
@@ -81,12 +83,12 @@ class Scope final : public RefResolver {
   bool Resolve(const std::string& text, RefTarget& out, std::string& why) const override {
     std::string id, type;
     if (!SplitRef(text, id, type)) {
-      why = "expected a reference \"#id\" or \"#id:Type\", got \"" + text + "\"";
+      why = "expected a reference \"#id\" or \"#id:Type\", got \"" + Excerpt(text) + "\"";
       return false;
     }
     auto it = ids.find(id);
     if (it == ids.end() || !it->second || !it->second->IsAlive()) {
-      why = "unknown object id '" + id + "'";
+      why = "unknown object id '" + Excerpt(id) + "'";
       return false;
     }
     out.object = it->second;
@@ -258,7 +260,7 @@ class JsonFieldReader final : public FieldVisitor {
       if (asked_.count(it.key())) continue;
       bool ok = false;
       for (const char* a : allowed) ok |= it.key() == a;
-      if (!ok) Fail(it.key().c_str(), "unknown field of " + owner);
+      if (!ok) Fail(Excerpt(it.key()), "unknown field of " + owner);
     }
   }
 
@@ -411,7 +413,7 @@ class JsonFieldReader final : public FieldVisitor {
         }
       std::string list;
       for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
-      return Fail(name, "unknown value '" + s + "' (expected one of: " + list + ")");
+      return Fail(name, "unknown value '" + Excerpt(s) + "' (expected one of: " + list + ")");
     }
     if (!ReadInt(*j, v)) Fail(name, names.empty() ? "expected an integer" : "expected an integer or a value name");
   }
@@ -550,18 +552,19 @@ class JsonFieldReader final : public FieldVisitor {
     } else if (!t.typeName.empty()) {
       out = FindByTypeName(t.object, t.typeName);
       if (!out) {
-        Fail(key, "no component '" + t.typeName + "' on '" + t.object->name + "' (" + text + ")");
+        Fail(key, "no component '" + Excerpt(t.typeName) + "' on '" + Excerpt(t.object->name) + "' (" +
+                      Excerpt(text) + ")");
         return false;
       }
     } else {
       out = slot.findOn(t.object);
       if (!out) {
-        Fail(key, "no component of the field's type on '" + t.object->name + "' (" + text + ")");
+        Fail(key, "no component of the field's type on '" + Excerpt(t.object->name) + "' (" + Excerpt(text) + ")");
         return false;
       }
     }
     if (!slot.assign(out)) {
-      Fail(key, "the component " + text + " is not of the field's type");
+      Fail(key, "the component " + Excerpt(text) + " is not of the field's type");
       out = nullptr;
       return false;
     }
@@ -583,7 +586,7 @@ class JsonFieldReader final : public FieldVisitor {
       if (!t.component && t.object && !t.typeName.empty()) {
         o = FindByTypeName(t.object, t.typeName);
         if (!o) {
-          Fail(key + ".ref", "no component '" + t.typeName + "' on '" + t.object->name + "'");
+          Fail(key + ".ref", "no component '" + Excerpt(t.typeName) + "' on '" + Excerpt(t.object->name) + "'");
           return false;
         }
       }
@@ -610,7 +613,8 @@ class JsonFieldReader final : public FieldVisitor {
         continue;
       }
       for (auto it = e.begin(); it != e.end(); ++it)
-        if (it.key() != "target" && it.key() != "method" && it.key() != "arg") Fail(key + "." + it.key(), "unknown key of a call");
+        if (it.key() != "target" && it.key() != "method" && it.key() != "arg")
+          Fail(key + "." + Excerpt(it.key()), "unknown key of a call");
       if (!e.contains("target") || !IsRefSyntax(e["target"])) Fail(key + ".target", REF_EXPECTED);
       if (!e.contains("method") || !e["method"].is_string() || e["method"].get_ref<const std::string&>().empty())
         Fail(key + ".method", "expected a method name");
@@ -737,6 +741,13 @@ const char* const OBJECT_KEYS[] = {"id",       "name",          "tag",      "lay
                                    "localEulerAngles", "localScale", "components", "children",
                                    "parent",   "prefab"};
 
+// Scenes nest deeper than settings: each level of children takes two levels of JSON.
+JsonReadOptions SceneJsonOptions() {
+  JsonReadOptions options;
+  options.maxDepth = SceneBuilder::MAX_NESTING;
+  return options;
+}
+
 bool IsObjectKey(const std::string& k) {
   for (const char* o : OBJECT_KEYS)
     if (k == o) return true;
@@ -803,10 +814,9 @@ struct SceneBuilder::Impl {
   bool ParseDocument(const std::string& text, const std::string& file) {
     path = file;
     name = BuildList::NameFromPath(file);
-    try {
-      ownDoc = json::parse(text);
-    } catch (const json::exception& e) {
-      errors.Add(file, "", std::string("invalid JSON: ") + e.what());
+    std::string why;
+    if (!ParseJson(text, ownDoc, why, SceneJsonOptions())) {
+      errors.Add(file, "", why);
       return false;
     }
     return UseDocument(ownDoc, file, /*single root*/ false);
@@ -820,7 +830,7 @@ struct SceneBuilder::Impl {
       return false;
     }
     for (auto it = d.begin(); it != d.end(); ++it)
-      if (it.key() != "name" && it.key() != "objects") errors.Add(file, it.key(), "unknown key");
+      if (it.key() != "name" && it.key() != "objects") errors.Add(file, Excerpt(it.key()), "unknown key");
     auto n = d.find("name");
     if (n != d.end()) {
       if (n->is_string()) name = n->get<std::string>();
@@ -842,21 +852,50 @@ struct SceneBuilder::Impl {
       }
       errors.Add(file, "objects", "a prefab has one root object; the others are ignored");
     }
-    Flatten(*objects, -1, "objects", prefab ? 1 : objects->size());
+    Flatten(*objects, "objects", prefab ? 1 : objects->size(), tasks);
     return true;
   }
 
-  void Flatten(const json& list, int parent, const std::string& key, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      const json& e = list[i];
-      std::string k = key + "[" + std::to_string(i) + "]";
-      int index = static_cast<int>(tasks.size());
-      tasks.push_back({&e, parent, k});
-      if (e.is_object()) {
-        auto children = e.find("children");
-        if (children != e.end() && children->is_array()) Flatten(*children, index, k + ".children", children->size());
+  // The first `count` entries of `list` and all their children, parents before children in
+  // file order. A loop with its own stack, not recursion: the depth is the file's to choose.
+  static void Flatten(const json& list, const std::string& key, size_t count, std::vector<Task>& out) {
+    struct Level {
+      const json* list;
+      size_t next, count;
+      int parent;
+      std::string key;
+    };
+    std::vector<Level> levels;
+    levels.push_back({&list, 0, count, -1, key});
+    while (!levels.empty()) {
+      Level& level = levels.back();
+      if (level.next == level.count) {
+        levels.pop_back();
+        continue;
       }
+      const size_t i = level.next++;
+      const json& e = (*level.list)[i];
+      std::string k = level.key + "[" + std::to_string(i) + "]";
+      const int index = static_cast<int>(out.size());
+      out.push_back({&e, level.parent, k});
+      if (!e.is_object()) continue;
+      auto children = e.find("children");
+      if (children != e.end() && children->is_array())
+        levels.push_back({&*children, 0, children->size(), index, k + ".children"});  // `level` is not used after this
     }
+  }
+
+  // Builds a flattened tree under `parent`; null when its root failed. Entries whose parent
+  // failed are skipped (the error was given there).
+  GameObject* BuildTasks(const std::vector<Task>& list, GameObject* parent, Scope* scope, const std::string* file) {
+    std::vector<GameObject*> made(list.size(), nullptr);
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Task& t = list[i];
+      GameObject* p = t.parent >= 0 ? made[static_cast<size_t>(t.parent)] : parent;
+      if (t.parent >= 0 && !p) continue;
+      made[i] = BuildEntry(*t.node, p, scope, file, t.key);
+    }
+    return made.empty() ? nullptr : made.front();
   }
 
   bool BuildSome(Scene* scene, size_t count) {
@@ -871,7 +910,7 @@ struct SceneBuilder::Impl {
           built.push_back(nullptr);  // its parent failed; the error was given there
           continue;
         }
-        built.push_back(BuildEntry(*t.node, parent, scopes.front().get(), FileName(path), t.key, false));
+        built.push_back(BuildEntry(*t.node, parent, scopes.front().get(), FileName(path), t.key));
       }
     }
     e.EndDeferredActivation();
@@ -898,14 +937,15 @@ struct SceneBuilder::Impl {
     go->SetActive(active);
   }
 
+  // One object entry; its children are entries of their own (see Flatten).
   GameObject* BuildEntry(const json& node, GameObject* parent, Scope* scope, const std::string* file,
-                         const std::string& key, bool recurse) {
+                         const std::string& key) {
     if (!node.is_object()) {
       errors.Add(*file, key, "expected an object");
       return nullptr;
     }
     for (auto it = node.begin(); it != node.end(); ++it)
-      if (!IsObjectKey(it.key())) errors.Add(*file, key + "." + it.key(), "unknown key");
+      if (!IsObjectKey(it.key())) errors.Add(*file, key + "." + Excerpt(it.key()), "unknown key");
 
     bool active = true;
     bool hasActive = false;
@@ -947,7 +987,7 @@ struct SceneBuilder::Impl {
       int layer = -1;
       if (l->is_string()) {
         layer = LayerMask::NameToLayer(l->get<std::string>());
-        if (layer < 0) errors.Add(*file, key + ".layer", "unknown layer '" + l->get<std::string>() + "'");
+        if (layer < 0) errors.Add(*file, key + ".layer", "unknown layer '" + Excerpt(l->get<std::string>()) + "'");
       } else if (!ReadInt(*l, layer) || layer < 0 || layer > 31) {
         layer = -1;
         errors.Add(*file, key + ".layer", "expected a layer number 0..31 or a layer name");
@@ -960,7 +1000,7 @@ struct SceneBuilder::Impl {
       if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
         errors.Add(*file, key + ".id", "expected a string");
       } else if (!scope->ids.emplace(id->get<std::string>(), go).second) {
-        errors.Add(*file, key + ".id", "duplicate id '" + id->get<std::string>() + "'");
+        errors.Add(*file, key + ".id", "duplicate id '" + Excerpt(id->get<std::string>()) + "'");
       }
     }
     if (auto p = node.find("parent"); p != node.end()) {
@@ -977,14 +1017,8 @@ struct SceneBuilder::Impl {
           BuildComponent((*cs)[i], go, scope, file, key + ".components[" + std::to_string(i) + "]", instance);
       }
     }
-    if (auto ch = node.find("children"); ch != node.end()) {
-      if (!ch->is_array()) {
-        errors.Add(*file, key + ".children", "expected an array of objects");
-      } else if (recurse) {
-        for (size_t i = 0; i < ch->size(); ++i)
-          BuildEntry((*ch)[i], go, scope, file, key + ".children[" + std::to_string(i) + "]", true);
-      }
-    }
+    if (auto ch = node.find("children"); ch != node.end() && !ch->is_array())
+      errors.Add(*file, key + ".children", "expected an array of objects");
     return go;
   }
 
@@ -1021,15 +1055,16 @@ struct SceneBuilder::Impl {
     }
     std::shared_ptr<const Prefab> prefab = Resources::LoadPrefab(ref.get<std::string>());
     if (!prefab) {
-      errors.Add(*file, key + ".prefab", "cannot load prefab '" + ref.get<std::string>() + "'");
+      errors.Add(*file, key + ".prefab", "cannot load prefab '" + Excerpt(ref.get<std::string>()) + "'");
       return nullptr;
     }
     prefabs.push_back(prefab);
     scopes.push_back(std::make_unique<Scope>());
     Scope* inner = scopes.back().get();
+    std::vector<Task> tree;
+    Flatten(prefab->impl().doc["objects"], "objects", 1, tree);
     ++prefabDepth;
-    GameObject* root = BuildEntry(prefab->impl().doc["objects"][0], parent, inner, FileName(prefab->path()),
-                                  "objects[0]", true);
+    GameObject* root = BuildTasks(tree, parent, inner, FileName(prefab->path()));
     --prefabDepth;
     return root;
   }
@@ -1053,7 +1088,7 @@ struct SceneBuilder::Impl {
     } else if (overrideExisting && (target = FindByTypeName(go, type)) != nullptr) {
       // A prefab instance entry naming a component the prefab has: its fields override.
     } else if (!ComponentRegistry::IsRegistered(type)) {
-      errors.Add(*file, key + ".type", "unknown component type '" + type + "'");
+      errors.Add(*file, key + ".type", "unknown component type '" + Excerpt(type) + "'");
       return;
     } else {
       owned = ComponentRegistry::Create(type);
@@ -1093,7 +1128,8 @@ struct SceneBuilder::Impl {
       }
       l.object->SetParent(t.object);
       if (l.object->parent() != t.object) {
-        errors.Add(*l.file, l.key, "'" + t.object->name + "' cannot be the parent of '" + l.object->name + "'");
+        errors.Add(*l.file, l.key,
+                   "'" + Excerpt(t.object->name) + "' cannot be the parent of '" + Excerpt(l.object->name) + "'");
         continue;
       }
       if (auto it = heldIndex.find(l.object); it != heldIndex.end()) {
@@ -1152,10 +1188,9 @@ Prefab::~Prefab() = default;
 std::shared_ptr<Prefab> Prefab::Parse(const std::string& text, const std::string& path) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
-  try {
-    impl->doc = json::parse(text);
-  } catch (const json::exception& e) {
-    Log::Error(TAG, path + ": invalid JSON: " + e.what());
+  std::string why;
+  if (!ParseJson(text, impl->doc, why, SceneJsonOptions())) {
+    Log::Error(TAG, path + ": " + why);
     return nullptr;
   }
   const json& d = impl->doc;
@@ -1240,7 +1275,7 @@ GameObject* CloneTree(GameObject* original, GameObject* parentCopy, bool isRoot,
     std::string type = ComponentRegistry::NameOf(*c);
     std::unique_ptr<Component> made = type.empty() ? nullptr : ComponentRegistry::Create(type);
     if (!made) {
-      errors.Add(context, original->name, std::string("cannot copy component '") + c->TypeName() +
+      errors.Add(context, Excerpt(original->name), std::string("cannot copy component '") + c->TypeName() +
                                                "': its type is not registered");
       continue;
     }
@@ -1267,7 +1302,7 @@ GameObject* CloneObject(GameObject* original, GameObject* parent, const Vector3*
     return nullptr;
   }
   Engine& e = Engine::Current();
-  const std::string context = "Instantiate '" + original->name + "'";
+  const std::string context = "Instantiate '" + Excerpt(original->name) + "'";
   CloneResolver resolver;
   std::vector<CloneRecord> records;
   ErrorSink errors;

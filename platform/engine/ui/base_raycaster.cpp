@@ -1,22 +1,13 @@
 #include "platform/engine/ui/base_raycaster.h"
 
-#include <algorithm>
+#include "platform/engine/ui/enabled_list.h"
 
 namespace engine {
-namespace {
-std::vector<BaseRaycaster*>& Registry() {
-  static std::vector<BaseRaycaster*> all;
-  return all;
-}
-}  // namespace
 
-const std::vector<BaseRaycaster*>& BaseRaycaster::All() { return Registry(); }
+const std::vector<BaseRaycaster*>& BaseRaycaster::All() { return EnabledList<BaseRaycaster>::Items(); }
 
-void BaseRaycaster::OnEnable() { Registry().push_back(this); }
+void BaseRaycaster::OnEnable() { EnabledList<BaseRaycaster>::Add(this); }
 
-void BaseRaycaster::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void BaseRaycaster::OnDisable() { EnabledList<BaseRaycaster>::Remove(this); }
 
 }  // namespace engine

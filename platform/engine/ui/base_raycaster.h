@@ -19,7 +19,7 @@ class BaseRaycaster : public Behaviour {
   /// The camera the raycaster sees through (null for screen overlays).
   [[nodiscard]] virtual UICamera* eventCamera() const { return nullptr; }
 
-  /// Every enabled raycaster, in the order they were enabled.
+  /// The current engine's enabled raycasters, in the order they were enabled.
   [[nodiscard]] static const std::vector<BaseRaycaster*>& All();
 
   void OnEnable() override;

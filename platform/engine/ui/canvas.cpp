@@ -6,27 +6,19 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/ui/canvas_scaler.h"
+#include "platform/engine/ui/enabled_list.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/ui_display.h"
 
 namespace engine {
-namespace {
-std::vector<Canvas*>& Registry() {
-  static std::vector<Canvas*> canvases;
-  return canvases;
-}
-}  // namespace
 
-const std::vector<Canvas*>& Canvas::AllCanvases() { return Registry(); }
+const std::vector<Canvas*>& Canvas::AllCanvases() { return EnabledList<Canvas>::Items(); }
 
 void Canvas::Awake() { RectTransform::Ensure(gameObject()); }
 
-void Canvas::OnEnable() { Registry().push_back(this); }
+void Canvas::OnEnable() { EnabledList<Canvas>::Add(this); }
 
-void Canvas::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void Canvas::OnDisable() { EnabledList<Canvas>::Remove(this); }
 
 float Canvas::scaleFactor() const {
   if (DrivesRootRect())

@@ -56,7 +56,7 @@ class Canvas final : public Behaviour {
   /// Places the canvas so that world units are screen pixels (screen-space roots only).
   void ApplyScreenSpaceTransform() const;
 
-  /// Every enabled canvas, in the order they were enabled.
+  /// The current engine's enabled canvases, in the order they were enabled.
   [[nodiscard]] static const std::vector<Canvas*>& AllCanvases();
 
   void Awake() override;

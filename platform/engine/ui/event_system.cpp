@@ -6,43 +6,36 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/ui/base_input_module.h"
 #include "platform/engine/ui/base_raycaster.h"
+#include "platform/engine/ui/enabled_list.h"
 #include "platform/engine/ui/execute_events.h"
 
 namespace engine {
-namespace {
-std::vector<EventSystem*>& Systems() {
-  static std::vector<EventSystem*> systems;
-  return systems;
-}
-}  // namespace
 
 GameObject* BaseEventData::selectedObject() const {
   return eventSystem ? eventSystem->currentSelectedGameObject() : nullptr;
 }
 
 EventSystem* EventSystem::current() {
-  auto& s = Systems();
+  const std::vector<EventSystem*>& s = EnabledList<EventSystem>::Items();
   return s.empty() ? nullptr : s.front();
 }
 
 void EventSystem::set_current(EventSystem* system) {
-  auto& s = Systems();
-  auto it = std::find(s.begin(), s.end(), system);
-  if (it == s.end()) {
+  std::vector<EventSystem*>* s = EnabledList<EventSystem>::Find();
+  if (!s || std::find(s->begin(), s->end(), system) == s->end()) {
     Log::Warning("ui", "EventSystem::set_current needs an enabled event system");
     return;
   }
-  s.erase(it);
-  s.insert(s.begin(), system);
+  std::erase(*s, system);
+  s->insert(s->begin(), system);
 }
 
-void EventSystem::OnEnable() { Systems().push_back(this); }
+void EventSystem::OnEnable() { EnabledList<EventSystem>::Add(this); }
 
 void EventSystem::OnDisable() {
   if (BaseInputModule* m = currentModule_.Get()) m->DeactivateModule();
   currentModule_ = nullptr;
-  auto& s = Systems();
-  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  EnabledList<EventSystem>::Remove(this);
 }
 
 void EventSystem::Start() {

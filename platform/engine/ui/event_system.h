@@ -23,7 +23,7 @@ class EventSystem final : public Behaviour {
   /// Pixels a press must move before it becomes a drag (usually 10).
   int pixelDragThreshold = 10;
 
-  /// The current event system (the first enabled one), or null.
+  /// The current engine's current event system (its first enabled one), or null.
   [[nodiscard]] static EventSystem* current();
   /// Makes `system` the current one (it must be enabled).
   static void set_current(EventSystem* system);

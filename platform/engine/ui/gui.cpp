@@ -1,23 +1,55 @@
 #include "platform/engine/ui/gui.h"
 
+#include <limits>
+#include <string>
+
+#include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/ui/ui_display.h"
 
 namespace engine {
-namespace {
 
-struct GUIFrame {
+// Each engine has its own immediate-mode GUI: the frame's draw list, the pointer's hold and
+// the tints and skin set for it.
+struct GUIState final : EngineSystem {
+  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
+  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
   std::vector<GUIDrawCommand> drawList;
   int64_t frame = -1;    // frame latched, -1 before the first
   int nextId = 0;
   int hotControl = 0;
   Vector2 pointer;       // top-left origin
   bool down = false, up = false;
+  Color color = Color::white(), backgroundColor = Color::white(), contentColor = Color::white();
+  bool enabled = true;
+  GUISkin* skin = nullptr;
 };
 
-GUIFrame& State() {
-  static GUIFrame state;
-  return state;
+namespace {
+
+// The current engine's GUI, or null with no engine or before it drew or set anything.
+GUIState* Find() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->FindSystem<GUIState>() : nullptr;
+}
+
+// The current engine's GUI, made on first use; null with no engine (nothing is drawn then).
+GUIState* Get() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? &e->System<GUIState>() : nullptr;
+}
+
+// The current engine's GUI to change; null (logged) with no engine.
+GUIState* Change(const char* what) {
+  GUIState* s = Get();
+  if (!s) Log::Warning("gui", std::string("GUI.") + what + " set without an engine is ignored");
+  return s;
+}
+
+const GUIState& Read() {
+  static const GUIState usual;
+  const GUIState* s = Find();
+  return s ? *s : usual;
 }
 
 int64_t CurrentFrame() {
@@ -26,19 +58,37 @@ int64_t CurrentFrame() {
 }
 
 // A control called before GUISystem began this frame (no system installed) starts it.
-void EnsureFrame() {
-  if (State().frame != CurrentFrame()) GUI::BeginFrame();
+// Null with no engine: controls then draw nothing and no button is clicked.
+GUIState* Frame() {
+  GUIState* s = Get();
+  if (s && s->frame != CurrentFrame()) GUI::BeginFrame();
+  return s;
 }
 
 Color Tint(Color a, Color b) { return a * b; }
 
 }  // namespace
 
-Color GUI::color = Color::white();
-Color GUI::backgroundColor = Color::white();
-Color GUI::contentColor = Color::white();
-bool GUI::enabled = true;
-GUISkin* GUI::skin = nullptr;
+Color GUI::color() { return Read().color; }
+void GUI::set_color(Color value) {
+  if (GUIState* s = Change("color")) s->color = value;
+}
+Color GUI::backgroundColor() { return Read().backgroundColor; }
+void GUI::set_backgroundColor(Color value) {
+  if (GUIState* s = Change("backgroundColor")) s->backgroundColor = value;
+}
+Color GUI::contentColor() { return Read().contentColor; }
+void GUI::set_contentColor(Color value) {
+  if (GUIState* s = Change("contentColor")) s->contentColor = value;
+}
+bool GUI::enabled() { return Read().enabled; }
+void GUI::set_enabled(bool value) {
+  if (GUIState* s = Change("enabled")) s->enabled = value;
+}
+GUISkin* GUI::skin() { return Read().skin; }
+void GUI::set_skin(GUISkin* value) {
+  if (GUIState* s = Change("skin")) s->skin = value;
+}
 
 GUISkin GUISkin::Default() {
   GUISkin s;
@@ -63,11 +113,14 @@ GUISkin GUISkin::Default() {
 
 const GUISkin& GUI::CurrentSkin() {
   static const GUISkin builtIn = GUISkin::Default();
-  return skin ? *skin : builtIn;
+  GUISkin* own = skin();
+  return own ? *own : builtIn;
 }
 
 void GUI::BeginFrame() {
-  GUIFrame& s = State();
+  GUIState* state = Get();
+  if (!state) return;
+  GUIState& s = *state;
   s.frame = CurrentFrame();
   s.drawList.clear();
   s.nextId = 0;
@@ -89,22 +142,19 @@ void GUI::BeginFrame() {
 }
 
 void GUI::EndFrame() {
-  GUIFrame& s = State();
-  if (s.up) s.hotControl = 0;
+  GUIState* s = Find();
+  if (s && s->up) s->hotControl = 0;
 }
 
 void GUI::Reset() {
-  State() = GUIFrame{};
-  color = backgroundColor = contentColor = Color::white();
-  enabled = true;
-  skin = nullptr;
+  if (GUIState* s = Find()) *s = GUIState{};
 }
 
-const std::vector<GUIDrawCommand>& GUI::DrawList() { return State().drawList; }
+const std::vector<GUIDrawCommand>& GUI::DrawList() { return Read().drawList; }
 
-int GUI::hotControl() { return State().hotControl; }
+int GUI::hotControl() { return Read().hotControl; }
 
-void GUI::Record(GUIControlKind kind, Rect rect, const std::string& text, const GUIStyle& style,
+void GUI::Record(GUIState& s, GUIControlKind kind, Rect rect, const std::string& text, const GUIStyle& style,
                  GUIControlState state) {
   const GUIStyleState& look = state == GUIControlState::Active ? style.active
                               : state == GUIControlState::Hover ? style.hover
@@ -116,38 +166,41 @@ void GUI::Record(GUIControlKind kind, Rect rect, const std::string& text, const 
   c.text = text;
   c.style = style;
   c.state = state;
-  c.enabled = enabled;
-  Color dim = enabled ? Color::white() : Color{1, 1, 1, 0.5f};
-  c.background = Tint(Tint(Tint(color, backgroundColor), look.background), dim);
-  c.textColor = Tint(Tint(Tint(color, contentColor), look.textColor), dim);
-  State().drawList.push_back(std::move(c));
+  c.enabled = s.enabled;
+  Color dim = s.enabled ? Color::white() : Color{1, 1, 1, 0.5f};
+  c.background = Tint(Tint(Tint(s.color, s.backgroundColor), look.background), dim);
+  c.textColor = Tint(Tint(Tint(s.color, s.contentColor), look.textColor), dim);
+  s.drawList.push_back(std::move(c));
 }
 
 void GUI::Box(Rect rect, const std::string& text) { Box(rect, text, CurrentSkin().box); }
 
 void GUI::Box(Rect rect, const std::string& text, const GUIStyle& style) {
-  EnsureFrame();
-  ++State().nextId;
-  Record(GUIControlKind::Box, rect, text, style, GUIControlState::Normal);
+  GUIState* s = Frame();
+  if (!s) return;
+  ++s->nextId;
+  Record(*s, GUIControlKind::Box, rect, text, style, GUIControlState::Normal);
 }
 
 void GUI::Label(Rect rect, const std::string& text) { Label(rect, text, CurrentSkin().label); }
 
 void GUI::Label(Rect rect, const std::string& text, const GUIStyle& style) {
-  EnsureFrame();
-  ++State().nextId;
-  Record(GUIControlKind::Label, rect, text, style, GUIControlState::Normal);
+  GUIState* s = Frame();
+  if (!s) return;
+  ++s->nextId;
+  Record(*s, GUIControlKind::Label, rect, text, style, GUIControlState::Normal);
 }
 
 bool GUI::Button(Rect rect, const std::string& text) { return Button(rect, text, CurrentSkin().button); }
 
 bool GUI::Button(Rect rect, const std::string& text, const GUIStyle& style) {
-  EnsureFrame();
-  GUIFrame& s = State();
+  GUIState* frame = Frame();
+  if (!frame) return false;
+  GUIState& s = *frame;
   int id = ++s.nextId;
   bool inside = rect.Contains(s.pointer);
   bool clicked = false;
-  if (enabled) {
+  if (s.enabled) {
     // A press and its release may arrive in one frame: the press is taken first.
     if (s.down && inside) s.hotControl = id;
     if (s.up && s.hotControl == id) {
@@ -156,9 +209,9 @@ bool GUI::Button(Rect rect, const std::string& text, const GUIStyle& style) {
     }
   }
   GUIControlState state = GUIControlState::Normal;
-  if (enabled && s.hotControl == id && inside) state = GUIControlState::Active;
-  else if (enabled && inside && s.hotControl == 0) state = GUIControlState::Hover;
-  Record(GUIControlKind::Button, rect, text, style, state);
+  if (s.enabled && s.hotControl == id && inside) state = GUIControlState::Active;
+  else if (s.enabled && inside && s.hotControl == 0) state = GUIControlState::Hover;
+  Record(s, GUIControlKind::Button, rect, text, style, state);
   return clicked;
 }
 

@@ -4,7 +4,8 @@
 // press that began on it is released over it. Coordinates are screen pixels with the
 // origin at the top-left and y down. The pointer is the mouse's left button, or the first
 // finger while one is down, read from the engine's Input. GUISystem clears the list and
-// reads the pointer at the start of each frame's OnGUI pass.
+// reads the pointer at the start of each frame's OnGUI pass. Each engine has its own GUI
+// state (draw list, tints, skin); with no engine controls draw nothing and click never.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,26 +27,33 @@ struct GUIDrawCommand {
   std::string text;
   GUIStyle style;
   GUIControlState state = GUIControlState::Normal;
-  /// GUI::color × GUI::backgroundColor × the state's background (what the fill is drawn with).
+  /// GUI::color() × GUI::backgroundColor() × the state's background (what the fill is drawn with).
   Color background;
-  /// GUI::color × GUI::contentColor × the state's text colour (what the text is drawn with).
+  /// GUI::color() × GUI::contentColor() × the state's text colour (what the text is drawn with).
   Color textColor;
-  /// False when drawn while GUI::enabled was false.
+  /// False when drawn while GUI::enabled() was false.
   bool enabled = true;
 };
+
+struct GUIState;
 
 class GUI {
  public:
   /// Tint of everything drawn (usually white).
-  static Color color;
+  [[nodiscard]] static Color color();
+  static void set_color(Color value);
   /// Tint of backgrounds (usually white).
-  static Color backgroundColor;
+  [[nodiscard]] static Color backgroundColor();
+  static void set_backgroundColor(Color value);
   /// Tint of text (usually white).
-  static Color contentColor;
+  [[nodiscard]] static Color contentColor();
+  static void set_contentColor(Color value);
   /// While false, controls are drawn greyed and do not react (usually true).
-  static bool enabled;
-  /// The skin in use; null means the default skin.
-  static GUISkin* skin;
+  [[nodiscard]] static bool enabled();
+  static void set_enabled(bool value);
+  /// The skin in use; null means the default skin (not owned).
+  [[nodiscard]] static GUISkin* skin();
+  static void set_skin(GUISkin* value);
 
   /// A box with text.
   static void Box(Rect rect, const std::string& text);
@@ -61,18 +69,18 @@ class GUI {
   [[nodiscard]] static const std::vector<GUIDrawCommand>& DrawList();
   /// Id of the control holding the pointer press, 0 when none.
   [[nodiscard]] static int hotControl();
-  /// The skin in use (GUI::skin or the default).
+  /// The skin in use (GUI::skin() or the default).
   [[nodiscard]] static const GUISkin& CurrentSkin();
 
   /// Starts a frame's pass: clears the draw list, reads the pointer (GUISystem calls this).
   static void BeginFrame();
   /// Ends the pass: a release frees the pointer whichever control held it.
   static void EndFrame();
-  /// Forgets all state (tests, engine shutdown).
+  /// Forgets the current engine's GUI state: draw list, pointer hold, tints and skin (tests).
   static void Reset();
 
  private:
-  static void Record(GUIControlKind kind, Rect rect, const std::string& text, const GUIStyle& style,
+  static void Record(GUIState& s, GUIControlKind kind, Rect rect, const std::string& text, const GUIStyle& style,
                      GUIControlState state);
 };
 

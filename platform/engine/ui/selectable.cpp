@@ -6,17 +6,12 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/enabled_list.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"
 
 namespace engine {
-namespace {
-std::vector<Selectable*>& Registry() {
-  static std::vector<Selectable*> all;
-  return all;
-}
-}  // namespace
 
 void ColorBlock::VisitFields(FieldVisitor& v) {
   v.Field("normalColor", normalColor);
@@ -28,7 +23,7 @@ void ColorBlock::VisitFields(FieldVisitor& v) {
   v.Field("fadeDuration", fadeDuration);
 }
 
-const std::vector<Selectable*>& Selectable::allSelectables() { return Registry(); }
+const std::vector<Selectable*>& Selectable::allSelectables() { return EnabledList<Selectable>::Items(); }
 
 void Selectable::Awake() {
   RectTransform::Ensure(gameObject());
@@ -36,13 +31,12 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
-  Registry().push_back(this);
+  EnabledList<Selectable>::Add(this);
   DoStateTransition(true);
 }
 
 void Selectable::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  EnabledList<Selectable>::Remove(this);
   pointerInside_ = pointerDown_ = false;
   if (targetGraphic) targetGraphic->tintColor = Color::white();
   fading_ = false;
@@ -123,7 +117,7 @@ Selectable* Selectable::FindSelectable(Vector3 dir) const {
   Vector3 from = WorldCenter();
   Selectable* best = nullptr;
   float bestScore = 0;
-  for (Selectable* s : Registry()) {
+  for (Selectable* s : allSelectables()) {
     if (s == this || !s->isActiveAndEnabled() || !s->IsInteractable() || s->navigation.mode == Navigation::Mode::None)
       continue;
     Vector3 toward = s->WorldCenter() - from;

@@ -86,7 +86,7 @@ class Selectable : public Behaviour,
   /// Centre of the control's rect in world space.
   [[nodiscard]] Vector3 WorldCenter() const;
 
-  /// Every enabled selectable, in the order they were enabled.
+  /// The current engine's enabled selectables, in the order they were enabled.
   [[nodiscard]] static const std::vector<Selectable*>& allSelectables();
 
   void OnPointerEnter(PointerEventData& eventData) override;

@@ -2,16 +2,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 #include "platform/engine/ui/rect_transform.h"
 
 namespace engine {
 namespace {
 
-const TextMetrics*& InstalledMetrics() {
-  static const TextMetrics* metrics = nullptr;
-  return metrics;
-}
+// Each engine measures with the metrics installed in it (a font installed for one world does
+// not change layout in another).
+struct InstalledMetrics final : EngineSystem {
+  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
+  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
+  const TextMetrics* metrics = nullptr;
+};
 
 // Decodes the next code point of `s` at `i` (advancing `i`); bad bytes read as U+FFFD.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
@@ -101,11 +108,19 @@ float TextMetrics::Width(std::string_view utf8, int fontSize) const {
 
 const TextMetrics& TextMetrics::Current() {
   static const TextMetrics builtIn;
-  const TextMetrics* m = InstalledMetrics();
-  return m ? *m : builtIn;
+  Engine* e = Engine::CurrentOrNull();
+  const InstalledMetrics* installed = e ? e->FindSystem<InstalledMetrics>() : nullptr;
+  return installed && installed->metrics ? *installed->metrics : builtIn;
 }
 
-void TextMetrics::Install(const TextMetrics* metrics) { InstalledMetrics() = metrics; }
+void TextMetrics::Install(const TextMetrics* metrics) {
+  Engine* e = Engine::CurrentOrNull();
+  if (e) {
+    e->System<InstalledMetrics>().metrics = metrics;
+  } else if (metrics) {
+    Log::Warning("ui", "text metrics installed without an engine are ignored");
+  }
+}
 
 TextLayout Text::LayoutAt(int size, Rect area) const {
   const TextMetrics& m = TextMetrics::Current();

@@ -36,7 +36,7 @@ class TextMetrics {
 
   /// The metrics in use (the built-in approximation unless one was installed).
   [[nodiscard]] static const TextMetrics& Current();
-  /// Installs metrics (not owned; null goes back to the built-in ones).
+  /// Installs metrics in the current engine (not owned; null goes back to the built-in ones).
   static void Install(const TextMetrics* metrics);
 };
 

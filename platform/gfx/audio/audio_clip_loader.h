@@ -21,7 +21,8 @@ class AudioClip;
 [[nodiscard]] std::shared_ptr<AudioClip> LoadOggFromMemory(const uint8_t* data, size_t size, const std::string& name);
 /// Reads a clip below the assets folder, e.g. "sounds/coin-pickup.wav".
 [[nodiscard]] std::shared_ptr<AudioClip> LoadAudioAsset(const std::string& relativePath);
-/// Lets AudioClip::Load (and so AudioSource clip paths in scenes) read OGG files too; idempotent.
+/// Lets AudioClip::Load (and so AudioSource clip paths in scenes) read OGG files too, in the
+/// current engine; idempotent.
 void RegisterOggClipReader();
 
 }  // namespace engine

@@ -364,11 +364,12 @@ gfx::MeshProgram& Renderer::Impl::ProgramFor(MeshProgramKind kind) { return prog
 
 void Renderer::Impl::SetPassUniforms(gfx::MeshProgram& p) {
   if (p.passStamp == passStamp) return;
+  const RenderSettingsValues& settings = RenderSettings::Read();
   glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
   glUniform3f(p.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
   if (p.lit) {
     if (lightsStamp != passStamp) GatherLights();
-    Color a = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+    Color a = settings.ambientLight * settings.ambientIntensity;
     glUniform3f(p.ambient, a.r, a.g, a.b);
     glUniform1i(p.lightCount, lights.count);
     if (lights.count > 0) {
@@ -380,10 +381,10 @@ void Renderer::Impl::SetPassUniforms(gfx::MeshProgram& p) {
     p.lightMaskValue = -1;
   }
   if (p.fogged) {
-    glUniform1i(p.fogMode, RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
-    Color f = RenderSettings::fogColor;
+    glUniform1i(p.fogMode, settings.fog ? static_cast<int>(settings.fogMode) : 0);
+    Color f = settings.fogColor;
     glUniform3f(p.fogColor, f.r, f.g, f.b);
-    glUniform3f(p.fogParams, RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+    glUniform3f(p.fogParams, settings.fogDensity, settings.fogStartDistance, settings.fogEndDistance);
   }
   p.passStamp = passStamp;
 }
@@ -623,7 +624,7 @@ void Renderer::RenderCamera(Camera& camera) {
   r.cull = CullMode::Back;
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox: {
-      const Material* sky = RenderSettings::skybox.get();
+      const Material* sky = RenderSettings::skybox().get();
       if (sky && sky->shader() && sky->shader()->name == "Skybox/Equirect") {
         Clear(false, true);
         DrawSkybox(*sky);

@@ -1,6 +1,7 @@
 // FontTextMetrics: the UI model's TextMetrics answered by a real Font, so Text::Layout()
 // wraps, aligns, truncates and best-fits with the advances, kerning and line height the
-// text is drawn with. InstallDefault puts one for the default font into the UI model.
+// text is drawn with. InstallDefault puts one for the default font into the UI model of the
+// current engine, which owns it.
 #pragma once
 #include <memory>
 
@@ -23,9 +24,9 @@ class FontTextMetrics final : public TextMetrics {
   /// Installs metrics of Font::Default() into the UI model; false (the built-in
   /// approximation stays, a warning is logged) when there is no default font.
   static bool InstallDefault();
-  /// Goes back to the UI model's built-in metrics.
+  /// Goes back to the UI model's built-in metrics in the current engine.
   static void Uninstall();
-  /// The metrics InstallDefault installed, or null.
+  /// The metrics InstallDefault installed in the current engine, or null.
   [[nodiscard]] static const FontTextMetrics* Installed();
 
  private:

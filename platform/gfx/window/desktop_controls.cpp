@@ -1,12 +1,14 @@
 #include "platform/gfx/window/desktop_controls.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/json_read.h"
+#include "platform/engine/io/text_excerpt.h"
 
 namespace engine {
 namespace {
@@ -44,7 +46,10 @@ struct Reader {
     return true;
   }
 
-  static std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+  // Keys may come from the file (unknown ones): excerpted, so a huge or binary key stays short and printable.
+  static std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? Excerpt(key, 40) : path + "." + Excerpt(key, 40);
+  }
 
   bool Key(const Json& value, const std::string& path, KeyCode& out) {
     if (!value.is_string()) return Fail(path, "must be a key name");
@@ -54,7 +59,7 @@ struct Reader {
       return true;
     }
     KeyCode code = KeyCode::None;
-    if (!KeyCodeFromName(name, code)) return Fail(path, "names no key: \"" + name + "\"");
+    if (!KeyCodeFromName(name, code)) return Fail(path, "names no key: \"" + Excerpt(name, 40) + "\"");
     out = code;
     return true;
   }
@@ -168,11 +173,12 @@ const char* GamepadAxisName(GamepadAxis axis) {
 }
 
 bool DesktopControls::LoadFromString(std::string_view text, std::string_view sourceName, DesktopControls& out) {
-  Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+  Json root;
+  std::string why;
   Reader reader{sourceName, {}};
   DesktopControls parsed;
-  if (root.is_discarded()) {
-    reader.error = std::string(sourceName) + ": not valid JSON";
+  if (!ParseJson(text, root, why)) {
+    reader.error = std::string(sourceName) + ": " + why;
   } else if (reader.Read(root, parsed)) {
     out = std::move(parsed);
     return true;
@@ -182,14 +188,12 @@ bool DesktopControls::LoadFromString(std::string_view text, std::string_view sou
 }
 
 bool DesktopControls::LoadFromFile(const std::string& path, DesktopControls& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error(TAG, "Desktop controls " + path + ": cannot be read");
+  FileReadResult file = ReadRegularFile(path);
+  if (!file.ok()) {
+    Log::Error(TAG, "Desktop controls " + file.error);
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return LoadFromString(ss.str(), path, out);
+  return LoadFromString(file.bytes, path, out);
 }
 
 std::string DesktopControls::DefaultPath() { return Paths::Join(Paths::AssetsFolder(), "input/desktop-controls.json"); }

@@ -75,7 +75,8 @@ struct DesktopControls {
   KeyCode fullScreenKey = KeyCode::F11;
   GamepadControls gamepad;
 
-  /// Reads `path`; false (and `out` untouched) on any error, which is logged.
+  /// Reads `path` (a regular file of at most 16 MiB, nested at most 128 levels); false (and
+  /// `out` untouched) on any error, which is logged with its cause.
   [[nodiscard]] static bool LoadFromFile(const std::string& path, DesktopControls& out);
   /// Reads JSON text; `sourceName` names it in error messages.
   [[nodiscard]] static bool LoadFromString(std::string_view text, std::string_view sourceName, DesktopControls& out);

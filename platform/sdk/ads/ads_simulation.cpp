@@ -1,11 +1,13 @@
 #include "platform/sdk/ads/ads_simulation.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "platform/engine/core/paths.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/json_read.h"
+#include "platform/engine/io/text_excerpt.h"
 
 namespace sdk::ads {
 namespace {
@@ -44,7 +46,8 @@ bool ReadRange(const json& j, const std::string& path, double hi, SimRange& out,
 bool CheckKeys(const json& j, const std::string& path, const std::set<std::string>& known, std::string& error) {
   if (!j.is_object()) return error = (path.empty() ? std::string("the document") : path) + ": an object is expected", false;
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (!known.count(it.key())) return error = (path.empty() ? "" : path + ".") + it.key() + ": unknown key", false;
+    if (!known.count(it.key()))
+      return error = (path.empty() ? "" : path + ".") + engine::Excerpt(it.key(), 40) + ": unknown key", false;
   return true;
 }
 
@@ -65,7 +68,7 @@ bool ReadNetwork(const json& j, const std::string& path, SimNetwork& n, std::str
       std::string v = f[i].get<std::string>();
       if (v == "interstitial") n.interstitial = true;
       else if (v == "rewarded") n.rewarded = true;
-      else return error = p + ": \"" + v + "\" is not a format (interstitial, rewarded)", false;
+      else return error = p + ": \"" + engine::Excerpt(v, 40) + "\" is not a format (interstitial, rewarded)", false;
     }
   }
   constexpr double DAY = 86400;
@@ -103,8 +106,10 @@ AdsSimulation DefaultAdsSimulation() {
 }
 
 bool ParseAdsSimulation(const std::string& jsonText, AdsSimulation& out, std::string& error) {
-  json j = json::parse(jsonText, nullptr, false, true);
-  if (j.is_discarded()) return error = "not valid JSON", false;
+  json j;
+  engine::JsonReadOptions options;
+  options.allowComments = true;
+  if (!engine::ParseJson(jsonText, j, error, options)) return false;
   static const std::set<std::string> KNOWN = {"initLatency", "consentFlowUserGeography", "countryCode",
                                               "consentFlowTime", "consentFlowFails", "networks"};
   if (!CheckKeys(j, "", KNOWN, error)) return false;
@@ -144,12 +149,10 @@ bool ParseAdsSimulation(const std::string& jsonText, AdsSimulation& out, std::st
 }
 
 bool LoadAdsSimulationFile(const std::string& path, AdsSimulation& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return error = path + ": cannot be read", false;
-  std::stringstream text;
-  text << in.rdbuf();
+  engine::FileReadResult file = engine::ReadRegularFile(path);
+  if (!file.ok()) return error = file.error, false;
   std::string why;
-  if (!ParseAdsSimulation(text.str(), out, why)) return error = path + ": " + why, false;
+  if (!ParseAdsSimulation(file.bytes, out, why)) return error = path + ": " + why, false;
   return true;
 }
 

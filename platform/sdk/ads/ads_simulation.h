@@ -47,7 +47,8 @@ struct AdsSimulation {
 /// Parses simulation JSON; false with `error` set (and `out` untouched) when it is not valid.
 bool ParseAdsSimulation(const std::string& jsonText, AdsSimulation& out, std::string& error);
 
-/// Reads and parses a simulation file; false with `error` set when it cannot.
+/// Reads and parses a simulation file (a regular file of at most 16 MiB, nested at most 128
+/// levels); false with `error` set when it cannot.
 bool LoadAdsSimulationFile(const std::string& path, AdsSimulation& out, std::string& error);
 
 /// Path of the packaged simulation below the assets folder ("ads/ads-simulation.json").

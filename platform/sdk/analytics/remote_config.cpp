@@ -1,20 +1,20 @@
 #include "platform/sdk/analytics/remote_config.h"
 
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/json_read.h"
 #include "platform/net/http_client.h"
 
 namespace sdk::remote_config {
 namespace {
 
 constexpr const char* TAG = "remoteconfig";
-constexpr std::streamoff MAXIMUM_FILE_BYTES = 16 << 20;
+constexpr size_t MAXIMUM_FILE_BYTES = 16u << 20;
 
 RemoteConfig*& DefaultSlot() {
   static RemoteConfig* instance = nullptr;
@@ -32,12 +32,14 @@ bool IsUrl(const std::string& source) {
   return starts("http://") || starts("https://");
 }
 
-// Parses the document into key -> text; false with the reason when it is not one.
+// Parses the document into key -> text; false with the reason when it is not one. The
+// nesting limit comes first: values are turned back into text by the library's recursive dump.
 bool ParseDocument(const std::string& text, std::map<std::string, std::string>& out, std::string& error) {
   using Json = nlohmann::json;
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = "the document is not valid JSON";
+  Json doc;
+  std::string why;
+  if (!engine::ParseJson(text, doc, why)) {
+    error = "the document is refused: " + why;
     return false;
   }
   if (!doc.is_object()) {
@@ -210,21 +212,12 @@ void RemoteConfig::Pump() {
     s.Complete(false, {}, "no remote configuration source is set", true);
     return;
   }
-  std::ifstream in(s.fetchingSource, std::ios::binary);
-  if (!in) {
-    s.Complete(false, {}, "cannot read " + s.fetchingSource);
+  engine::FileReadResult file = engine::ReadRegularFile(s.fetchingSource, MAXIMUM_FILE_BYTES);
+  if (!file.ok()) {
+    s.Complete(false, {}, file.error);
     return;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > MAXIMUM_FILE_BYTES) {
-    s.Complete(false, {}, s.fetchingSource + " is not a readable document of at most 16 MiB");
-    return;
-  }
-  in.seekg(0);
-  std::ostringstream text;
-  text << in.rdbuf();
-  s.Complete(true, text.str(), {});
+  s.Complete(true, file.bytes, {});
 }
 
 }  // namespace sdk::remote_config

@@ -7,7 +7,9 @@
 // defaults answer for keys no fetch delivered.
 // The document is either a flat object {"key": value, ...} or {"entries": {...}}; strings are
 // taken as they are, other values by their JSON text (true, 12, 0.5).
-// Limits: main thread only; one fetch at a time (a second request joins the running one).
+// Limits: main thread only; one fetch at a time (a second request joins the running one); a
+// file source must be a regular file of at most 16 MiB (pipes and devices are refused, never
+// waited on); a document nested deeper than 128 arrays or objects is refused.
 // Depends on: engine core (log, engine), engine net; nlohmann-json inside the source only.
 #pragma once
 #include <functional>

@@ -71,17 +71,10 @@ class AdsTest : public FrameworkTest {
 
   void SetUp() override {
     FrameworkTest::SetUp();
-    Veyra::MaxAdsProvider::ResetProcessState();
-    Veyra::Ads::isAdInterstitialActive = false;
     Veyra::RegisterAdsComponents();
     sdk::ads::MediationSdk::SetSeed(99);
     simulation.initLatency = 0.5;
     simulation.networks = {Network("SimNet", 1.0, 0.5)};
-  }
-  void TearDown() override {
-    FrameworkTest::TearDown();
-    Veyra::MaxAdsProvider::ResetProcessState();
-    Veyra::Ads::isAdInterstitialActive = false;
   }
 
   /// A network of the simulation with a fixed latency and revenue.

@@ -3,6 +3,9 @@
 
 #include "framework/core/framework_options.h"
 #include "framework/core/framework_start.h"
+#include <filesystem>
+
+#include "tests/framework/core/fifo_guard.h"
 #include "tests/framework/core/framework_test_env.h"
 
 namespace veyra_test {
@@ -90,6 +93,7 @@ TEST_F(DumpSettingsTest, ListsVariablesWithTheirLayerTheGroupAndTheProfileAfterA
 }
 
 TEST_F(DumpSettingsTest, OptionsThatCannotBeAppliedAreReported) {
+  std::string error;
   struct Case {
     Veyra::FrameworkOptions options;
     const char* error;
@@ -112,15 +116,44 @@ TEST_F(DumpSettingsTest, OptionsThatCannotBeAppliedAreReported) {
     o.adsConfig = data.File("absent-ads.json");
     cases.push_back({o, "the ad simulation"});
   }
+  // Every file option is checked before the run: a missing file, a folder, a pipe or a
+  // device is refused at once with its cause (a URL is fetched at start-up instead).
+  std::filesystem::create_directory(data.File("folder"));
+  FifoGuard fifo(data.File("pipe"));
+  ASSERT_TRUE(fifo.ok());
+  using Field = std::string Veyra::FrameworkOptions::*;
+  const struct {
+    Field field;
+    const char* what;
+  } fileOptions[] = {{&Veyra::FrameworkOptions::coreSettingsFile, "settings file"},
+                     {&Veyra::FrameworkOptions::remoteConfig, "remote configuration"},
+                     {&Veyra::FrameworkOptions::adsConfig, "ad simulation"}};
+  const struct {
+    std::string path;
+    const char* cause;
+  } badFiles[] = {{data.File("absent"), "does not exist"},
+                  {data.File("folder"), "is a folder"},
+                  {fifo.path(), "is a pipe (FIFO)"},
+                  {"/dev/null", "is a device"}};
+  for (const auto& option : fileOptions)
+    for (const auto& file : badFiles) {
+      Veyra::FrameworkOptions o;
+      o.*option.field = file.path;
+      cases.push_back({o, file.cause});
+      cases.push_back({o, option.what});
+    }
   for (const Case& c : cases) {
     Veyra::CoreSettings::Reset();
     std::string error;
-    EXPECT_FALSE(Veyra::ApplyFrameworkOptions(c.options, error));
+    EXPECT_FALSE(Veyra::ApplyFrameworkOptions(c.options, error)) << c.error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+  Veyra::FrameworkOptions url;
+  url.remoteConfig = "HTTP://127.0.0.1:9/remote.json";
+  ASSERT_TRUE(Veyra::ApplyFrameworkOptions(url, error)) << error;
+  EXPECT_EQ(sdk::remote_config::RemoteConfig::Default().Source(), url.remoteConfig);
   Veyra::FrameworkOptions tv;
   tv.deviceKind = "tv";
-  std::string error;
   ASSERT_TRUE(Veyra::ApplyFrameworkOptions(tv, error));
   EXPECT_EQ(Veyra::Settings::GetDeviceTypeHelper(), Veyra::DeviceType::TV);
   Veyra::FrameworkOptions desktop;

@@ -16,6 +16,7 @@
 #include "framework/core/notifications.h"
 #include "framework/core/orrery.h"
 #include "framework/core/pq.h"
+#include "framework/core/process_state.h"
 #include "framework/core/services_components.h"
 #include "framework/core/settings.h"
 #include "framework/core/vy_api.h"
@@ -36,18 +37,10 @@
 
 namespace veyra_test {
 
-/// Forgets every process-wide value the framework keeps, as a new process would.
+/// Forgets every process-wide value the framework keeps, and the outside-service stand-ins
+/// and system facts it configures, as a new process would.
 inline void ResetFrameworkProcessState() {
-  Veyra::VyApi::ResetProcessState();
-  Veyra::Settings::ResetProcessState();
-  Veyra::CoreSettings::Reset();
-  Veyra::ABHelper::_abId.clear();
-  Veyra::Orrery::ResetProcessState();
-  Veyra::PQ::_instance = nullptr;
-  Veyra::Notifications::ResetForTests();
-  VY::Privacy::Behaviours::PrivacyConsentManager::ResetProcessState();
-  Veyra::Internal::FrameworkHttp::Use(nullptr);
-  Veyra::UiMode::SetCurrentModeType(Veyra::UiModeType::Normal);
+  Veyra::ResetProcessState();
   sdk::analytics::AnalyticsPlatform::ResetDefault();
   sdk::remote_config::RemoteConfig::ResetDefault();
   sdk::ads::MediationSdk::Reset();

@@ -2,6 +2,8 @@
 // "tq: " lines, and creating the queue on the root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/framework/core/framework_test_env.h"
 
 namespace veyra_test {
@@ -161,12 +163,61 @@ TEST_F(PQTest, MaxWaitTurnsIntoTheNoLimitMarkerAtMinusOne) {
   EXPECT_EQ((++it)->timeOut, Veyra::PQTask::NO_LIMIT);
 }
 
+// A running job whose routine the engine stops still ends: its end callback runs once, the
+// running count drops, and the queue goes on with later jobs (the runner restarts on enable).
+TEST_F(PQTest, AStoppedJobStillEndsAndLaterJobsStart) {
+  enum class Stop { SwitchOffAndOn, DisableAndEnableTheComponent };
+  for (Stop how : {Stop::SwitchOffAndOn, Stop::DisableAndEnableTheComponent}) {
+    SCOPED_TRACE(how == Stop::SwitchOffAndOn ? "object switched off and on" : "component disabled and enabled");
+    events.clear();
+    bool hold = false, go = true;
+    int ends = 0;
+    PQ::AddTask("held", Job("held", &hold), TaskPriority::Medium, nullptr, [&] { ++ends; }, -1);
+    PassStartDelay();
+    ASSERT_EQ(queue->RunningCount(), 1);
+    if (how == Stop::SwitchOffAndOn) {
+      queue->gameObject()->SetActive(false);
+      EXPECT_EQ(ends, 1) << "the stopped job's end callback runs";
+      EXPECT_EQ(queue->RunningCount(), 0);
+      EXPECT_TRUE(LogHas("W [veyra] tq: ExecuteTask (held) was stopped before its end"));
+      EXPECT_TRUE(LogHas("I [veyra] tq: end ExecuteTask (held)"));
+      queue->gameObject()->SetActive(true);
+    } else {
+      // Disabling a component leaves its routines running: the job goes on, one runner stays.
+      queue->set_enabled(false);
+      queue->set_enabled(true);
+      EXPECT_EQ(queue->RunningCount(), 1);
+      hold = true;
+    }
+    PQ::AddTask("next", Job("next", &go), TaskPriority::Medium, nullptr, nullptr, -1);
+    engine->RunFor(1);
+    EXPECT_EQ(ends, 1) << "exactly once";
+    EXPECT_EQ(queue->RunningCount(), 0);
+    EXPECT_FALSE(PQ::HasTask("next")) << "a later job started";
+    EXPECT_EQ(events.back(), "end next");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "start next"), 1) << "one runner, one start";
+  }
+}
+
+TEST_F(PQTest, AJobStoppedByDestroyingTheQueueEndsOnce) {
+  bool hold = false;
+  std::vector<std::string> calls;
+  PQ::AddTask(
+      "held", Job("held", &hold), TaskPriority::Medium, [&] { calls.push_back("start"); },
+      [&] { calls.push_back("end running=" + std::to_string(queue->RunningCount())); });
+  PassStartDelay();
+  engine::Object::Destroy(queue->gameObject());
+  engine->Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"start", "end running=1"})) << "onEnd before the count drops, as for a job run out";
+  EXPECT_EQ(PQ::_instance, nullptr);
+}
+
 class PQWithoutQueueTest : public FrameworkTest {
  protected:
   std::vector<std::string> events;
 };
 
-TEST_F(PQWithoutQueueTest, AddingCreatesTheQueueOnTheRootAndWithoutARootDropsTheJob) {
+TEST_F(PQWithoutQueueTest, AddingCreatesTheQueueOnTheRootAndWithoutARootReportsTheDroppedJob) {
   EXPECT_FALSE(PQ::HasTask("x")) << "no queue: nothing is queued";
   PQ::SetActive(false);
   EXPECT_FALSE(LogHas("tq: PQ active")) << "no queue: nothing to switch";
@@ -174,14 +225,19 @@ TEST_F(PQWithoutQueueTest, AddingCreatesTheQueueOnTheRootAndWithoutARootDropsThe
     events.push_back("ran");
     co_return;
   };
-  PQ::AddTask("x", orphan());
+  int starts = 0, ends = 0;
+  EXPECT_FALSE(PQ::AddTask("x", orphan(), TaskPriority::Medium, [&] { ++starts; }, [&] { ++ends; }));
   EXPECT_FALSE(PQ::HasTask("x"));
+  EXPECT_EQ(starts, 0) << "the job never started";
+  EXPECT_EQ(ends, 1) << "its end is reported at once";
+  EXPECT_TRUE(LogHas("E [veyra] tq: no queue for ExecuteTask (x): there is no framework root; the job is dropped"));
 
   UseSettings(SettingsJson());
   Veyra::VyApi* root = MakeRoot();
   ASSERT_NE(root->GetComponent<PQ>(), nullptr) << "the root adds its queue when it wakes";
   EXPECT_EQ(PQ::_instance, root->GetComponent<PQ>());
-  PQ::AddTask("y", orphan());
+  EXPECT_TRUE(PQ::AddTask("y", orphan()));
+  EXPECT_FALSE(PQ::AddTask("y", orphan())) << "a queued id is not queued twice";
   EXPECT_TRUE(PQ::HasTask("y"));
   engine->RunFor(1);
   EXPECT_EQ(events, std::vector<std::string>{"ran"});

@@ -2,10 +2,12 @@
 // keys, build flags, device type, and reading the settings asset.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "framework/core/vy_settings.h"
+#include "tests/framework/core/fifo_guard.h"
 #include "tests/framework/core/framework_test_env.h"
 
 namespace veyra_test {
@@ -280,6 +282,51 @@ TEST_F(SettingsTest, BadEntriesAreWarnedAboutAndTheRestStillLoads) {
 
   EXPECT_EQ(Veyra::CoreSettings::Parse("[1, 2]", "list.json"), nullptr);
   EXPECT_TRUE(LogHas("E [veyra] list.json: not a JSON object"));
+
+  auto topLevel = Veyra::CoreSettings::Parse(SettingsJson("", R"("apVersion": "2.0")"), "top.json");
+  ASSERT_NE(topLevel, nullptr) << "an unknown key at the top is a warning too";
+  EXPECT_TRUE(LogHas("W [veyra] top.json.apVersion: unknown settings key; ignored"));
+  EXPECT_EQ(topLevel->appVersion, "1.0");
+}
+
+// Text that is no usable asset, and paths that are no readable file: refused with the real
+// cause, at once (no block on a pipe, no reading a device without end).
+TEST_F(SettingsTest, UnusableAssetsAreRefusedNamingTheCause) {
+  const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+  struct TextCase {
+    std::string text;
+    const char* cause;
+  } texts[] = {
+      {R"({ "buildProfiles": )" + deep + " }", "nested deeper than 128"},
+      {R"({ "appVersion": 1e400 })", "1e400"},
+      {R"({ "appVersion": "1.0", )", "syntax error"},
+  };
+  for (const TextCase& c : texts) {
+    engine::Log::ClearCapture();
+    EXPECT_EQ(Veyra::CoreSettings::Parse(c.text, "bad.json"), nullptr) << c.cause;
+    EXPECT_TRUE(LogHas(std::string("E [veyra] bad.json: ")) && LogHas(c.cause)) << c.cause;
+  }
+
+  std::filesystem::create_directory(data.File("folder.json"));
+  engine::testing::WriteFile(data.File("deep.json"), R"({ "buildProfiles": )" + deep + " }");
+  FifoGuard fifo(data.File("pipe.json"));
+  ASSERT_TRUE(fifo.ok());
+  struct FileCase {
+    std::string path;
+    const char* cause;
+  } files[] = {
+      {data.File("folder.json"), "is a folder, not a regular file"},
+      {fifo.path(), "is a pipe (FIFO), not a regular file"},
+      {"/dev/null", "is a device, not a regular file"},  // a regressed reader finds it empty, not endless
+      {data.File("absent.json"), "does not exist"},
+      {data.File("deep.json"), "nested deeper than 128"},
+  };
+  for (const FileCase& c : files) {
+    Veyra::CoreSettings::Reset();
+    Veyra::CoreSettings::UseFile(c.path);
+    EXPECT_EQ(Veyra::CoreSettings::Load(), nullptr) << c.path;
+    EXPECT_NE(Veyra::CoreSettings::LoadError().find(c.cause), std::string::npos) << Veyra::CoreSettings::LoadError();
+  }
 }
 
 TEST_F(SettingsTest, TheProfileCanBeChosenByNameIgnoringCase) {

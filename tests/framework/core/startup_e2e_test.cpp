@@ -65,7 +65,7 @@ class StartupE2ETest : public FrameworkTest {
     engine::testing::WriteFile(data.File("core.json"), settingsText);
     options.coreSettingsFile = data.File("core.json");
     std::string error;
-    ASSERT_TRUE(Veyra::StartFramework(options, error)) << error;
+    ASSERT_EQ(Veyra::StartFramework(options, error), Veyra::FrameworkStart::Started) << error;
     WatchInitComplete();
     ASSERT_TRUE(RunUntilStarted(maxSeconds));
     engine->RunFor(1);  // the ready action's scene load
@@ -182,21 +182,20 @@ TEST_F(StartupE2ETest, SessionCountersAcrossThreeRunsWithAVersionChange) {
   }
 }
 
-TEST_F(StartupE2ETest, AStartUpThatNeverInitialisesEndsAfterTheBudgetAndStillMovesOn) {
+TEST_F(StartupE2ETest, ASettingsAssetWithoutAProfileEndsTheStartUpAtOnceAndMovesOn) {
   settingsText = R"({ "appVersion": "1.0", "buildProfiles": [ {"name": "orphan"} ] })";
   Start({});
-  EXPECT_EQ(completedWith_, std::vector<bool>{false});
-  EXPECT_GE(completedAt_, 21.8);
-  EXPECT_LT(completedAt_, 22.5);
-  EXPECT_EQ(engine->ActiveScene()->name, "Start") << "the ready action runs after the budget";
+  EXPECT_EQ(completedWith_, std::vector<bool>{false}) << "initialisation cannot finish without a profile";
+  EXPECT_LT(completedAt_, 3.0) << "the start-up does not sit out its budget";
+  EXPECT_EQ(engine->ActiveScene()->name, "Start") << "the ready action runs";
   const std::string log = LogFile();
   EXPECT_NE(log.find("E [veyra] No BuildProfile is set!"), std::string::npos);
-  EXPECT_EQ(log.find("init done"), std::string::npos);
+  EXPECT_EQ(log.find("InitAfterSettings"), std::string::npos) << "the services are not made";
 }
 
 TEST_F(StartupE2ETest, ThePackagedBootSceneAndSettingsStartTheDesktopProfile) {
   std::string error;
-  ASSERT_TRUE(Veyra::StartFramework({}, error)) << error;
+  ASSERT_EQ(Veyra::StartFramework({}, error), Veyra::FrameworkStart::Started) << error;
   WatchInitComplete();
   ASSERT_TRUE(RunUntilStarted());
   engine->RunFor(1);

@@ -2,6 +2,8 @@
 // the start-up waits, the children and their order, the ready action, and the root's queries.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "framework/ads/ads.h"
 #include "framework/core/analytics.h"
 #include "framework/core/startup_ui.h"
@@ -40,6 +42,12 @@ class RecordingStartupUI : public Veyra::StartupUI {
 
 class VyApiTest : public FrameworkTest {
  protected:
+  /// With the analytics platform ready, initialisation waits for remote configuration; the
+  /// settings' fetch routine is stopped before it can answer, so it never completes.
+  void LoseTheRemoteConfigAnswer() {
+    VyApi::OnOverrideOnlineSettings.Add([](Veyra::Settings* settings) { settings->StopAllCoroutines(); });
+    sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
+  }
   /// One run: the settings with `version`, a root, start-up to its end.
   void RunOnce(const std::string& version) {
     UseSettings(R"({ "appVersion": ")" + version + R"(", "currentBuildProfile": "t", "buildProfiles": [ {"name": "t"} ] })");
@@ -77,6 +85,21 @@ TEST_F(VyApiTest, SessionCountersAcrossThreeRunsWithAVersionChange) {
   // Written to the preferences file, not only kept in memory.
   const std::string file = engine::testing::ReadFile(data.File("prefs.json"));
   EXPECT_NE(file.find("[veyra].updates"), std::string::npos);
+}
+
+TEST_F(VyApiTest, CountersAtTheLargestIntStayThere) {
+  constexpr int MAX = std::numeric_limits<int>::max();
+  engine::PlayerPrefs::SetInt(VyApi::C_BOOTS, MAX);
+  engine::PlayerPrefs::SetInt(VyApi::C_UPDATES, MAX);
+  engine::PlayerPrefs::SetString(VyApi::C_LAST_VERSION, "0.9");
+  Restart();
+  RunOnce("1.0");
+  EXPECT_TRUE(VyApi::IsUpdateSession());
+  EXPECT_EQ(VyApi::GetBootCount(), MAX);
+  EXPECT_EQ(VyApi::GetUpdateCount(), MAX);
+  EXPECT_FALSE(VyApi::IsFirstSession());
+  const std::string file = engine::testing::ReadFile(data.File("prefs.json"));
+  EXPECT_EQ(file.find("-2147483648"), std::string::npos) << file;
 }
 
 TEST_F(VyApiTest, ANewUserIdIsSecondsXMiddleXLast) {
@@ -123,11 +146,11 @@ TEST_F(VyApiTest, AnAccessorInTheFirstFrameInitialisesAtOnceAndTheStagedRoutineS
 }
 
 TEST_F(VyApiTest, AStartUpThatNeverInitialisesEndsAfterTheBudgetWithFalse) {
-  UseSettings(R"({ "appVersion": "1.0", "buildProfiles": [ {"name": "t"} ] })");  // no current profile
+  UseSettings(SettingsJson());
   WatchInitComplete();
   MakeRoot();
+  LoseTheRemoteConfigAnswer();
   ASSERT_TRUE(RunUntilStarted(60));
-  EXPECT_TRUE(LogHas("E [veyra] No BuildProfile is set!"));
   EXPECT_EQ(completedWith_, std::vector<bool>{false});
   EXPECT_FALSE(VyApi::IsInitDone());
   // 21 one-second waits and 0.8 s, after the dependency check, the fetch step and two frame ends.
@@ -139,13 +162,47 @@ TEST_F(VyApiTest, AStartUpThatNeverInitialisesEndsAfterTheBudgetWithFalse) {
 }
 
 TEST_F(VyApiTest, TheBudgetIsMaxTimeoutPlusOneStepsWhateverItIsSetTo) {
-  UseSettings(R"({ "appVersion": "1.0", "buildProfiles": [] })");
+  UseSettings(SettingsJson());
   WatchInitComplete();
   MakeRoot([](VyApi& api) { api.maxTimeout = 3; });
+  LoseTheRemoteConfigAnswer();
   ASSERT_TRUE(RunUntilStarted(60));
   EXPECT_EQ(completedWith_, std::vector<bool>{false});
   EXPECT_GE(completedAt_, 4.8);
   EXPECT_LT(completedAt_, 5.5);
+}
+
+// Without the asset or its profile nothing will fetch remote configuration, so the services
+// start at once on the defaults (the error logged) instead of the start-up sitting out its budget.
+TEST_F(VyApiTest, AMissingSettingsAssetOrProfileIsLoggedAndStartUpGoesOnAtOnce) {
+  struct Case {
+    const char* name;
+    const char* asset;  // null: no file at all
+    const char* error;
+  } cases[] = {
+      {"no asset", nullptr, "E [veyra] CoreSettings NOT found!"},
+      {"no current profile", R"({ "appVersion": "1.0", "buildProfiles": [ {"name": "t"} ] })", "E [veyra] No BuildProfile is set!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    if (c.asset) UseSettings(c.asset);
+    else Veyra::CoreSettings::UseFile(data.File("absent.json"));
+    WatchInitComplete();
+    MakeRoot();
+    ASSERT_TRUE(RunUntilStarted(60));
+    EXPECT_TRUE(LogHas(c.error));
+    EXPECT_EQ(completedWith_, std::vector<bool>{false}) << "initialisation did not finish";
+    EXPECT_LT(completedAt_, 3.0) << "no budget sat out waiting for what cannot come";
+    ASSERT_NE(VyApi::Settings(), nullptr);
+    EXPECT_EQ(VyApi::Settings()->BuildProfile(), nullptr) << "every query falls back to its no-profile answer";
+    EXPECT_FALSE(VyApi::Settings()->HasBuildFlag("DEBUG"));
+    EXPECT_FALSE(VyApi::initDone);
+    EXPECT_EQ(VyApi::Ads(), nullptr) << "no services without settings";
+    EXPECT_EQ(VyApi::VR(), nullptr);
+    engine->RunFor(5);
+    EXPECT_EQ(completedWith_.size(), 1u);
+  }
 }
 
 // The consent and ad waits: with the user not to be asked, the root waits for the slow ad

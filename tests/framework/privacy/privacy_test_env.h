@@ -28,12 +28,7 @@ class PrivacyTest : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     Veyra::RegisterPrivacyComponents();
-    VY::Privacy::API::vyPrivacy::OnConsentChanged.Clear();
     VY::Privacy::API::vyPrivacy::OnConsentChanged.Add([this](const std::string& topic) { changes.push_back(topic); });
-  }
-  void TearDown() override {
-    VY::Privacy::API::vyPrivacy::OnConsentChanged.Clear();
-    FrameworkTest::TearDown();
   }
 
   /// Starts the ad SDK stand-in with users placed in `geography`, and waits until it is up.

@@ -29,7 +29,6 @@ class ServicesTest : public FrameworkTest {
   static void ResetServices() {
     sdk::notifications::LocalNotifications::ResetDefault();
     sdk::play::SocialPlatform::ResetDefault();
-    VY::Internal::InternalUtil::ResetForTests();
   }
 
   /// Starts a real root over a settings asset whose profile has `profileFields`, and runs

@@ -7,6 +7,8 @@
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
+#include "tests/support/bad_input.h"
+#include "tests/support/temp_folder.h"
 
 using engine::InputAxisType;
 using engine::InputConfig;
@@ -119,7 +121,8 @@ TEST_F(InputConfigTest, BadFilesNameTheFileAndTheKeyAndLeaveTheOutputAlone) {
       {R"({"axis": []})", R"(unknown key "axis")"},
       {R"({"axes": {}})", R"(key "axes" must be an array)"},
       {R"([1, 2])", "the top level must be an object"},
-      {R"({"axes": [)", "not valid JSON"},
+      {R"({"axes": [)", "cfg/bad.json: parse error at line 1, column 11: syntax error"},
+      {R"({"axes": [{"name": "X", "gravity": 1e400}]})", "cfg/bad.json: number overflow parsing '1e400'"},
   };
   for (const Case& c : cases) {
     Log::ClearCapture();
@@ -137,9 +140,35 @@ TEST_F(InputConfigTest, MissingFileFailsAndInputKeepsItsConfiguration) {
   ASSERT_TRUE(input.LoadConfig(DefaultConfigPath()));
   size_t entries = input.Config().axes.size();
   EXPECT_FALSE(input.LoadConfig("/nonexistent/input-config.json"));
-  EXPECT_TRUE(Log::CapturedContains("/nonexistent/input-config.json: cannot be read", engine::LogLevel::Error));
+  EXPECT_TRUE(Log::CapturedContains("'/nonexistent/input-config.json' does not exist", engine::LogLevel::Error));
   EXPECT_EQ(input.Config().axes.size(), entries);
   EXPECT_TRUE(input.State().HasAxis("Horizontal"));
+}
+
+TEST_F(InputConfigTest, SpecialFilesDeepNestingAndLongTextAreRefusedWithTheirCause) {
+  engine::testing::TempFolder dir;
+  engine::testing::SpecialFiles special(dir.Path());
+  ASSERT_TRUE(special.Made());
+  engine::testing::WriteFile(dir.File("deep.json"), R"({"axes": )" + std::string(20000, '[') + std::string(20000, ']') + "}");
+  engine::testing::WriteFile(dir.File("long.json"), R"({"axes": [{"name": "\u001b[2J)" + std::string(1 << 20, 'n') +
+                                                        R"(", "positve": "a"}]})");
+  engine::testing::WriteFile(dir.File("key.json"), R"({"axes": [{"name": "X", "\u0007)" + std::string(1 << 20, 'k') +
+                                                       R"(": 1}]})");
+  std::vector<engine::testing::SpecialFile> cases = special.All();
+  cases.push_back({dir.File("deep.json"), "deep.json: nested deeper than 128 levels"});
+  cases.push_back({dir.File("long.json"), R"(long.json: axes[0] "\x1b[2Jnnnn)"});
+  cases.push_back({dir.File("key.json"), R"(key.json: axes[0] "X": unknown key "\x07kkkk)"});
+  for (const auto& c : cases) {
+    Log::ClearCapture();
+    InputConfig config;
+    config.axes.resize(2);
+    EXPECT_FALSE(InputConfig::LoadFromFile(c.path, config)) << c.path;
+    EXPECT_EQ(config.axes.size(), 2u) << c.path;
+    EXPECT_TRUE(Log::CapturedContains(c.cause, engine::LogLevel::Error))
+        << (Log::Captured().empty() ? std::string("nothing") : Log::Captured().back().text.substr(0, 300));
+    EXPECT_LT(engine::testing::LongestCapturedLine(), 300u) << c.path;
+    EXPECT_TRUE(engine::testing::CapturedLinesPrintable()) << c.path;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 
 using engine::Input;
@@ -263,6 +266,7 @@ TEST_F(InputTest, OutOfRangeFeedsAreIgnoredWithAWarning) {
 }
 
 TEST_F(InputTest, StaticFacadeReadsTheCurrentInstance) {
+  engine::Engine world;
   Input::SetCurrent(&input);
   input.FeedKey(KeyCode::A, true);
   input.FeedTouch(0, TouchPhase::Began, {5, 6});
@@ -280,14 +284,45 @@ TEST_F(InputTest, StaticFacadeReadsTheCurrentInstance) {
   Input::SetCurrent(nullptr);
   EXPECT_FALSE(Input::GetKey(KeyCode::A)) << "no instance reads neutral values";
   EXPECT_EQ(Input::TouchCount(), 0);
+  Input::Gyro().SetEnabled(true);
+  EXPECT_FALSE(Input::Gyro().Enabled()) << "a change through the neutral values is not kept";
 }
 
 TEST(InputLifetime, DestroyedInstanceStopsBeingCurrent) {
+  engine::Engine world;
   {
     Input input;
     Input::SetCurrent(&input);
+    EXPECT_EQ(Input::Current(), &input);
   }
   EXPECT_EQ(Input::Current(), nullptr);
+}
+
+// Each engine reads its own instance: a second engine starts with none, the first keeps its
+// own, and an instance outliving its engine (or an engine outliving its instance) leaves
+// nothing behind.
+TEST(InputLifetime, EachEngineReadsItsOwnInstance) {
+  Log::BeginCapture();
+  Input first, second;
+  auto outer = std::make_unique<engine::Engine>();
+  Input::SetCurrent(&first);
+  first.FeedKey(KeyCode::A, true);
+  first.BeginFrame(DT);
+  {
+    engine::Engine inner;
+    EXPECT_EQ(Input::Current(), nullptr) << "a new engine has no instance of its own";
+    EXPECT_FALSE(Input::GetKey(KeyCode::A));
+    Input::SetCurrent(&second);
+    EXPECT_EQ(Input::Current(), &second);
+  }
+  EXPECT_EQ(Input::Current(), &first) << "the first engine's instance is untouched";
+  EXPECT_TRUE(Input::GetKey(KeyCode::A));
+  outer.reset();
+  EXPECT_EQ(Input::Current(), nullptr);
+  Input::SetCurrent(&first);
+  EXPECT_EQ(Input::Current(), nullptr) << "without an engine no instance is kept";
+  EXPECT_TRUE(Log::CapturedContains("SetCurrent without an engine", engine::LogLevel::Warning));
+  Log::EndCapture();
 }
 
 }  // namespace

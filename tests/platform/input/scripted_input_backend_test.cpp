@@ -10,6 +10,8 @@
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
+#include "tests/support/bad_input.h"
+#include "tests/support/temp_folder.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -263,11 +265,51 @@ TEST_F(ScriptRun, LoadsFromAFileAndReportsAMissingOne) {
   std::remove(path.c_str());
 
   EXPECT_FALSE(script.LoadFile(path));
-  EXPECT_TRUE(Log::CapturedContains(path + ": cannot be read", engine::LogLevel::Error));
+  EXPECT_TRUE(Log::CapturedContains("Input script '" + path + "' does not exist", engine::LogLevel::Error));
   EXPECT_EQ(script.EventCount(), 2u);
 
   script.Rewind();
   EXPECT_FALSE(script.Finished());
+}
+
+TEST_F(ScriptRun, SpecialFilesAndFoldersAreRefusedWithoutBlockingOrGrowing) {
+  engine::testing::TempFolder dir;
+  engine::testing::SpecialFiles special(dir.Path());
+  ASSERT_TRUE(special.Made());
+  ASSERT_TRUE(script.LoadString("frame 1 key down A\n"));
+  for (const engine::testing::SpecialFile& c : special.All()) {
+    Log::ClearCapture();
+    EXPECT_FALSE(script.LoadFile(c.path)) << c.path;
+    EXPECT_EQ(script.LastError(), "'" + c.path + "' " + c.cause);
+    EXPECT_TRUE(Log::CapturedContains("Input script '" + c.path + "' " + c.cause, engine::LogLevel::Error)) << c.path;
+    EXPECT_EQ(script.EventCount(), 1u) << "the old timeline stays: " << c.path;
+  }
+}
+
+TEST_F(ScriptRun, ErrorsQuoteLongOrBinaryWordsInShortEscapedExcerpts) {
+  const std::string huge(10 * 1024 * 1024, 'x');
+  struct Case {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {"at 1 key down " + huge, "unknown key name 'xxxxxxxxxx"},
+      {huge + " key down A", "not 'xxxxxxxxxx"},
+      {"at 1 back " + huge, "unexpected 'xxxxxxxxxx"},
+      {"at 1 key down \x1b[2J\x01\xff", "unknown key name '\\x1b[2J\\x01\\xff'"},
+      {"at 1 tilt 0 0 \x07", "acceleration must be a number, not '\\x07'"},
+  };
+  for (const Case& c : cases) {
+    Log::ClearCapture();
+    EXPECT_FALSE(script.LoadString(c.line + "\n", "runs/bad.txt"));
+    EXPECT_NE(script.LastError().find("runs/bad.txt:1: "), std::string::npos) << script.LastError().substr(0, 200);
+    EXPECT_NE(script.LastError().find(c.message), std::string::npos) << script.LastError().substr(0, 200);
+    EXPECT_LT(script.LastError().size(), 200u);
+    EXPECT_LT(engine::testing::LongestCapturedLine(), 200u);
+    EXPECT_TRUE(engine::testing::CapturedLinesPrintable()) << script.LastError().substr(0, 200);
+  }
+  // The cut says how long the word was.
+  EXPECT_FALSE(script.LoadString("at 1 back " + huge + "\n"));
+  EXPECT_NE(script.LastError().find("(10485760 bytes)"), std::string::npos) << script.LastError();
 }
 
 TEST_F(ScriptRun, TheDocumentedExampleLoadsAndPlaysToTheEnd) {

@@ -16,6 +16,8 @@
 #include "platform/engine/media/animator_property_sink.h"
 #include "platform/engine/media/material.h"
 #include "platform/engine/media/mesh_renderer.h"
+#include "tests/support/bad_input.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -444,7 +446,8 @@ TEST(AnimatorControllerJson, BadDefinitionsAreRefusedWithAReason) {
     const char* logged;
   };
   const Bad cases[] = {
-      {"{ not json", "not valid JSON"},
+      {"{ not json", "controller json: parse error at line 1, column 4: syntax error"},
+      {R"({ "states": [ { "name": "A", "speed": 1e400 } ] })", "controller json: number overflow parsing '1e400'"},
       {R"({ "states": [ { "name": "A", "transitions": [ { "to": "Z", "hasExitTime": true } ] } ] })",
        "unknown state 'Z'"},
       {R"({ "states": [ { "name": "A", "transitions": [ { "to": "A", "conditions": [ { "parameter": "P" } ] } ] } ] })",
@@ -470,8 +473,24 @@ TEST(AnimatorControllerJson, BadDefinitionsAreRefusedWithAReason) {
   }
   Log::BeginCapture();
   EXPECT_EQ(AnimatorController::LoadFromFile("/nonexistent/door.json"), nullptr);
-  EXPECT_TRUE(Log::CapturedContains("cannot open controller", LogLevel::Error));
+  EXPECT_TRUE(Log::CapturedContains("cannot open controller: '/nonexistent/door.json' does not exist", LogLevel::Error));
   Log::EndCapture();
+}
+
+TEST(AnimatorControllerJson, SpecialFilesAndDeepNestingAreRefusedWithTheirCause) {
+  testing::TempFolder folder;
+  testing::SpecialFiles special(folder.Path());
+  ASSERT_TRUE(special.Made());
+  std::vector<testing::SpecialFile> cases = special.All();
+  testing::WriteFile(folder.File("deep.json"),
+                     R"({ "states": [ { "name": "A", "x": )" + std::string(20000, '[') + std::string(20000, ']') + "} ] }");
+  cases.push_back({folder.File("deep.json"), "deep.json: nested deeper than 128 levels"});
+  for (const auto& c : cases) {
+    Log::BeginCapture();
+    EXPECT_EQ(AnimatorController::LoadFromFile(c.path), nullptr) << c.path;
+    EXPECT_TRUE(Log::CapturedContains(c.cause, LogLevel::Error)) << c.path;
+    Log::EndCapture();
+  }
 }
 
 }  // namespace

@@ -22,9 +22,6 @@ void ExpectNear(Vector3 a, Vector3 b, float tol, const std::string& what = "") {
 
 class CameraTest : public ::testing::Test {
  protected:
-  void SetUp() override { Screen::Reset(); }
-  void TearDown() override { Screen::Reset(); }
-
   Camera* MakeCamera(const std::string& name, const std::string& tag = "Untagged", float depth = 0) {
     GameObject* go = GameObject::Create(name);
     go->tag = tag;
@@ -155,7 +152,7 @@ TEST_F(CameraTest, ViewportRectAndTargetSetThePixelRect) {
 }
 
 TEST(Screen, HasPhoneLikeDefaultsAndRefusesBadValues) {
-  Screen::Reset();
+  Engine engine;
   EXPECT_EQ(Screen::width(), 1280);
   EXPECT_EQ(Screen::height(), 720);
   EXPECT_GT(Screen::dpi(), 200.0f);
@@ -164,6 +161,7 @@ TEST(Screen, HasPhoneLikeDefaultsAndRefusesBadValues) {
   Screen::SetResolution(0, 400);
   EXPECT_EQ(Screen::width(), 1);
   Screen::Reset();
+  EXPECT_EQ(Screen::width(), 1280);
 }
 
 TEST(RenderTexture, TracksCreationAndSize) {

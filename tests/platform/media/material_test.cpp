@@ -91,22 +91,22 @@ TEST(MeshRendererMaterial, MaterialIsAnInstanceAndSharedMaterialIsShared) {
 }
 
 TEST(RenderSettings, FogFactorFollowsTheMode) {
-  RenderSettings::Reset();
+  Engine engine;
   EXPECT_FLOAT_EQ(RenderSettings::FogFactor(100), 0.0f) << "fog is off by default";
-  RenderSettings::fog = true;
-  RenderSettings::fogMode = FogMode::Linear;
-  RenderSettings::fogStartDistance = 10;
-  RenderSettings::fogEndDistance = 30;
+  RenderSettings::set_fog(true);
+  RenderSettings::set_fogMode(FogMode::Linear);
+  RenderSettings::set_fogStartDistance(10);
+  RenderSettings::set_fogEndDistance(30);
   EXPECT_FLOAT_EQ(RenderSettings::FogFactor(5), 0.0f);
   EXPECT_FLOAT_EQ(RenderSettings::FogFactor(20), 0.5f);
   EXPECT_FLOAT_EQ(RenderSettings::FogFactor(50), 1.0f);
-  RenderSettings::fogMode = FogMode::Exponential;
-  RenderSettings::fogDensity = 0.1f;
+  RenderSettings::set_fogMode(FogMode::Exponential);
+  RenderSettings::set_fogDensity(0.1f);
   EXPECT_NEAR(RenderSettings::FogFactor(10), 1.0f - std::exp(-1.0f), 1e-6f);
-  RenderSettings::fogMode = FogMode::ExponentialSquared;
+  RenderSettings::set_fogMode(FogMode::ExponentialSquared);
   EXPECT_NEAR(RenderSettings::FogFactor(20), 1.0f - std::exp(-4.0f), 1e-6f);
   RenderSettings::Reset();
-  EXPECT_FALSE(RenderSettings::fog);
+  EXPECT_FALSE(RenderSettings::fog());
 }
 
 TEST(Light, EnabledLightsAreListed) {

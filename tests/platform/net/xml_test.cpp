@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "tests/support/bad_input.h"
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 using engine::XmlDocument;
@@ -183,9 +186,39 @@ TEST(XmlParse, FilesAreReadAndMissingFilesReported) {
   std::remove(path.c_str());
 
   EXPECT_FALSE(doc.ParseFile(path));
-  EXPECT_NE(doc.Error().find("cannot read"), std::string::npos) << doc.Error();
+  EXPECT_EQ(doc.Error(), "'" + path + "' does not exist");
   EXPECT_EQ(doc.ErrorOffset(), -1);
   EXPECT_FALSE(doc.Root().Valid());
+}
+
+TEST(XmlParse, SpecialFilesAreRefusedWithoutBlockingOrGrowing) {
+  engine::testing::TempFolder folder;
+  engine::testing::SpecialFiles special(folder.Path());
+  ASSERT_TRUE(special.Made());
+  for (const engine::testing::SpecialFile& f : special.All()) {
+    XmlDocument doc;
+    EXPECT_FALSE(doc.ParseFile(f.path)) << f.path;
+    EXPECT_EQ(doc.Error(), "'" + f.path + "' " + f.cause);
+    EXPECT_FALSE(doc.Root().Valid());
+  }
+}
+
+TEST(XmlParse, DeepNestingParsesAndIsWalkedWithoutRecursion) {
+  // The parser, a re-parse (which frees the old tree) and the element handles must not recurse.
+  constexpr int DEPTH = 200000;
+  std::string text;
+  for (int i = 0; i < DEPTH; ++i) text += "<a>";
+  text += "<leaf v=\"1\"/>";
+  for (int i = 0; i < DEPTH; ++i) text += "</a>";
+  XmlDocument doc;
+  ASSERT_TRUE(doc.Parse(text)) << doc.Error();
+  XmlElement e = doc.Root();
+  int depth = 1;
+  while (XmlElement child = e.Child("a")) e = child, ++depth;
+  EXPECT_EQ(depth, DEPTH);
+  EXPECT_EQ(e.Child("leaf").IntAttribute("v"), 1);
+  ASSERT_TRUE(doc.Parse(text)) << "freeing the deep tree on a re-parse";
+  EXPECT_FALSE(doc.Parse(text.substr(0, text.size() - 4))) << "a cut deep document is an error";
 }
 
 }  // namespace

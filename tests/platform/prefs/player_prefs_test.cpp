@@ -3,16 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/prefs/prefs_store.h"
+#include "tests/platform/prefs/fifo_guard.h"
 #include "tests/support/temp_folder.h"
 
 using engine::Log;
 using engine::LogLevel;
 using engine::Paths;
 using engine::PlayerPrefs;
+using engine::PrefsProblem;
+using engine::testing::FifoGuard;
 using engine::PrefsStore;
 using engine::testing::TempFolder;
 
@@ -97,6 +104,54 @@ TEST_F(PlayerPrefsTest, UseFileSwitchesFilesAndResetDropsUnsavedValues) {
   EXPECT_EQ(PlayerPrefs::FilePath(), data.File("prefs.json")) << "Reset forgets the chosen file";
   PlayerPrefs::UseFile(chosen);
   EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 5);
+}
+
+// What a program checks before it ends: each way the preferences are not safe on disk makes
+// Save() false and has its own text, so the run can end with a clear message.
+TEST_F(PlayerPrefsTest, SaveIsFalseWheneverThePreferencesAreNotSafeOnDisk) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void(const std::string&)> prepare;
+    PrefsProblem problem;
+    const char* text;  // in ProblemText() and in the log
+  };
+  const std::vector<Case> cases = {
+      {"all well", "well/prefs.json", [](const std::string&) {}, PrefsProblem::None, ""},
+      {"a FIFO kept aside", "fifo/prefs.json", [](const std::string& f) { ::mkfifo(f.c_str(), 0600); },
+       PrefsProblem::KeptAside, "kept aside as"},
+      {"a FIFO that cannot be kept aside", "long/" + std::string(250, 'p') + ".json",
+       [](const std::string& f) { ::mkfifo(f.c_str(), 0600); }, PrefsProblem::SaveRefused, "not saved over"},
+      {"a data folder that is a file", "plain/prefs.json",
+       [this](const std::string&) {
+         std::filesystem::remove(data.File("plain"));
+         engine::testing::WriteFile(data.File("plain"), "in the way");
+       },
+       PrefsProblem::SaveFailed, "cannot save preferences file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = data.File(c.file);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    c.prepare(file);
+    FifoGuard guard(file);
+    Log::ClearCapture();
+    PlayerPrefs::UseFile(file);
+    PlayerPrefs::SetInt("[veyra].boots", 1);
+
+    EXPECT_EQ(PlayerPrefs::Save(), c.problem == PrefsProblem::None);
+    EXPECT_EQ(PlayerPrefs::Problem(), c.problem) << engine::PrefsProblemName(PlayerPrefs::Problem());
+    const std::string text = PlayerPrefs::ProblemText();
+    if (c.problem == PrefsProblem::None) {
+      EXPECT_EQ(text, "");
+    } else {
+      EXPECT_NE(text.find(c.text), std::string::npos) << text;
+      EXPECT_NE(text.find(file), std::string::npos) << "the text names the file: " << text;
+      EXPECT_TRUE(Log::CapturedContains(c.text)) << "the log says the same";
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("[veyra].boots"), 1) << "the run's values stay in memory";
+    EXPECT_FALSE(guard.Fired()) << "blocked on the FIFO";
+  }
 }
 
 }  // namespace

@@ -5,23 +5,30 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <variant>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/engine/core/log.h"
+#include "tests/platform/prefs/fifo_guard.h"
 #include "tests/support/temp_folder.h"
 
 using engine::Log;
 using engine::LogLevel;
+using engine::PrefsProblem;
 using engine::PrefsStore;
 using engine::PrefsType;
+using engine::testing::FifoGuard;
 using engine::testing::ReadFile;
 using engine::testing::TempFolder;
 using engine::testing::WriteFile;
@@ -302,6 +309,9 @@ std::vector<DamagedCase> DamagedCases() {
       {"untyped value", head + R"({"a": 3}})"},
       {"two typed members", head + R"({"a": {"int": 1, "string": "x"}}})"},
       {"unknown type", head + R"({"a": {"bool": true}}})"},
+      {"values twice", R"({"format": "veyra-prefs", "version": 1, "values": {"a": {"int": 1}}, "values": {}})"},
+      {"a key twice", head + R"({"a": {"int": 1}, "a": {"int": 2}}})"},
+      {"nested too deep", head + R"({"a": {"string": )" + std::string(200, '[') + std::string(200, ']') + "}}}"},
   };
 }
 
@@ -327,6 +337,7 @@ TEST_F(PrefsStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
       warned |= e.level == LogLevel::Warning && e.tag == "prefs" && e.text.find(file) != std::string::npos &&
                 e.text.find("damaged") != std::string::npos;
     EXPECT_TRUE(warned) << "a warning tagged prefs names the file";
+    EXPECT_EQ(store.Problem(), PrefsProblem::KeptAside);
 
     // The game carries on: it saves, and the next start loads cleanly.
     store.SetInt("a", 7);
@@ -377,62 +388,239 @@ TEST_F(PrefsStoreTest, LeftoversOfAnInterruptedSaveAreIgnoredAndCleaned) {
   EXPECT_FALSE(Log::CapturedContains("damaged"));
 }
 
-TEST_F(PrefsStoreTest, AFileThatCannotBeReadIsLeftAloneUntilSomethingChanges) {
-  // A FIFO: opening it must not hang the start, and reading it is not possible.
-  ASSERT_EQ(::mkfifo(PrefsFile().c_str(), 0600), 0);
-  auto isFifo = [&] {
-    struct stat st {};
-    return ::stat(PrefsFile().c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-  };
-  PrefsStore store(PrefsFile());
-  EXPECT_EQ(store.GetInt("a", 9), 9);
-  EXPECT_TRUE(Log::CapturedContains("cannot read preferences file " + PrefsFile(), LogLevel::Error));
-  EXPECT_TRUE(store.Save());
-  EXPECT_TRUE(isFifo()) << "a save with nothing to write leaves what it could not read";
-
-  store.SetInt("a", 1);
-  ASSERT_TRUE(store.Save());
-  EXPECT_FALSE(isFifo());
-  EXPECT_EQ(PrefsStore(PrefsFile()).GetInt("a"), 1);
+// Whether a warning or error tagged prefs names `file` and holds `text`.
+bool LoggedAbout(const std::string& file, const std::string& text, LogLevel level) {
+  for (const auto& e : Log::Captured())
+    if (e.level == level && e.tag == "prefs" && e.text.find(file) != std::string::npos &&
+        e.text.find(text) != std::string::npos)
+      return true;
+  return false;
 }
 
-TEST_F(PrefsStoreTest, AnUnwritablePlaceFailsTheSaveAndKeepsTheValues) {
+bool IsFifo(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+TEST_F(PrefsStoreTest, AFileThatCannotBeReadIsKeptAsideNeverSavedOver) {
   struct Case {
     const char* name;
-    std::string blocker;  // a path made into something that stops the save
-    bool blockerIsFolder;
-    std::string file;
+    std::function<void(const std::string&)> make;    // puts the unreadable thing in place
+    std::function<bool(const std::string&)> intact;  // it is still what was made
+    const char* cause;
   };
   const std::vector<Case> cases = {
-      {"folder is a plain file", folder.File("data"), false, folder.File("data/prefs.json")},
-      {"file is a folder", folder.File("taken.json"), true, folder.File("taken.json")},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, IsFifo, "FIFO"},
+      {"a folder",
+       [](const std::string& p) {
+         std::filesystem::create_directory(p);
+         WriteFile(p + "/inside.txt", "kept");
+       },
+       [](const std::string& p) { return ReadFile(p + "/inside.txt") == "kept"; }, "folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.blockerIsFolder) std::filesystem::create_directory(c.blocker);
-    else WriteFile(c.blocker, "in the way");
+    TempFolder caseFolder;
+    const std::string file = caseFolder.File("prefs.json");
+    c.make(file);
+    FifoGuard guard(file);
+    Log::ClearCapture();
+
+    PrefsStore store(file);
+    EXPECT_EQ(store.GetInt("boots", 9), 9) << "nothing could be read";
+    const std::string aside = file + ".damaged-1";
+    EXPECT_TRUE(c.intact(aside)) << "what could not be read is kept aside as it was";
+    EXPECT_TRUE(LoggedAbout(file, c.cause, LogLevel::Warning)) << "a warning names the file and the cause";
+    EXPECT_TRUE(LoggedAbout(file, "kept aside as " + aside, LogLevel::Warning));
+    EXPECT_EQ(store.Problem(), PrefsProblem::KeptAside);
+    EXPECT_NE(store.ProblemText().find("kept aside as " + aside), std::string::npos) << store.ProblemText();
+
+    // The game carries on with a fresh file; what was kept aside stays untouched.
+    store.SetInt("boots", 1);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(c.intact(aside));
+    EXPECT_EQ(store.Problem(), PrefsProblem::KeptAside) << "the run still lost what was kept aside";
+    EXPECT_EQ(PrefsStore(file).GetInt("boots"), 1);
+    EXPECT_FALSE(guard.Fired()) << "loading blocked on the FIFO";
+  }
+}
+
+TEST_F(PrefsStoreTest, AFileThatCannotBeReadNorKeptAsideIsNeverSavedOver) {
+  struct Case {
+    const char* name;
+    std::string file;
+    bool needsNonRoot;  // root reads any file whatever its permissions
+  };
+  // A name so long that no ".damaged-N" name fits beside it, so it cannot be kept aside.
+  const std::string longName = folder.File(std::string(250, 'p') + ".json");
+  const std::vector<Case> cases = {
+      {"a FIFO that cannot be renamed", longName, false},
+      {"a file without read permission", folder.File("prefs.json"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && ::geteuid() == 0) {
+      std::printf("skipped '%s': running as root\n", c.name);
+      continue;
+    }
+    if (c.needsNonRoot) {
+      WriteFile(c.file, "the player's values");
+      ASSERT_EQ(::chmod(c.file.c_str(), 0), 0);
+    } else {
+      ASSERT_EQ(::mkfifo(c.file.c_str(), 0600), 0);
+    }
+    auto intact = [&] {
+      if (!c.needsNonRoot) return IsFifo(c.file);
+      ::chmod(c.file.c_str(), 0600);
+      const bool same = ReadFile(c.file) == "the player's values";
+      ::chmod(c.file.c_str(), 0);
+      return same;
+    };
+    FifoGuard guard(c.file);
     Log::ClearCapture();
 
     PrefsStore store(c.file);
+    EXPECT_EQ(store.GetInt("boots", 9), 9);
+    EXPECT_TRUE(LoggedAbout(c.file, "cannot read preferences file", LogLevel::Error));
+    store.SetInt("boots", 1);
+    EXPECT_FALSE(store.Save()) << "a file that could not be read is never saved over";
+    EXPECT_TRUE(LoggedAbout(c.file, "not saving", LogLevel::Error));
+    EXPECT_EQ(store.Problem(), PrefsProblem::SaveRefused);
+    EXPECT_NE(store.ProblemText().find("not saved over"), std::string::npos) << store.ProblemText();
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_EQ(store.GetInt("boots"), 1) << "values stay in memory";
+    EXPECT_TRUE(intact());
+    for (const auto& name : folder.Entries()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    EXPECT_FALSE(guard.Fired()) << "loading blocked on the FIFO";
+    std::filesystem::remove(c.file);
+  }
+}
+
+// Bytes this process has read through read() and similar calls so far.
+long long BytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long long value = -1;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return -1;
+}
+
+TEST_F(PrefsStoreTest, AHugeFileIsRefusedWithoutReadingItWhole) {
+  constexpr off_t HUGE_SIZE = 2LL * 1024 * 1024 * 1024;  // 2 GiB, sparse: no disk used
+  {
+    const int fd = ::open(PrefsFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, HUGE_SIZE), 0);
+    ::close(fd);
+  }
+  const long long before = BytesReadByThisProcess();
+  if (before < 0) GTEST_SKIP() << "no /proc/self/io to count the bytes read";
+
+  PrefsStore store(PrefsFile());
+  EXPECT_EQ(store.Count(), 0u);
+  const long long read = BytesReadByThisProcess() - before;
+  EXPECT_LT(read, 64LL * 1024 * 1024) << "the read stops near the size limit, far below the file's size";
+
+  const std::string aside = PrefsFile() + ".damaged-1";
+  EXPECT_EQ(std::filesystem::file_size(aside), static_cast<std::uintmax_t>(HUGE_SIZE)) << "kept aside whole";
+  EXPECT_TRUE(LoggedAbout(PrefsFile(), "larger than", LogLevel::Warning));
+  EXPECT_EQ(store.Problem(), PrefsProblem::KeptAside);
+  store.SetInt("boots", 1);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(PrefsStore(PrefsFile()).GetInt("boots"), 1);
+}
+
+TEST_F(PrefsStoreTest, AnUnwritablePlaceFailsTheSaveAndKeepsTheValues) {
+  // Each blocker appears after the store has read its file, as when the disk changes under a
+  // running game.
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void()> block;
+    std::function<void()> unblock;
+    bool needsNonRoot;  // root writes into read-only folders
+  };
+  const std::string readOnly = folder.File("read-only");
+  const std::vector<Case> cases = {
+      {"folder is a plain file", folder.File("data/prefs.json"), [&] { WriteFile(folder.File("data"), "in the way"); },
+       [&] { std::filesystem::remove(folder.File("data")); }, false},
+      {"file is a folder", folder.File("taken.json"), [&] { std::filesystem::create_directory(folder.File("taken.json")); },
+       [&] { std::filesystem::remove(folder.File("taken.json")); }, false},
+      {"read-only data folder", readOnly + "/prefs.json",
+       [&] {
+         std::filesystem::create_directory(readOnly);
+         ::chmod(readOnly.c_str(), 0500);
+       },
+       [&] { ::chmod(readOnly.c_str(), 0700); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && ::geteuid() == 0) {
+      std::printf("skipped '%s': running as root\n", c.name);
+      continue;
+    }
+    Log::ClearCapture();
+    PrefsStore store(c.file);
     store.SetInt("level", 4);
+    c.block();
     store.SetString("name", "Diver");
     EXPECT_FALSE(store.Save());
     EXPECT_TRUE(store.HasUnsavedChanges());
     EXPECT_EQ(store.GetInt("level"), 4) << "values stay in memory";
     EXPECT_EQ(store.GetString("name"), "Diver");
-
-    bool logged = false;
-    for (const auto& e : Log::Captured())
-      logged |= e.level == LogLevel::Error && e.tag == "prefs" && e.text.find("cannot save") != std::string::npos &&
-                e.text.find(c.file) != std::string::npos;
-    EXPECT_TRUE(logged) << "an error tagged prefs names the file";
+    EXPECT_TRUE(LoggedAbout(c.file, "cannot save", LogLevel::Error)) << "an error tagged prefs names the file";
+    EXPECT_EQ(store.Problem(), PrefsProblem::SaveFailed);
+    EXPECT_NE(store.ProblemText().find("cannot save preferences file " + c.file), std::string::npos);
     for (const auto& name : folder.Entries()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
 
     // Once the way is clear the same store saves what it kept.
-    std::filesystem::remove_all(c.blocker);
+    c.unblock();
     ASSERT_TRUE(store.Save());
+    EXPECT_EQ(store.Problem(), PrefsProblem::None) << "a save that works clears the failure";
     EXPECT_EQ(PrefsStore(c.file).GetInt("level"), 4);
   }
+}
+
+TEST_F(PrefsStoreTest, ASaveBeyondTheSizeLimitLeavesTheFileAsItWas) {
+  constexpr std::size_t LIMIT = 4096;
+  PrefsStore store(PrefsFile(), LIMIT);
+  store.SetString("name", "Diver");
+  ASSERT_TRUE(store.Save());
+  const std::string saved = ReadFile(PrefsFile());
+
+  store.SetString("notes", std::string(LIMIT, 'n'));
+  EXPECT_FALSE(store.Save()) << "the next start would refuse a file this large";
+  EXPECT_EQ(store.Problem(), PrefsProblem::SaveFailed);
+  EXPECT_TRUE(LoggedAbout(PrefsFile(), "more than the limit of 4096", LogLevel::Error));
+  EXPECT_EQ(ReadFile(PrefsFile()), saved);
+
+  store.DeleteKey("notes");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(PrefsStore(PrefsFile(), LIMIT).GetString("name"), "Diver");
+}
+
+TEST_F(PrefsStoreTest, AValueOfAnotherTypeIsNeverDroppedWithoutAWord) {
+  WriteFile(PrefsFile(), R"({"format": "veyra-prefs", "version": 1, "values": {)"
+                         R"("boots": {"float": 5.0}, "name": {"int": 3}, "volume": {"string": "loud"}}})");
+  PrefsStore store(PrefsFile());
+  EXPECT_EQ(store.GetInt("boots"), 0) << "another type still gives the default";
+  EXPECT_TRUE(LoggedAbout("\"boots\"", "holds a float (5)", LogLevel::Warning)) << "but says so";
+  EXPECT_EQ(store.GetString("name", "x"), "x");
+  EXPECT_TRUE(LoggedAbout("\"name\"", "holds an int (3)", LogLevel::Warning));
+  EXPECT_EQ(store.GetFloat("volume", 0.5f), 0.5f);
+  EXPECT_TRUE(LoggedAbout("\"volume\"", "holds a string (\"loud\")", LogLevel::Warning));
+
+  Log::ClearCapture();
+  EXPECT_EQ(store.GetInt("boots"), 0);
+  EXPECT_FALSE(LoggedAbout("\"boots\"", "holds", LogLevel::Warning)) << "said once, not on every read";
+
+  store.SetInt("boots", 1);
+  EXPECT_TRUE(LoggedAbout("\"boots\"", "replaces a float (5)", LogLevel::Warning)) << "what is lost is named";
+  Log::ClearCapture();
+  store.SetInt("boots", 2);
+  EXPECT_EQ(store.GetInt("boots"), 2);
+  EXPECT_TRUE(Log::Captured().empty()) << "a value of the same type replaces quietly";
 }
 
 }  // namespace

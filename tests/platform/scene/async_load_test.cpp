@@ -102,7 +102,7 @@ TEST_F(AsyncLoadTest, UnknownOrBrokenScenesGiveFailedOperations) {
   EXPECT_TRUE(called);
   EXPECT_FLOAT_EQ(broken->progress(), 0.0f);
   EXPECT_EQ(SceneManager::GetActiveScene(), start) << "nothing unloaded";
-  EXPECT_TRUE(HasError("scenes/BadJson.scene.json: invalid JSON"));
+  EXPECT_TRUE(HasError("scenes/BadJson.scene.json: parse error at line 1"));
 }
 
 }  // namespace

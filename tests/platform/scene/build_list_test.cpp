@@ -36,10 +36,13 @@ TEST_F(BuildListTest, EntriesGetIndicesInOrderAndNamesFromTheirFiles) {
 
 TEST_F(BuildListTest, MalformedListsAreReportedWithTheKey) {
   struct Case {
-    const char* text;
-    const char* error;
+    std::string text;
+    std::string error;
   } cases[] = {
-      {R"({"scenes": [)", "list.json: invalid JSON"},
+      {R"({"scenes": [)", "list.json: parse error at line 1, column 13: syntax error"},
+      {R"({"scenes": [1e400]})", "list.json: number overflow parsing '1e400'"},
+      {R"({"scenes": )" + std::string(20000, '[') + std::string(20000, ']') + "}",
+       "list.json: nested deeper than 128 levels"},
       {R"({"levels": []})", "list.json: scenes: expected an array"},
       {R"({"scenes": [3]})", "list.json: scenes[0]: expected a scene path"},
       {R"({"scenes": [{"name": 1, "path": "a.json"}]})", "list.json: scenes[0].name: expected a string"},
@@ -48,8 +51,8 @@ TEST_F(BuildListTest, MalformedListsAreReportedWithTheKey) {
   for (const Case& c : cases) {
     Log::ClearCapture();
     BuildList list;
-    EXPECT_FALSE(list.Parse(c.text, "list.json")) << c.text;
-    EXPECT_TRUE(HasError(c.error)) << c.text;
+    EXPECT_FALSE(list.Parse(c.text, "list.json")) << c.text.substr(0, 100);
+    EXPECT_TRUE(HasError(c.error)) << c.text.substr(0, 100);
   }
 }
 

@@ -210,7 +210,7 @@ TEST_F(InstantiateTest, PrefabsAreCachedAndMissingOnesFailCleanly) {
   EXPECT_EQ(Prefab::Parse(R"({"objects": []})", "prefabs/empty.json"), nullptr);
   EXPECT_TRUE(HasError("prefabs/empty.json: objects: a prefab needs"));
   EXPECT_EQ(Prefab::Parse("{", "prefabs/cut.json"), nullptr);
-  EXPECT_TRUE(HasError("prefabs/cut.json: invalid JSON"));
+  EXPECT_TRUE(HasError("prefabs/cut.json: parse error at line 1, column 2: syntax error"));
 }
 
 }  // namespace

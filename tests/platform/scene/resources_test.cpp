@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/io/text_excerpt.h"
 #include "platform/engine/scene/resources.h"
 #include "tests/platform/scene/test_components.h"
+#include "tests/support/bad_input.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 using namespace scenetest;
@@ -51,7 +55,7 @@ TEST_F(ResourcesTest, PathsLeavingTheAssetsFolderAreRefused) {
     Log::ClearCapture();
     EXPECT_FALSE(Resources::IsSafePath(p)) << p;
     EXPECT_FALSE(Resources::LoadText(p).has_value()) << p;
-    EXPECT_TRUE(HasError(std::string("refused asset path '") + p + "'")) << p;
+    EXPECT_TRUE(HasError("refused asset path '" + engine::Excerpt(p, 120) + "'")) << p;  // the backslash comes escaped
     EXPECT_FALSE(Resources::Exists(p)) << p;
     EXPECT_EQ(Resources::FindFile(p), "") << p;
   }
@@ -74,6 +78,25 @@ TEST_F(ResourcesTest, LinksLeadingOutOfTheAssetsFolderAreRefused) {
 
   Paths::SetAssetsFolder(DataFolder());
   fs::remove_all(base);
+}
+
+TEST_F(ResourcesTest, SpecialAndOversizedFilesAreNotReadAsAssets) {
+  engine::testing::TempFolder assets;
+  engine::testing::UnblockingFifo fifo(assets.File("pipe.json"));
+  ASSERT_TRUE(fifo.Made());
+  // Sparse, so nothing big is written; the reader must stop at its limit.
+  std::ofstream(assets.File("huge.json")).close();
+  ASSERT_EQ(::truncate(assets.File("huge.json").c_str(), static_cast<off_t>(Resources::MAX_TEXT_BYTES) + 1), 0);
+  engine::testing::WriteFile(assets.File("fine.json"), "{}");
+  Paths::SetAssetsFolder(assets.Path());
+
+  EXPECT_EQ(Resources::LoadText("fine").value_or(""), "{}");
+  EXPECT_FALSE(Resources::LoadText("pipe").has_value()) << "a FIFO is no asset: never opened";
+  EXPECT_FALSE(Resources::LoadText("huge").has_value());
+  EXPECT_TRUE(Log::CapturedContains("asset 'huge' cannot be read: ", LogLevel::Warning));
+  EXPECT_TRUE(Log::CapturedContains("is larger than 67108864 bytes", LogLevel::Warning));
+
+  Paths::SetAssetsFolder(DataFolder());
 }
 
 }  // namespace

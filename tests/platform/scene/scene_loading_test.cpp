@@ -5,10 +5,12 @@
 
 #include "platform/engine/core/layers.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/scene/prefab.h"
 #include "platform/engine/scene/resources.h"
 #include "platform/engine/scene/scene_builder.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "tests/platform/scene/test_components.h"
+#include "tests/support/bad_input.h"
 
 using namespace engine;
 using namespace scenetest;
@@ -254,7 +256,10 @@ TEST_P(MalformedSceneTest, NamesTheFileAndKeyAndBuildsTheRest) {
 }
 
 const BadCase BAD_CASES[] = {
-    {"BadJson", R"({"name": "Case", "objects": [ {"name": "A",} ]})", false, false, "invalid JSON"},
+    {"BadJson", R"({"name": "Case", "objects": [ {"name": "A",} ]})", false, false,
+     "parse error at line 1, column 44: syntax error"},
+    {"NumberOutOfRange", R"({"name": "Case", "objects": [ {"position": [0, 1e400, 0]} ]})", false, false,
+     "number overflow parsing '1e400'"},
     {"NotAnObject", R"([1, 2])", false, false, "expected an object"},
     {"ObjectsNotArray", R"({"objects": {"name": "A"}})", false, false, "objects: expected an array"},
     {"WrongNumber", R"({"components": [ {"type": "Kitchen", "f": "fast"} ]})", true, true,
@@ -316,6 +321,88 @@ TEST_F(SceneLoadingTest, SelfContainingPrefabStopsWithAnErrorInsteadOfRecursingF
   builder.BuildSome(engine.CreateScene("Case"), builder.ObjectCount());
   builder.Activate();
   EXPECT_TRUE(HasError("prefabs/loop.json: objects[0].children[0].prefab: prefabs nest too deeply"));
+}
+
+// A chain of `levels` objects, each the only child of the one before, one unit above it.
+std::string ChainOfObjects(int levels, const std::string& top) {
+  std::string text = top;
+  for (int i = 0; i < levels; ++i) {
+    if (i > 0) text += R"(, "children": [ )";
+    text += R"({"name": "L)" + std::to_string(i) + R"(", "localPosition": [0, 1, 0])";
+  }
+  for (int i = 0; i < levels; ++i) text += i + 1 < levels ? "} ]" : "}";
+  return text + " ]}";
+}
+
+TEST_F(SceneLoadingTest, DeepScenesAndPrefabsWithinTheNestingLimitBuildWhole) {
+  // 250 levels of children nest 501 arrays and objects deep, within the limit of 512.
+  constexpr int LEVELS = 250;
+  SceneBuilder builder;
+  ASSERT_TRUE(builder.Parse(ChainOfObjects(LEVELS, R"({"objects": [ )"), FILE_NAME)) << builder.Errors().front();
+  EXPECT_EQ(builder.ObjectCount(), static_cast<size_t>(LEVELS));
+  Scene* scene = engine.CreateScene("Case");
+  builder.BuildSome(scene, builder.ObjectCount());
+  builder.Activate();
+  EXPECT_TRUE(builder.Errors().empty());
+  ASSERT_EQ(builder.Roots().size(), 1u);
+  GameObject* go = builder.Roots().front();
+  for (int i = 1; i < LEVELS; ++i) {
+    ASSERT_EQ(go->transform()->childCount(), 1) << "level " << i;
+    go = go->transform()->GetChild(0)->gameObject();
+    ASSERT_EQ(go->name, "L" + std::to_string(i));
+  }
+  EXPECT_TRUE(Near(go->transform()->position(), {0, LEVELS, 0})) << "each level is placed in its parent";
+  EXPECT_TRUE(go->activeInHierarchy());
+
+  // A prefab builds its tree the same way.
+  auto prefab = Prefab::Parse(ChainOfObjects(LEVELS, R"({"objects": [ )"), "prefabs/deep.json");
+  ASSERT_NE(prefab, nullptr);
+  GameObject* copy = prefab->Instantiate();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "L0 (Clone)");
+  int depth = 1;
+  for (Transform* t = copy->transform(); t->childCount() > 0; t = t->GetChild(0)) ++depth;
+  EXPECT_EQ(depth, LEVELS);
+}
+
+TEST_F(SceneLoadingTest, FilesNestedBeyondTheLimitAreRefusedWhole) {
+  // 20,000 levels of children: recursion over them would overflow the stack.
+  const std::string deep = ChainOfObjects(20000, R"({"objects": [ )");
+  SceneBuilder builder;
+  EXPECT_FALSE(builder.Parse(deep, FILE_NAME));
+  EXPECT_EQ(builder.ObjectCount(), 0u);
+  EXPECT_TRUE(HasError(std::string(FILE_NAME) + ": nested deeper than 512 levels of arrays and objects"));
+  EXPECT_EQ(Prefab::Parse(deep, "prefabs/deep.json"), nullptr);
+  EXPECT_TRUE(HasError("prefabs/deep.json: nested deeper than 512 levels"));
+  // Deep nesting inside a component's values counts the same.
+  SceneBuilder values;
+  EXPECT_FALSE(values.Parse(R"({"objects": [ {"components": [ {"type": "Kitchen", "ints": )" + std::string(600, '[') +
+                                std::string(600, ']') + "} ]} ]}",
+                            FILE_NAME));
+  EXPECT_EQ(values.Errors().size(), 1u);
+}
+
+TEST_F(SceneLoadingTest, ErrorsQuoteLongOrBinaryTextFromTheFileInShortEscapedExcerpts) {
+  const std::string huge(1 << 20, 'x');
+  const std::string entries[] = {
+      R"({"components": [ {"type": "\u001b[2J)" + huge + R"("} ]})",
+      R"({"\u0007)" + huge + R"(": 1})",
+      R"({"layer": "\u0000)" + huge + R"("})",
+      R"({"components": [ {"type": "Kitchen", "object": "#)" + huge + R"("} ]})",
+      R"({"components": [ {"type": "Kitchen", "mode": ")" + huge + R"("} ]})",
+  };
+  for (const std::string& entry : entries) {
+    Log::ClearCapture();
+    SceneBuilder builder;
+    ASSERT_TRUE(builder.Parse(R"({"name": "Case", "objects": [ )" + entry + " ]}", FILE_NAME));
+    builder.BuildSome(engine.CreateScene("Case"), builder.ObjectCount());
+    builder.Activate();
+    ASSERT_EQ(builder.Errors().size(), 1u);
+    const std::string& error = builder.Errors().front();
+    EXPECT_NE(error.find("... (10485"), std::string::npos) << error;  // the cut names the full length
+    EXPECT_LT(engine::testing::LongestCapturedLine(), 300u) << error;
+    EXPECT_TRUE(engine::testing::CapturedLinesPrintable()) << error;
+  }
 }
 
 // ---------------------------------------------------------------- scene manager
@@ -430,7 +517,7 @@ TEST_F(SceneLoadingTest, FailedLoadsUnloadNothing) {
   // In the build list, but the file is broken: found now, fails at the end of the frame.
   EXPECT_TRUE(SceneManager::LoadScene("BadJson"));
   engine.Step();
-  EXPECT_TRUE(HasError("scenes/BadJson.scene.json: invalid JSON"));
+  EXPECT_TRUE(HasError("scenes/BadJson.scene.json: parse error at line 1"));
   EXPECT_EQ(SceneManager::GetActiveScene(), main);
   EXPECT_EQ(SceneManager::sceneCount(), 1);
   EXPECT_NE(GameObject::Find("Hub"), nullptr);

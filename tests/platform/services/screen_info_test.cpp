@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/media/screen.h"
 
@@ -22,9 +23,9 @@ class ScreenInfoTest : public ::testing::Test {
   }
   void TearDown() override {
     ScreenInfo::Reset();
-    Screen::Reset();
     Log::EndCapture();
   }
+  engine::Engine engine;  // the screen size belongs to an engine
 };
 
 TEST_F(ScreenInfoTest, SleepTimeoutTakesSecondsAndTheTwoMarkers) {

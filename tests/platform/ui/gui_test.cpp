@@ -22,13 +22,8 @@ class GUITest : public UIFixture {
  protected:
   void SetUp() override {
     UIFixture::SetUp();
-    GUI::Reset();
     engine.System<GUISystem>();
     overlay = GameObject::Create("overlay")->AddComponent<Overlay>();
-  }
-  void TearDown() override {
-    GUI::Reset();
-    UIFixture::TearDown();
   }
   // GUI rects are top-left based; the mouse is fed bottom-left based on the 600 px screen.
   static Vector2 FromTopLeft(float x, float y) { return {x, 600 - y}; }
@@ -60,7 +55,7 @@ TEST_F(GUITest, ButtonIsTrueExactlyOnceForAClick) {
   Step();
   EXPECT_EQ(overlay->clicks, 2);
 
-  GUI::enabled = false;
+  GUI::set_enabled(false);
   Click(FromTopLeft(20, 110));
   EXPECT_EQ(overlay->clicks, 2) << "disabled GUI does not react";
 }
@@ -88,8 +83,8 @@ TEST_F(GUITest, DrawListHoldsThisFrameControlsWithStyleAndState) {
   GUISkin skin = GUISkin::Default();
   skin.label.fontSize = 22;
   skin.label.normal.textColor = Color::yellow();
-  GUI::skin = &skin;
-  GUI::color = Color{1, 1, 1, 0.5f};
+  GUI::set_skin(&skin);
+  GUI::set_color(Color{1, 1, 1, 0.5f});
   MoveMouse(FromTopLeft(400, 400));
   const GUIDrawCommand& label = GUI::DrawList()[1];
   EXPECT_EQ(label.style.fontSize, 22);

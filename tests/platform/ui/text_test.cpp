@@ -23,10 +23,6 @@ class TextTest : public UIFixture {
     label = Make<Text>(canvas, "label", {0, 0}, {100, 60});  // local rect -50..50 x -30..30
     label->fontSize = 10;
   }
-  void TearDown() override {
-    TextMetrics::Install(nullptr);
-    UIFixture::TearDown();
-  }
   MonoMetrics metrics;
   Text* label = nullptr;
 };

@@ -104,11 +104,12 @@ class DevServerTest : public ::testing::Test {
     Restart(true);
   }
 
-  void Restart(bool controlEndpoint) {
+  void Restart(bool controlEndpoint, size_t compressUpToBytes = devserver::DEFAULT_COMPRESS_UP_TO_BYTES) {
     server_.reset();
     DevServerOptions options;
     options.root = root_;
     options.controlEndpoint = controlEndpoint;
+    options.compressUpToBytes = compressUpToBytes;
     server_ = std::make_unique<DevServer>(options);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
@@ -274,6 +275,93 @@ TEST_F(DevServerTest, TheLongestMatchingPrefixDecidesAndClearingRestores) {
   auto clean = PlainGet("/settings.xml");
   ASSERT_TRUE(clean);
   EXPECT_EQ(clean->body, SETTINGS_XML);
+}
+
+// Text that compresses well, as a large settings document or feed would: `size` bytes.
+std::string CompressibleText(size_t size) {
+  std::string text = "[";
+  for (int i = 0; text.size() < size; ++i) text += "{\"id\":" + std::to_string(i) + ",\"name\":\"item " + std::to_string(i) + "\"},";
+  text.resize(size);
+  return text;
+}
+
+TEST_F(DevServerTest, ALargeFileReachesTheClientUncompressedAndWhole) {
+  const std::string large = CompressibleText(3 * 1024 * 1024);
+  WriteFile(root_ + "/large.json", large);
+  const std::string small = CompressibleText(8 * 1024);
+  WriteFile(root_ + "/small.json", small);
+
+  httplib::Client raw("127.0.0.1", server_->Port());
+  raw.set_read_timeout(GUARD_SECONDS);
+  raw.set_decompress(false);  // see the bytes as sent
+  const httplib::Headers acceptAll = {{"Accept-Encoding", "br, gzip, deflate"}};
+
+  auto big = raw.Get("/large.json", acceptAll);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 200);
+  EXPECT_FALSE(big->has_header("Content-Encoding")) << "compressing megabytes takes longer than clients wait";
+  EXPECT_EQ(big->get_header_value("Content-Length"), std::to_string(large.size()));
+  EXPECT_EQ(big->get_header_value("Content-Type"), "application/json");
+  EXPECT_TRUE(big->body == large) << "the file arrives whole";
+
+  auto little = raw.Get("/small.json", acceptAll);
+  ASSERT_TRUE(little);
+  EXPECT_EQ(little->status, 200);
+  EXPECT_TRUE(little->has_header("Content-Encoding")) << "small files are still compressed";
+  EXPECT_LT(little->body.size(), small.size());
+
+  auto head = raw.Head("/large.json", acceptAll);
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(large.size()));
+  EXPECT_TRUE(head->body.empty());
+
+  // The framework's own client (which accepts every encoding curl knows) gets the same bytes.
+  HttpClient client;
+  auto request = Fetch(client, server_->Url("/large.json"));
+  EXPECT_EQ(request->Result(), HttpResult::Success) << request->Error();
+  EXPECT_TRUE(request->Text() == large);
+}
+
+TEST_F(DevServerTest, TheSizeLimitDecidesWhatIsStreamedAndBodyFaultsStillApply) {
+  constexpr size_t LIMIT = 4096;
+  Restart(true, LIMIT);
+  const std::string atLimit = CompressibleText(LIMIT);
+  const std::string aboveLimit = CompressibleText(LIMIT + 1);
+  WriteFile(root_ + "/at.json", atLimit);
+  WriteFile(root_ + "/above.json", aboveLimit);
+
+  struct Case {
+    const char* path;
+    const char* fault;
+    bool compressed;
+    std::string body;  // as sent, uncompressed; "" with garbage: any bytes of the file's length
+    size_t length;
+  };
+  const std::vector<Case> cases = {
+      {"/at.json", "none", true, atLimit, atLimit.size()},
+      {"/above.json", "none", false, aboveLimit, aboveLimit.size()},
+      {"/above.json", "empty", false, "", 0},
+      {"/above.json", "garbage", false, "", aboveLimit.size()},
+  };
+  httplib::Client client("127.0.0.1", server_->Port());
+  client.set_read_timeout(GUARD_SECONDS);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " with " + c.fault);
+    Fault fault;
+    ASSERT_TRUE(devserver::ParseFault(c.fault, fault));
+    server_->SetFault("/", fault);
+    // Decompressed by the client: what the server meant to send.
+    auto res = client.Get(c.path, {{"Accept-Encoding", "br, gzip"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->has_header("Content-Encoding"), c.compressed && c.length > 0);
+    EXPECT_EQ(res->body.size(), c.length);
+    if (fault.body == BodyFault::Garbage) {
+      EXPECT_EQ(res->body.find("\"id\""), std::string::npos) << "garbage, not the file";
+    } else {
+      EXPECT_TRUE(res->body == c.body);
+    }
+  }
 }
 
 TEST_F(DevServerTest, StopEndsHeldConnectionsAndTheClientSeesNoAnswer) {

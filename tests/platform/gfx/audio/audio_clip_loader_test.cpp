@@ -14,6 +14,7 @@
 #include "platform/engine/core/paths.h"
 #include "platform/engine/media/audio_clip.h"
 #include "platform/engine/media/audio_source.h"
+#include "platform/gfx/audio/audio_device.h"
 #include "platform/gfx/audio/wav_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -53,7 +54,6 @@ class AudioClipLoaderTest : public ::testing::Test {
   void SetUp() override { Log::BeginCapture(); }
   void TearDown() override {
     Log::EndCapture();
-    AudioClip::SetOggReader(nullptr);
     Paths::SetAssetsFolder("");
   }
   testing::TempFolder folder;
@@ -150,9 +150,9 @@ TEST_F(AudioClipLoaderTest, OggReachesSourcesThroughTheAssetsFolder) {
   EXPECT_EQ(direct->name, "tone");
 
   // Scene sources load clip paths through AudioClip::Load, which reads OGG once registered.
+  Engine engine;
   EXPECT_EQ(AudioClip::Load(folder.File("sounds/tone.ogg")), nullptr);
   RegisterOggClipReader();
-  Engine engine;
   GameObject* go = GameObject::Create("Music");
   go->SetActive(false);
   auto* source = go->AddComponent<AudioSource>();
@@ -161,6 +161,26 @@ TEST_F(AudioClipLoaderTest, OggReachesSourcesThroughTheAssetsFolder) {
   ASSERT_NE(source->clip, nullptr);
   EXPECT_EQ(source->clip->samples(), direct->samples());
   EXPECT_TRUE(source->isPlaying());  // playOnAwake
+}
+
+// The reader belongs to the engine that registered it: an engine with an audio output does
+// not make OGG paths load in the next one, whichever tests ran before.
+TEST_F(AudioClipLoaderTest, TheOggReaderGoesWithItsEngine) {
+  const std::string path = DataFile("tone-stereo.ogg");
+  {
+    Engine withOutput;
+    InstallAudioDevice(withOutput);
+    EXPECT_NE(AudioClip::Load(path), nullptr);
+    {
+      Engine inner;
+      EXPECT_EQ(AudioClip::Load(path), nullptr) << "a second engine in the process has no reader of its own";
+    }
+    EXPECT_NE(AudioClip::Load(path), nullptr) << "the first engine keeps its reader";
+  }
+  Engine next;
+  EXPECT_EQ(AudioClip::Load(path), nullptr);
+  EXPECT_TRUE(Log::CapturedContains("OGG clips are not supported yet", LogLevel::Error));
+  EXPECT_EQ(AudioClip::Load(path), nullptr) << "and with no engine at all";
 }
 
 }  // namespace

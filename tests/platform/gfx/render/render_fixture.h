@@ -42,7 +42,6 @@ class RenderTest : public ::testing::Test {
   static constexpr int HEIGHT = 96;
 
   void SetUp() override {
-    RenderSettings::Reset();
     Screen::SetResolution(WIDTH, HEIGHT);
     ASSERT_TRUE(context.Create(WIDTH, HEIGHT)) << "no OpenGL 3.3 core context for render tests: " << context.error();
     ASSERT_TRUE(renderer.Initialise()) << "renderer did not initialise on " << context.Description();
@@ -54,8 +53,6 @@ class RenderTest : public ::testing::Test {
   void TearDown() override {
     if (renderer.IsInitialised()) renderer.Shutdown();
     context.Destroy();
-    RenderSettings::Reset();
-    Screen::Reset();
   }
 
   /// An object with a mesh and a material at a position.

@@ -116,12 +116,12 @@ TEST_F(CameraRenderTest, FogModesMixTheFogColourByDistance) {
   cam->backgroundColor = Color(0, 0, 0, 1);
   Color fogColor(0.1f, 0.4f, 0.6f, 1);
   for (const Case& c : cases) {
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = c.mode;
-    RenderSettings::fogColor = fogColor;
-    RenderSettings::fogDensity = c.density;
-    RenderSettings::fogStartDistance = c.start;
-    RenderSettings::fogEndDistance = c.end;
+    RenderSettings::set_fog(true);
+    RenderSettings::set_fogMode(c.mode);
+    RenderSettings::set_fogColor(fogColor);
+    RenderSettings::set_fogDensity(c.density);
+    RenderSettings::set_fogStartDistance(c.start);
+    RenderSettings::set_fogEndDistance(c.end);
     renderer.RenderCamera(*cam);
     PixelImage img = Frame();
     // The centre of the wall is 10 units straight ahead.
@@ -131,7 +131,7 @@ TEST_F(CameraRenderTest, FogModesMixTheFogColourByDistance) {
     EXPECT_TRUE(Near(img.At(WIDTH / 2, HEIGHT / 2), Color32::FromColor(expected), 2)) << c.name << " fog " << fog;
     ExpectGolden(std::string("fog_") + c.name, img);
   }
-  RenderSettings::fog = false;
+  RenderSettings::set_fog(false);
   renderer.RenderCamera(*cam);
   EXPECT_TRUE(Near(Frame().At(WIDTH / 2, HEIGHT / 2), Color32{255, 255, 255, 255})) << "fog off";
 }
@@ -164,8 +164,8 @@ TEST_F(CameraRenderTest, LitSceneWithDirectionalAndPointLightsAndSky) {
   sky->Apply();
   auto skyMat = std::make_shared<Material>("Skybox/Equirect");
   skyMat->set_mainTexture(sky);
-  RenderSettings::skybox = skyMat;
-  RenderSettings::ambientLight = Color(0.1f, 0.1f, 0.15f, 1);
+  RenderSettings::set_skybox(skyMat);
+  RenderSettings::set_ambientLight(Color(0.1f, 0.1f, 0.15f, 1));
 
   GameObject* sun = GameObject::Create("sun");
   sun->transform()->set_rotation(Quaternion::Euler(40, 30, 0));
@@ -201,7 +201,7 @@ TEST_F(CameraRenderTest, LitSceneWithDirectionalAndPointLightsAndSky) {
   renderer.RenderCamera(*cam);
   Color32 unlit = Frame().At(40, HEIGHT / 2);
   EXPECT_LT(unlit.r + unlit.g + unlit.b, lit.r + lit.g + lit.b - 60);
-  RenderSettings::skybox.reset();
+  RenderSettings::set_skybox(nullptr);
 }
 
 TEST_F(CameraRenderTest, CameraIntoRenderTextureThenShownOnAQuad) {

@@ -43,7 +43,6 @@ TEST(CameraUIAdapterTest, AnswersAsTheCameraAndOutlivesIt) {
   EXPECT_EQ(adapter->camera(), nullptr) << "the adapter lives on without its camera";
   EXPECT_EQ(CameraUIAdapters::CameraOf(adapter), nullptr);
   EXPECT_EQ(adapter->WorldToScreenPoint(world), world);
-  Screen::Reset();
 }
 
 TEST(ScreenUIDisplayTest, FollowsTheScreenEveryFrame) {
@@ -55,8 +54,6 @@ TEST(ScreenUIDisplayTest, FollowsTheScreenEveryFrame) {
   Screen::SetResolution(320, 240);
   engine.Step();
   EXPECT_EQ(UIDisplay::Size(), (Vector2{320, 240}));
-  Screen::Reset();
-  UIDisplay::SetSize({1280, 720});
 }
 
 TEST(SpriteCacheTest, FindsImagesByNameOnceAndReportsMissingOnesOnce) {

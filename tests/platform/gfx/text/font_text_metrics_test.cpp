@@ -65,6 +65,7 @@ TEST_F(FontTextMetricsTest, BestFitPicksTheLargestSizeTheFontFits) {
 }
 
 TEST(FontTextMetricsInstallTest, WithoutAFontTheApproximationStays) {
+  Engine engine;
   Log::BeginCapture();
   Font::SetDefaultPath("/nonexistent/NoFont.ttf");
   EXPECT_FALSE(FontTextMetrics::InstallDefault());

@@ -15,10 +15,6 @@ class FontUIFixture : public UIFixture {
     ASSERT_TRUE(FontTextMetrics::InstallDefault()) << "DejaVu Sans (fonts-dejavu-core) is needed";
     font = FontTextMetrics::Installed()->font();
   }
-  void TearDown() override {
-    FontTextMetrics::Uninstall();
-    UIFixture::TearDown();
-  }
   std::shared_ptr<Font> font;
 };
 

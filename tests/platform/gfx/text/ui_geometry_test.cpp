@@ -114,7 +114,6 @@ TEST_F(UIGeometryTest, TextGlyphsSitInsideTheirRectByAlignment) {
 }
 
 TEST_F(UIGeometryTest, GuiControlsTurnTopDownRectsIntoFillsAndText) {
-  GUI::Reset();
   GUI::Box(Rect{10, 20, 200, 100}, "Box");
   GUI::Label(Rect{10, 130, 200, 30}, "label");
   const auto commands = GUI::DrawList();
@@ -130,7 +129,6 @@ TEST_F(UIGeometryTest, GuiControlsTurnTopDownRectsIntoFillsAndText) {
   const float boxTextTop = Bounds(quads[1]).yMax();
   EXPECT_LE(boxTextTop, 580 - 4 + 0.5f);
   EXPECT_GT(boxTextTop, 580 - 4 - 14);
-  GUI::Reset();
 }
 
 TEST(GUITextLayoutTest, WrapsAtWordsAndAligns) {

@@ -27,7 +27,6 @@ UIRenderTest::~UIRenderTest() = default;
 
 void UIRenderTest::SetUp() {
   Log::BeginCapture();
-  GUI::Reset();
   Screen::SetResolution(WIDTH, HEIGHT);
   ASSERT_TRUE(gpu_->context.Create(WIDTH, HEIGHT))
       << "no OpenGL 3.3 core context for UI render tests: " << gpu_->context.error();
@@ -50,10 +49,6 @@ void UIRenderTest::TearDown() {
   for (Scene* s : engine.LoadedScenes()) engine.UnloadScene(s);
   if (gpu_->renders && gpu_->renders->renderer().IsInitialised()) gpu_->renders->renderer().Shutdown();
   gpu_->context.Destroy();
-  FontTextMetrics::Uninstall();
-  GUI::Reset();
-  Screen::Reset();
-  UIDisplay::SetSize({1280, 720});
   Log::EndCapture();
 }
 

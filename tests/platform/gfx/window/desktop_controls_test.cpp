@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/engine/core/log.h"
+#include "tests/support/bad_input.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -53,7 +55,8 @@ TEST(DesktopControls, ErrorsNameTheFileAndTheKeyAndKeepTheOldControls) {
     const char* fragment;
   };
   const Case cases[] = {
-      {"{", "pad.json: not valid JSON"},
+      {"{", "pad.json: parse error at line 1, column 2: syntax error"},
+      {R"({"tilt": {"speed": 1e400}})", "pad.json: number overflow parsing '1e400'"},
       {"[]", "pad.json: (top): must be an object"},
       {R"({"tilts": {}})", "pad.json: tilts: unknown key"},
       {R"({"tilt": {"spede": 1}})", "pad.json: tilt.spede: unknown key"},
@@ -85,6 +88,32 @@ TEST(DesktopControls, ErrorsNameTheFileAndTheKeyAndKeepTheOldControls) {
   Log::BeginCapture();
   DesktopControls controls;
   EXPECT_FALSE(DesktopControls::LoadFromFile("/nonexistent/controls.json", controls));
-  EXPECT_TRUE(Log::CapturedContains("Desktop controls /nonexistent/controls.json: cannot be read", LogLevel::Error));
+  EXPECT_TRUE(Log::CapturedContains("Desktop controls '/nonexistent/controls.json' does not exist", LogLevel::Error));
   Log::EndCapture();
+}
+
+TEST(DesktopControls, SpecialFilesDeepNestingAndLongTextAreRefusedWithTheirCause) {
+  engine::testing::TempFolder dir;
+  engine::testing::SpecialFiles special(dir.Path());
+  ASSERT_TRUE(special.Made());
+  // The library copies a key list recursively: 20,000 levels would overflow the stack.
+  engine::testing::WriteFile(dir.File("deep.json"), R"({"tilt": {"left": )" + std::string(20000, '[') + std::string(20000, ']') + "}}");
+  engine::testing::WriteFile(dir.File("long.json"), R"({"tilt": {"\u001b[2J)" + std::string(1 << 20, 'k') + R"(": 1}})");
+  engine::testing::WriteFile(dir.File("name.json"), R"({"tilt": {"left": "\u0007)" + std::string(1 << 20, 'n') + R"("}})");
+  std::vector<engine::testing::SpecialFile> cases = special.All();
+  cases.push_back({dir.File("deep.json"), "deep.json: nested deeper than 128 levels"});
+  cases.push_back({dir.File("long.json"), "long.json: tilt.\\x1b[2Jkkkkk"});
+  cases.push_back({dir.File("name.json"), "name.json: tilt.left[0]: names no key: \"\\x07nnnn"});
+  for (const auto& c : cases) {
+    Log::BeginCapture();
+    DesktopControls controls;
+    controls.tilt.speed = 7;
+    EXPECT_FALSE(DesktopControls::LoadFromFile(c.path, controls)) << c.path;
+    EXPECT_FLOAT_EQ(controls.tilt.speed, 7) << c.path;
+    EXPECT_TRUE(Log::CapturedContains(c.cause, LogLevel::Error))
+        << (Log::Captured().empty() ? std::string("nothing") : Log::Captured().back().text.substr(0, 300));
+    EXPECT_LT(engine::testing::LongestCapturedLine(), 300u) << c.path;
+    EXPECT_TRUE(engine::testing::CapturedLinesPrintable()) << c.path;
+    Log::EndCapture();
+  }
 }

@@ -45,7 +45,6 @@ class AppEvents : public Behaviour {
 class WindowBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Screen::Reset();
     ScreenInfo::Reset();
     WindowSettings ws;
     ws.width = W;
@@ -59,7 +58,6 @@ class WindowBackendTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     window.Destroy();
-    Screen::Reset();
     ScreenInfo::Reset();
   }
   // A new engine and backend on the same window: each case starts with nothing held.

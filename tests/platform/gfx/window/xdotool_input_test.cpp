@@ -57,6 +57,9 @@ class XvfbTest : public ::testing::Test {
     oldDriver_ = old ? old : "";
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    // SDL drops a click that comes within 10 ms of a focus change (the click that only
+    // focuses a window); the clicks here come right after the window is given the focus.
+    setenv("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1", 1);
 
     WindowSettings ws;
     ws.title = "veyra-xdotool-" + std::to_string(getpid());
@@ -79,6 +82,7 @@ class XvfbTest : public ::testing::Test {
       waitpid(xvfb_, nullptr, 0);
     }
     if (!oldDriver_.empty()) setenv("SDL_VIDEODRIVER", oldDriver_.c_str(), 1);
+    unsetenv("SDL_MOUSE_FOCUS_CLICKTHROUGH");
     unsetenv("DISPLAY");
   }
   int Xdo(const std::string& args) {

@@ -7,6 +7,7 @@
 #include "platform/engine/core/paths.h"
 #include "platform/engine/core/log.h"
 #include "platform/sdk/ads/mediation_sdk.h"
+#include "tests/support/bad_input.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -70,7 +71,9 @@ TEST_P(AdsSimulationErrors, NameTheKeyAndLeaveTheSimulationAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdsSimulationErrors,
-    ::testing::Values(BadCase{"NotJson", "{ nope", "not valid JSON"},
+    ::testing::Values(BadCase{"NotJson", "{ nope", "syntax error"},
+                      BadCase{"NumberOutOfRange", R"({"initLatency": 1e400})", "number overflow parsing '1e400'"},
+                      BadCase{"BinaryBytes", "{\"countryCode\": \x01\xff}", "invalid literal"},
                       BadCase{"NotAnObject", "[1]", "an object is expected"},
                       BadCase{"UnknownKey", R"({"fillrate": 1})", "fillrate: unknown key"},
                       BadCase{"FillAboveOne", R"({"networks":[{"name":"A","fillRate":2}]})", "networks[0].fillRate"},
@@ -81,6 +84,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"BadGeography", R"({"consentFlowUserGeography":"eu"})", "consentFlowUserGeography"},
                       BadCase{"FractionalReward", R"({"networks":[{"name":"A","reward":{"amount":1.5}}]})", "reward.amount"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AdsSimulation, SpecialFilesDeepNestingAndLongTextAreRefusedWithTheirCause) {
+  engine::testing::TempFolder folder;
+  engine::testing::SpecialFiles special(folder.Path());
+  ASSERT_TRUE(special.Made());
+  std::string deep = R"({"networks": )";
+  for (int i = 0; i < 20000; ++i) deep += R"([{"name": )";
+  engine::testing::WriteFile(folder.File("deep.json"), deep);
+  const std::string longKey(1 << 20, 'k');
+  engine::testing::WriteFile(folder.File("long.json"), "{\"\\u001b[2J" + longKey + "\": 1}");
+  std::vector<engine::testing::SpecialFile> cases = special.All();
+  cases.push_back({folder.File("deep.json"), "deep.json: nested deeper than 128 levels"});
+  cases.push_back({folder.File("long.json"), "long.json: \\x1b[2Jkkkkkkkkkk"});
+  for (const auto& c : cases) {
+    AdsSimulation s;
+    s.countryCode = "kept";
+    std::string error;
+    EXPECT_FALSE(LoadAdsSimulationFile(c.path, s, error)) << c.path;
+    EXPECT_NE(error.find(c.cause), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 300u);
+    for (unsigned char ch : error) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << "raw byte in: " << error.substr(0, 300);
+    EXPECT_EQ(s.countryCode, "kept");
+  }
+}
 
 TEST(AdsSimulation, ThePackagedFileIsValid) {
   AdsSimulation s;
@@ -100,7 +127,7 @@ TEST(AdsSimulation, AFileThatCannotBeUsedChangesNothing) {
   EXPECT_FALSE(MediationSdk::UseSimulationFile(folder.File("bad.json")));
   EXPECT_FALSE(MediationSdk::UseSimulationFile(folder.File("missing.json")));
   EXPECT_TRUE(engine::Log::CapturedContains("bad.json: networks", engine::LogLevel::Error));
-  EXPECT_TRUE(engine::Log::CapturedContains("missing.json: cannot be read", engine::LogLevel::Error));
+  EXPECT_TRUE(engine::Log::CapturedContains("missing.json' does not exist", engine::LogLevel::Error));
   engine::Log::EndCapture();
   EXPECT_EQ(MediationSdk::Simulation().countryCode, "NL");
 

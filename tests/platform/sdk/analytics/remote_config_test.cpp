@@ -4,11 +4,15 @@
 
 #include "tests/platform/net/test_http_server.h"
 #include "tests/platform/sdk/analytics/analytics_fixture.h"
+#include "tests/support/bad_input.h"
 
 namespace {
 
 using sdk::remote_config::FetchResult;
 using sdk::remote_config::RemoteConfig;
+
+// 20,000 nested arrays under a key: the library's dump of such a value overflows the stack.
+std::string DeepDocument() { return R"({"deep": )" + std::string(20000, '[') + std::string(20000, ']') + "}"; }
 
 class RemoteConfigTest : public sdk::testing::AnalyticsFixture {
  protected:
@@ -18,6 +22,9 @@ class RemoteConfigTest : public sdk::testing::AnalyticsFixture {
       res.set_content(R"({"entries": {"vy_ads_cooldown": "45", "from_url": "yes"}})", "application/json");
     });
     server.Server().Get("/missing.json", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    server.Server().Get("/deep.json", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(DeepDocument(), "application/json");
+    });
     ASSERT_TRUE(server.Start());
   }
 
@@ -86,20 +93,33 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepThePreviouslyActivatedValues) {
   engine::testing::WriteFile(broken, R"({"kept": "2", )");
   const std::string list = folder.File("list.json");
   engine::testing::WriteFile(list, R"(["kept", "3"])");
+  const std::string deep = folder.File("deep.json");
+  engine::testing::WriteFile(deep, DeepDocument());
+  const std::string huge = folder.File("huge.json");
+  engine::testing::WriteFile(huge, R"({"kept": 1e400})");
+  const std::string binary = folder.File("binary.json");
+  engine::testing::WriteFile(binary, std::string("{\"kept\": \x01\x1b[2J\xff}"));
+  engine::testing::SpecialFiles special(folder.Path());
+  ASSERT_TRUE(special.Made());
 
   struct Case {
     std::string name;
     std::string source;
     std::string error;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"no source", "", "no remote configuration source"},
-      {"missing file", folder.File("absent.json"), "cannot read"},
-      {"not JSON", broken, "not valid JSON"},
+      {"missing file", folder.File("absent.json"), "absent.json' does not exist"},
+      {"not JSON", broken, "syntax error"},
+      {"too deep in a file", deep, "nested deeper than 128 levels"},
+      {"too deep from a URL", server.Url("/deep.json"), "nested deeper than 128 levels"},
+      {"number out of range", huge, "number overflow parsing '1e400'"},
+      {"binary bytes", binary, "invalid literal"},
       {"not an object", list, "not a JSON object"},
       {"HTTP error", server.Url("/missing.json"), "ProtocolError"},
       {"closed port", "http://127.0.0.1:1/config.json", "ConnectionError"},
   };
+  for (const engine::testing::SpecialFile& f : special.All()) cases.push_back({f.path, f.path, f.cause});
   RemoteConfig& config = RemoteConfig::Default();
   config.SetSource(good);
   ASSERT_TRUE(Fetch(config));
@@ -116,6 +136,7 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepThePreviouslyActivatedValues) {
     EXPECT_EQ(engine::Log::CapturedContains("keeping the 1 keys activated before", engine::LogLevel::Warning), configured);
     EXPECT_EQ(config.GetString("kept"), "1");
     EXPECT_EQ(config.GetKeys(), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(engine::testing::CapturedLinesPrintable()) << config.LastFetchError();
   }
 }
 

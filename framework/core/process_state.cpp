@@ -1,0 +1,38 @@
+// ResetProcessState: calls each class's own reset; a new static joins its class's reset.
+#include "framework/core/process_state.h"
+
+#include "framework/ads/ads.h"
+#include "framework/ads/providers/max_ads_provider.h"
+#include "framework/core/ab_helper.h"
+#include "framework/core/core_settings.h"
+#include "framework/core/device_type.h"
+#include "framework/core/framework_http.h"
+#include "framework/core/internal_util.h"
+#include "framework/core/notifications.h"
+#include "framework/core/orrery.h"
+#include "framework/core/pq.h"
+#include "framework/core/settings.h"
+#include "framework/core/vy_api.h"
+#include "framework/privacy/privacy_consent_manager.h"
+#include "framework/privacy/vy_privacy.h"
+
+namespace Veyra {
+
+void ResetProcessState() {
+  VyApi::ResetProcessState();
+  Settings::ResetProcessState();
+  CoreSettings::Reset();
+  ABHelper::ResetProcessState();
+  PQ::ResetProcessState();
+  Orrery::ResetProcessState();
+  Notifications::ResetProcessState();
+  VY::Internal::InternalUtil::ResetProcessState();
+  Internal::FrameworkHttp::Use(nullptr);
+  UiMode::SetCurrentModeType(UiModeType::Normal);
+  VY::Privacy::API::vyPrivacy::ResetProcessState();
+  VY::Privacy::Behaviours::PrivacyConsentManager::ResetProcessState();
+  Ads::ResetProcessState();
+  MaxAdsProvider::ResetProcessState();
+}
+
+}  // namespace Veyra
