@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/core/enabled_list.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
@@ -14,52 +15,29 @@ namespace engine {
 namespace {
 
 // Each engine lists its own enabled cameras, in enable order.
-struct EnabledCameras final : EngineSystem {
-  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
-  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
-  std::vector<Camera*> cameras;
-};
-
-// The current engine's list; null with no engine or before its first camera.
-std::vector<Camera*>* Enabled() {
-  Engine* e = Engine::CurrentOrNull();
-  EnabledCameras* list = e ? e->FindSystem<EnabledCameras>() : nullptr;
-  return list ? &list->cameras : nullptr;
-}
+using EnabledCameras = EnabledList<Camera>;
 
 }  // namespace
 
-Camera::~Camera() {
-  if (auto* cameras = Enabled()) std::erase(*cameras, this);
-}
+Camera::~Camera() { EnabledCameras::Remove(this); }
 
-void Camera::OnEnable() {
-  auto& cameras = Engine::Current().System<EnabledCameras>().cameras;
-  if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) cameras.push_back(this);
-}
+void Camera::OnEnable() { EnabledCameras::Add(this); }
 
-void Camera::OnDisable() {
-  if (auto* cameras = Enabled()) std::erase(*cameras, this);
-}
+void Camera::OnDisable() { EnabledCameras::Remove(this); }
 
 Camera* Camera::main() {
-  if (auto* cameras = Enabled())
-    for (Camera* c : *cameras)
-      if (c->CompareTag("MainCamera")) return c;
+  for (Camera* c : EnabledCameras::Items())
+    if (c->CompareTag("MainCamera")) return c;
   return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
-  if (auto* cameras = Enabled()) out = *cameras;
+  std::vector<Camera*> out = EnabledCameras::Items();
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
 }
 
-int Camera::allCamerasCount() {
-  auto* cameras = Enabled();
-  return cameras ? static_cast<int>(cameras->size()) : 0;
-}
+int Camera::allCamerasCount() { return static_cast<int>(EnabledCameras::Items().size()); }
 
 Rect Camera::pixelRect() const {
   float w = static_cast<float>(targetTexture ? targetTexture->width() : Screen::width());

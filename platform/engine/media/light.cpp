@@ -1,47 +1,23 @@
 #include "platform/engine/media/light.h"
 
-#include <algorithm>
-#include <limits>
 
-#include "platform/engine/core/engine.h"
+#include "platform/engine/core/enabled_list.h"
 
 namespace engine {
 namespace {
 
 // Each engine lists its own enabled lights, in enable order.
-struct EnabledLights final : EngineSystem {
-  // Last: made in the middle of a frame, it shifts no other system in the frame loop.
-  [[nodiscard]] int Order() const override { return std::numeric_limits<int>::max(); }
-  std::vector<Light*> lights;
-};
-
-// The current engine's list; null with no engine or before its first light.
-std::vector<Light*>* Lights() {
-  Engine* e = Engine::CurrentOrNull();
-  EnabledLights* list = e ? e->FindSystem<EnabledLights>() : nullptr;
-  return list ? &list->lights : nullptr;
-}
+using EnabledLights = EnabledList<Light>;
 
 }  // namespace
 
-Light::~Light() {
-  if (auto* lights = Lights()) std::erase(*lights, this);
-}
+Light::~Light() { EnabledLights::Remove(this); }
 
-const std::vector<Light*>& Light::allLights() {
-  static const std::vector<Light*> none;
-  auto* lights = Lights();
-  return lights ? *lights : none;
-}
+const std::vector<Light*>& Light::allLights() { return EnabledLights::Items(); }
 
-void Light::OnEnable() {
-  auto& lights = Engine::Current().System<EnabledLights>().lights;
-  if (std::find(lights.begin(), lights.end(), this) == lights.end()) lights.push_back(this);
-}
+void Light::OnEnable() { EnabledLights::Add(this); }
 
-void Light::OnDisable() {
-  if (auto* lights = Lights()) std::erase(*lights, this);
-}
+void Light::OnDisable() { EnabledLights::Remove(this); }
 
 void Light::VisitFields(FieldVisitor& v) {
   v.Field("type", type, {"Spot", "Directional", "Point"});

@@ -1,6 +1,6 @@
 #include "platform/engine/ui/base_raycaster.h"
 
-#include "platform/engine/ui/enabled_list.h"
+#include "platform/engine/core/enabled_list.h"
 
 namespace engine {
 

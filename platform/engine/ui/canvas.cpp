@@ -6,7 +6,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/ui/canvas_scaler.h"
-#include "platform/engine/ui/enabled_list.h"
+#include "platform/engine/core/enabled_list.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/ui_display.h"
 

@@ -6,7 +6,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/ui/base_input_module.h"
 #include "platform/engine/ui/base_raycaster.h"
-#include "platform/engine/ui/enabled_list.h"
+#include "platform/engine/core/enabled_list.h"
 #include "platform/engine/ui/execute_events.h"
 
 namespace engine {

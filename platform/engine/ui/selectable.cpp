@@ -6,7 +6,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/ui/canvas_group.h"
-#include "platform/engine/ui/enabled_list.h"
+#include "platform/engine/core/enabled_list.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/rect_transform.h"

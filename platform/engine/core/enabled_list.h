@@ -1,5 +1,5 @@
-// EnabledList<T>: the current engine's enabled UI components of one kind (canvases,
-// raycasters, selectables, event systems), in enable order. Each engine keeps its own as one
+// EnabledList<T>: the current engine's enabled components of one kind (cameras, lights,
+// canvases, raycasters, selectables, event systems), in enable order. Each engine keeps its own as one
 // of its systems, made on the first Add, so two engines never see each other's; with no
 // engine the list reads empty.
 #pragma once
