@@ -1,5 +1,6 @@
 #include "tools/soundgen/sounds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/soundgen/synth.h"
@@ -46,7 +47,7 @@ std::vector<float> MagnetHum() {
 }
 
 // Noise through a band-pass whose centre sweeps up and back down, swelling and fading.
-std::vector<float> BoostWhoosh() {
+std::vector<float> BoostPowerup() {
   auto out = Silence(0.9);
   Noise noise(0xB0057u);
   BandPass band(1.8);
@@ -69,7 +70,7 @@ std::vector<float> BoostWhoosh() {
 }
 
 // A low thump (a sine falling from 120 to 45 Hz) with a short muffled crack, softly saturated.
-std::vector<float> ObstacleHit() {
+std::vector<float> GameOverHit() {
   auto out = Silence(0.5);
   Noise noise(0x7417u);
   LowPass muffle(900.0);
@@ -82,6 +83,83 @@ std::vector<float> ObstacleHit() {
     out[i] = static_cast<float>(std::tanh(1.6 * (body + 1.5 * crack)));
   }
   Normalize(out, 0.9);
+  FadeEdges(out, 0.0, 0.05);
+  return out;
+}
+
+// A glancing knock: a short thump falling from 220 to 110 Hz and a scrape of band-passed
+// noise sliding down, lighter than a frontal hit because the run goes on.
+std::vector<float> SideHit() {
+  auto out = Silence(0.35);
+  Noise noise(0x51DEu);
+  BandPass scrape(2.5);
+  LowPass dull(3000.0);  // keeps the scrape gritty rather than hissy
+  double phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = TimeAt(i);
+    double body = Strike(t, 0.001, 0.05) * std::sin(phase);
+    phase += 2 * PI * (110.0 + 110.0 * std::exp(-t / 0.04)) / SAMPLE_RATE;
+    double grind = Strike(t, 0.004, 0.07) * scrape.Process(noise.Next(), 1800.0 * std::exp(-t / 0.12) + 400.0);
+    out[i] = static_cast<float>(dull.Process(std::tanh(1.4 * (body + 1.2 * grind))));
+  }
+  Normalize(out, 0.85);
+  FadeEdges(out, 0.0, 0.04);
+  return out;
+}
+
+// A dive computer's warning: two soft-edged beeps, high then lower, then a pause, so that
+// replaying it back to back (as the game does while oxygen is low) keeps a steady rhythm.
+std::vector<float> OxygenAlert() {
+  auto out = Silence(0.7);
+  const double starts[] = {0.0, 0.18}, pitches[] = {1046.5, 830.6};
+  for (int k = 0; k < 2; ++k) {
+    for (size_t i = 0; i < out.size(); ++i) {
+      double t = TimeAt(i) - starts[k];
+      double gate = Gate(t, 0.008, 0.11, 0.02);
+      if (gate <= 0) continue;
+      double w = 2 * PI * pitches[k] * t;
+      out[i] += static_cast<float>(gate * (std::sin(w) + 0.2 * std::sin(3 * w) + 0.06 * std::sin(5 * w)));
+    }
+  }
+  Normalize(out, 0.8);
+  return out;
+}
+
+// Running out of air: a last few bubbles, each lower and quieter, over a falling, muffled
+// groan.
+std::vector<float> NoOxygen() {
+  auto out = Silence(1.4);
+  double phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = TimeAt(i);
+    double groan = Gate(t, 0.05, 0.6, 0.6) * (std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase));
+    phase += 2 * PI * (180.0 * std::exp(-t / 1.2)) / SAMPLE_RATE;
+    out[i] = static_cast<float>(0.5 * groan);
+  }
+  const double starts[] = {0.0, 0.14, 0.3, 0.5, 0.75};
+  for (int k = 0; k < 5; ++k)
+    AddBubble(out, {.start = starts[k], .hz = 620.0 - 90.0 * k, .amplitude = 0.9 - 0.14 * k, .decay = 0.05, .rise = 7.0});
+  Soften(out, 2500.0);
+  Normalize(out, 0.8);
+  FadeEdges(out, 0.005, 0.1);
+  return out;
+}
+
+// A magnetic "zing": a tone gliding up two octaves, then ringing with slightly detuned,
+// bell-like partials.
+std::vector<float> MagnetPickup() {
+  auto out = Silence(0.6);
+  double phase = 0;
+  const double glide = 0.14;
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = TimeAt(i);
+    double hz = 440.0 * std::pow(4.0, std::min(t / glide, 1.0));
+    double env = Strike(t, 0.01, 0.16);
+    double v = std::sin(phase) + 0.35 * std::sin(2.76 * phase) + 0.2 * std::sin(1.005 * phase + 0.5);
+    out[i] = static_cast<float>(env * v);
+    phase += 2 * PI * hz / SAMPLE_RATE;
+  }
+  Normalize(out, 0.75);
   FadeEdges(out, 0.0, 0.05);
   return out;
 }
@@ -125,8 +203,7 @@ std::vector<float> GameOver() {
                   .harmonics = reedy});
   AddNote(out, {.start = 0.75, .hz = notes[3], .amplitude = 1.0, .attack = 0.02, .decay = 0.45,
                 .harmonics = reedy, .vibratoHz = 5.0, .vibratoDepth = 0.012});
-  LowPass soften(1800.0);
-  for (float& v : out) v = static_cast<float>(soften.Process(v));
+  Soften(out, 1800.0);
   Normalize(out, 0.8);
   FadeEdges(out, 0.0, 0.1);
   return out;
@@ -166,9 +243,13 @@ const std::vector<SoundRecipe>& Recipes() {
   static const std::vector<SoundRecipe> recipes = {
       {"coin-pickup.wav", "coin pick-up chime", false, &CoinPickup},
       {"oxygen-bubble.wav", "oxygen pick-up bubbles", false, &OxygenBubble},
+      {"magnet-pickup.wav", "magnet pick-up zing", false, &MagnetPickup},
       {"magnet-hum.wav", "magnet power-up hum (loop)", true, &MagnetHum},
-      {"boost-whoosh.wav", "boost whoosh", false, &BoostWhoosh},
-      {"obstacle-hit.wav", "obstacle hit thud", false, &ObstacleHit},
+      {"boost-powerup.wav", "boost whoosh", false, &BoostPowerup},
+      {"game-over-hit.wav", "frontal hit thud that ends the run", false, &GameOverHit},
+      {"side-hit.wav", "glancing side hit", false, &SideHit},
+      {"oxygen-alert.wav", "low-oxygen warning beeps (replayed while low)", false, &OxygenAlert},
+      {"no-oxygen.wav", "out of oxygen", false, &NoOxygen},
       {"ui-click.wav", "menu button click", false, &UiClick},
       {"level-up.wav", "level-up jingle", false, &LevelUp},
       {"game-over.wav", "game-over sting", false, &GameOver},

@@ -35,6 +35,16 @@ double Strike(double t, double attack, double decay) {
   return std::exp(-(t - attack) / decay);
 }
 
+double Gate(double t, double attack, double hold, double release) {
+  if (t <= 0) return 0;
+  if (t < attack) return 0.5 - 0.5 * std::cos(PI * t / attack);
+  t -= attack;
+  if (t < hold) return 1;
+  t -= hold;
+  if (t < release) return 0.5 + 0.5 * std::cos(PI * t / release);
+  return 0;
+}
+
 void AddNote(std::vector<float>& out, const Note& n) {
   size_t first = static_cast<size_t>(std::max<long>(0, std::lround(n.start * SAMPLE_RATE)));
   double phase = 0;
@@ -59,6 +69,11 @@ void AddBubble(std::vector<float>& out, const Bubble& b) {
     out[i] += static_cast<float>(b.amplitude * env * std::sin(phase));
     phase += 2 * PI * b.hz * std::exp(t * b.rise) / SAMPLE_RATE;
   }
+}
+
+void Soften(std::vector<float>& samples, double cutoffHz) {
+  LowPass filter(cutoffHz);
+  for (float& v : samples) v = static_cast<float>(filter.Process(v));
 }
 
 void Normalize(std::vector<float>& samples, double peak) {

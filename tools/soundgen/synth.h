@@ -54,6 +54,9 @@ class BandPass {
 [[nodiscard]] inline double TimeAt(size_t i) { return static_cast<double>(i) / SAMPLE_RATE; }
 /// Linear rise over `attack` seconds, then exponential fall with time constant `decay` (0 before t = 0).
 [[nodiscard]] double Strike(double t, double attack, double decay);
+/// A held envelope: raised-cosine rise over `attack`, 1 for `hold`, raised-cosine fall over
+/// `release` (seconds; 0 outside).
+[[nodiscard]] double Gate(double t, double attack, double hold, double release);
 /// Adds `amplitude` x a sine note of `hz` starting at `start`, shaped by Strike, with
 /// `harmonics` extra partials at 2x, 3x... (weights given) and vibrato of `vibratoDepth` (fraction).
 struct Note {
@@ -68,6 +71,8 @@ struct Bubble {
   double start = 0, hz = 400, amplitude = 1, attack = 0.003, decay = 0.045, rise = 11.0;
 };
 void AddBubble(std::vector<float>& out, const Bubble& bubble);
+/// Runs every sample through a one-pole low-pass at `cutoffHz` (takes the edge off a tone).
+void Soften(std::vector<float>& samples, double cutoffHz);
 /// Scales so the largest magnitude is `peak` (silence is left alone).
 void Normalize(std::vector<float>& samples, double peak);
 /// Fades in over `inSeconds` and out over `outSeconds` (removes clicks at the ends).

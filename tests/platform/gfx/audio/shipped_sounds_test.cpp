@@ -24,9 +24,11 @@ struct Shipped {
 
 const std::vector<Shipped>& Sounds() {
   static const std::vector<Shipped> sounds = {
-      {"coin-pickup.wav", 0.45, false},  {"oxygen-bubble.wav", 0.40, false}, {"magnet-hum.wav", 1.00, true},
-      {"boost-whoosh.wav", 0.90, false}, {"obstacle-hit.wav", 0.50, false},  {"ui-click.wav", 0.05, false},
-      {"level-up.wav", 1.10, false},     {"game-over.wav", 1.80, false},     {"ambient-underwater.wav", 6.00, true},
+      {"coin-pickup.wav", 0.45, false},   {"oxygen-bubble.wav", 0.40, false},      {"magnet-pickup.wav", 0.60, false},
+      {"magnet-hum.wav", 1.00, true},     {"boost-powerup.wav", 0.90, false},      {"game-over-hit.wav", 0.50, false},
+      {"side-hit.wav", 0.35, false},      {"oxygen-alert.wav", 0.70, false},       {"no-oxygen.wav", 1.40, false},
+      {"ui-click.wav", 0.05, false},      {"level-up.wav", 1.10, false},           {"game-over.wav", 1.80, false},
+      {"ambient-underwater.wav", 6.00, true},
   };
   return sounds;
 }
