@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/core/paths.h"
+#include "platform/engine/media/texture2d.h"
 #include "tests/support/temp_folder.h"
 #include "tools/texgen/textures.h"
 
@@ -132,6 +133,20 @@ TEST(ShippedTextures, PanoramasAreWaterLitFromAboveWithCalmPoles) {
       for (int x = 1; x < im.width; ++x) spread = std::max(spread, Difference(im.At(x, y), im.At(0, y)));
       EXPECT_LE(spread, 12) << "row " << y;
     }
+  }
+}
+
+TEST(ShippedTextures, LoadAsEngineTexturesWithTheirPixels) {
+  for (const TextureRecipe& r : Recipes()) {
+    SCOPED_TRACE(r.file);
+    auto texture = Texture2D::LoadFromFile(Shipped(r));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), r.width);
+    EXPECT_EQ(texture->height(), r.height);
+    // The engine keeps row 0 at the bottom: its top-left pixel is the recipe's first row.
+    const std::vector<uint8_t> top = RenderRows(r, 0, 1);
+    const Color32 c = texture->GetPixel32(0, r.height - 1);
+    EXPECT_EQ((std::vector<uint8_t>{c.r, c.g, c.b, c.a}), (std::vector<uint8_t>{top[0], top[1], top[2], 255}));
   }
 }
 
