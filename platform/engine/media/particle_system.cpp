@@ -30,8 +30,10 @@ void RegisterParticleSystem() { ComponentRegistry::Register<ParticleSystem>("Par
 ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::Awake() {
-  rng_.Seed(randomSeed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(randomSeed)) : Random::Global().NextUInt());
-  if (!texture && !texturePath.empty()) texture = Texture2D::LoadFromFile(Paths::Join(Paths::AssetsFolder(), texturePath));
+  uint64_t seed = randomSeed != 0 ? static_cast<uint32_t>(randomSeed) : Random::Global().NextUInt();
+  rng_.Seed(seed);
+  if (!texture && !texturePath.empty())
+    texture = Texture2D::LoadFromFile(Paths::Join(Paths::AssetsFolder(), texturePath));
   EnsurePool();
   if (playOnAwake) Play();
 }

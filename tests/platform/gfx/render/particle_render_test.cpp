@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/media/particle_system.h"
+#include "platform/engine/media/texture2d.h"
 #include "render_fixture.h"
 
 namespace engine::testing {
 namespace {
 
 const Color32 BACKGROUND{0, 0, 0, 255}, RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255};
+
+// From (0, 0, -10) with a 60 degree view 96 pixels high, one unit at z = 0 is 48 / tan 30 / 10
+// = 8.3 pixels.
+constexpr float PIXELS_PER_UNIT = 8.3138f;
 
 class Particles : public RenderTest {
  protected:
@@ -39,6 +44,11 @@ class Particles : public RenderTest {
     return cam;
   }
 
+  /// The pixel showing world point (x, y, 0) to BlackCamera.
+  Color32 At(const PixelImage& img, float x, float y) {
+    return PixelFromBottom(img, static_cast<int>(64 + x * PIXELS_PER_UNIT), static_cast<int>(48 + y * PIXELS_PER_UNIT));
+  }
+
   RenderStats Draw(Camera& cam) {
     renderer.BeginFrame();
     renderer.RenderCamera(cam);
@@ -47,10 +57,6 @@ class Particles : public RenderTest {
     return s;
   }
 };
-
-// From (0, 0, -10) with a 60 degree view 96 pixels high, one unit at z = 0 is 48 / tan 30 / 10
-// = 8.3 pixels.
-constexpr float PIXELS_PER_UNIT = 8.3138f;
 
 TEST_F(Particles, BillboardsLandWhereTheirParticlesAreInOneDrawCall) {
   ParticleSystem* ps = MakeEmitter(Color::red());
@@ -62,9 +68,7 @@ TEST_F(Particles, BillboardsLandWhereTheirParticlesAreInOneDrawCall) {
   EXPECT_EQ(s.particles, 2);
   EXPECT_EQ(s.triangles, 4);
   PixelImage img = Frame();
-  auto at = [&](float x, float y) {
-    return PixelFromBottom(img, static_cast<int>(64 + x * PIXELS_PER_UNIT), static_cast<int>(48 + y * PIXELS_PER_UNIT));
-  };
+  auto at = [&](float x, float y) { return At(img, x, y); };
   EXPECT_TRUE(Near(at(-2, 0), RED));
   EXPECT_TRUE(Near(at(2, 1), RED));
   EXPECT_TRUE(Near(at(0, 0), BACKGROUND));
@@ -72,6 +76,23 @@ TEST_F(Particles, BillboardsLandWhereTheirParticlesAreInOneDrawCall) {
   // The built-in sprite is round: the quad's corner stays clear.
   EXPECT_TRUE(Near(at(-2 + 0.45f, 0.45f), BACKGROUND));
   EXPECT_TRUE(Near(at(-2 + 0.3f, 0), RED));
+}
+
+TEST_F(Particles, ATextureReplacesTheRoundSpriteTintedByTheParticleColour) {
+  auto texture = std::make_shared<Texture2D>(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, x == 0 ? Color::white() : Color::green());
+  texture->filterMode = FilterMode::Point;
+  texture->Apply();
+  ParticleSystem* ps = MakeEmitter(Color(1, 0, 1, 1), 2);
+  ps->texture = texture;
+  EmitAt(ps, {0, 0, 0});
+  Draw(*BlackCamera());
+  PixelImage img = Frame();
+  // Left half white x magenta; right half green x magenta = black; corners drawn too.
+  EXPECT_TRUE(Near(At(img, -0.9f, -0.9f), Color32{255, 0, 255, 255}));
+  EXPECT_TRUE(Near(At(img, 0.5f, 0), BACKGROUND));
+  EXPECT_TRUE(Near(At(img, -1.3f, 0), BACKGROUND)) << "outside the quad";
 }
 
 TEST_F(Particles, ManyParticlesOfOneSystemTakeOneDrawCallBesideTheMeshes) {
@@ -120,8 +141,8 @@ TEST_F(Particles, AlphaBlendsBackToFrontAndAdditiveAdds) {
   Draw(*BlackCamera());
   PixelImage img = Frame();
   // Far blue over black: (0, 0, 128); near red over that: (128, 0, 64).
-  EXPECT_TRUE(Near(PixelFromBottom(img, static_cast<int>(64 - 2.2f * PIXELS_PER_UNIT), 48), Color32{128, 0, 64, 255}, 3));
-  EXPECT_TRUE(Near(PixelFromBottom(img, static_cast<int>(64 + 2 * PIXELS_PER_UNIT), 48), Color32{204, 0, 0, 255}, 3));
+  EXPECT_TRUE(Near(At(img, -2.2f, 0), Color32{128, 0, 64, 255}, 3));
+  EXPECT_TRUE(Near(At(img, 2, 0), Color32{204, 0, 0, 255}, 3));
 }
 
 TEST_F(Particles, FogFadesParticlesAsItFadesMeshes) {
