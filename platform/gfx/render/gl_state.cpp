@@ -100,6 +100,10 @@ void StateCache::SetBlend(BlendMode mode) {
   if (m == blend_) return;
   if (mode == BlendMode::Opaque) {
     glDisable(GL_BLEND);
+  } else if (mode == BlendMode::Additive) {
+    glEnable(GL_BLEND);
+    // Adds light; alpha scales what is added and the target's alpha is kept.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
   } else {
     glEnable(GL_BLEND);
     // Straight alpha for colour; alpha accumulates coverage so a render texture keeps it.

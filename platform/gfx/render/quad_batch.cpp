@@ -8,6 +8,29 @@ namespace {
 constexpr const char* TAG = "render";
 }  // namespace
 
+void gfx::UploadQuads(GLuint ibo, size_t& iboQuads, GLuint vbo, size_t& vboQuads, const std::vector<QuadVertex>& vertices) {
+  size_t quads = vertices.size() / 4;
+  if (quads > iboQuads) {
+    size_t capacity = std::max<size_t>(quads, iboQuads * 2);
+    std::vector<GLuint> indices(capacity * 6);
+    for (size_t q = 0; q < capacity; ++q) {
+      GLuint b = static_cast<GLuint>(q * 4);
+      // Corners run bottom-left, top-left, top-right, bottom-right: clockwise, our front face.
+      GLuint* i = &indices[q * 6];
+      i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b, i[4] = b + 2, i[5] = b + 3;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                 GL_STATIC_DRAW);
+    iboQuads = capacity;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (quads > vboQuads) vboQuads = std::max<size_t>(quads, vboQuads * 2);
+  // A fresh store each time, so the driver never waits for the previous draw.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboQuads * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(QuadVertex)), vertices.data());
+}
+
 QuadBatch::QuadBatch(Renderer& owner) : owner_(owner) {}
 
 QuadBatch::~QuadBatch() {
@@ -102,28 +125,9 @@ void QuadBatch::Flush() {
     runs_.clear();
     return;
   }
-  size_t quads = vertices_.size() / 4;
   gfx::StateCache& s = r.state;
   s.BindVertexArray(vao_);  // before touching the element buffer: it belongs to the vertex array
-  if (quads > iboQuads_) {
-    size_t capacity = std::max<size_t>(quads, iboQuads_ * 2);
-    std::vector<GLuint> indices(capacity * 6);
-    for (size_t q = 0; q < capacity; ++q) {
-      GLuint b = static_cast<GLuint>(q * 4);
-      // Corners run bottom-left, top-left, top-right, bottom-right: clockwise, our front face.
-      GLuint* i = &indices[q * 6];
-      i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b, i[4] = b + 2, i[5] = b + 3;
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
-                 GL_STATIC_DRAW);
-    iboQuads_ = capacity;
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  if (quads > vboQuads_) vboQuads_ = std::max<size_t>(quads, vboQuads_ * 2);
-  // A fresh store each flush, so the driver never waits for the previous draw.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboQuads_ * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)), vertices_.data());
+  gfx::UploadQuads(ibo_, iboQuads_, vbo_, vboQuads_, vertices_);
 
   s.BindFramebuffer(r.currentFramebuffer);
   s.SetViewport(r.viewport);

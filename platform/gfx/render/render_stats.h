@@ -17,6 +17,8 @@ struct RenderStats {
   int64_t renderersDrawn = 0;
   /// Mesh renderers skipped by layer or frustum culling.
   int64_t renderersCulled = 0;
+  /// Particles drawn (each a billboard quad, one draw call per particle system).
+  int64_t particles = 0;
   /// Texture uploads (new or changed Texture2D contents).
   int64_t textureUploads = 0;
   /// Mesh uploads (new or changed Mesh contents).

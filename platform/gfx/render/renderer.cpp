@@ -129,6 +129,7 @@ bool Renderer::Initialise() {
       {MeshProgramKind::UnlitTexture, "Unlit/Texture", "#define TEXTURE\n#define FOG\n"},
       {MeshProgramKind::Lit, "Lit/Fog", "#define TEXTURE\n#define LIT\n#define FOG\n"},
       {MeshProgramKind::UI, "UI/Default", "#define TEXTURE\n"},
+      {MeshProgramKind::Particle, "Particles", "#define TEXTURE\n#define FOG\n#define PARTICLE\n"},
   };
   bool ok = true;
   for (const Variant& v : variants) {
@@ -158,6 +159,7 @@ bool Renderer::Initialise() {
     p.fogMode = u("uFogMode");
     p.fogColor = u("uFogColor");
     p.fogParams = u("uFogParams");
+    p.softSprite = u("uSoftSprite");
     p.textured = p.mainTex >= 0;
     p.lit = v.kind == MeshProgramKind::Lit;
     p.fogged = p.fogMode >= 0;
@@ -204,6 +206,7 @@ void Renderer::Shutdown() {
   Impl& r = *impl_;
   if (!r.initialised) return;
   r.quads->Shutdown();
+  r.ShutdownParticles();
   r.textures.Clear();
   r.meshes.Clear();
   for (auto& p : r.programs) {
@@ -561,6 +564,7 @@ void Renderer::Blit(const Texture* source, PixelRect destination) {
 void Renderer::Impl::CollectScene(const Camera& camera) {
   opaque.clear();
   transparent.clear();
+  emitters.clear();
   matrices.clear();
   materialOrder.clear();
   meshOrder.clear();
@@ -570,6 +574,7 @@ void Renderer::Impl::CollectScene(const Camera& camera) {
   Vector3 forward = camera.transform()->forward();
   engine->ForEachObject([&](GameObject* go) {
     if (!go->activeInHierarchy()) return;
+    CollectParticles(go, camera);
     auto* renderer = go->GetComponent<MeshRenderer>();
     if (!renderer || !renderer->isActiveAndEnabled()) return;
     auto* filter = go->GetComponent<MeshFilter>();
@@ -640,6 +645,7 @@ void Renderer::RenderCamera(Camera& camera) {
   r.CollectScene(camera);
   r.DrawItems(r.opaque, false);
   r.DrawItems(r.transparent, true);
+  r.DrawParticles(camera);
   r.cull = savedCull;
   ++r.frame.cameras;
 }

@@ -19,9 +19,12 @@
 
 namespace engine {
 
+class Camera;
+class GameObject;
 class Material;
 class Mesh;
 class MeshRenderer;
+class ParticleSystem;
 class Shader;
 
 namespace gfx {
@@ -36,8 +39,12 @@ inline void FloatAttribute(GLuint location, GLint size, size_t stride, size_t of
                         reinterpret_cast<const void*>(offset));
 }
 
+/// Sends quads (corners in QuadBatch's order) to `vbo` as a fresh stream, growing the
+/// shared-pattern index buffer `ibo` when needed; the vertex array owning `ibo` must be bound.
+void UploadQuads(GLuint ibo, size_t& iboQuads, GLuint vbo, size_t& vboQuads, const std::vector<QuadVertex>& vertices);
+
 /// Blend and depth modes a draw needs.
-enum class BlendMode { Opaque, Alpha };
+enum class BlendMode { Opaque, Alpha, Additive };
 
 /// What the renderer last set, so unchanged state is not sent again (each real change counts).
 class StateCache {
@@ -65,7 +72,8 @@ class StateCache {
 };
 
 /// The kinds of mesh program (one per built-in shader).
-enum class MeshProgramKind { UnlitColor = 0, UnlitTexture = 1, Lit = 2, UI = 3, COUNT = 4 };
+/// Particle draws the billboards of particle systems (no material shader names it).
+enum class MeshProgramKind { UnlitColor = 0, UnlitTexture = 1, Lit = 2, UI = 3, Particle = 4, COUNT = 5 };
 
 struct MeshProgram {
   GLuint id = 0;
@@ -73,6 +81,7 @@ struct MeshProgram {
   GLint ambient = -1, lightCount = -1, lightMask = -1, lightPosition = -1, lightColor = -1, lightSpot = -1,
         lightRange = -1, glossiness = -1, emission = -1;
   GLint fogMode = -1, fogColor = -1, fogParams = -1;
+  GLint softSprite = -1;
   /// Pass number whose frame values (camera, lights, fog) this program has.
   uint64_t passStamp = 0;
   /// Light mask last sent.
@@ -169,6 +178,17 @@ struct Renderer::Impl {
   std::vector<Matrix4x4> matrices;
   std::unordered_map<const Material*, int> materialOrder;
   std::unordered_map<const gfx::GpuMesh*, int> meshOrder;
+  // Particle systems of the pass (far first) and the buffers their billboards go through.
+  struct Emitter {
+    const ParticleSystem* system;
+    float distance;
+  };
+  std::vector<Emitter> emitters;
+  std::vector<QuadVertex> particleVertices;
+  std::vector<std::pair<float, uint32_t>> particleOrder;  // depth, index
+  std::vector<Vector3> particleWorld;
+  GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+  size_t particleVboQuads = 0, particleIboQuads = 0;
 
   [[nodiscard]] int TargetWidth() const;
   [[nodiscard]] int TargetHeight() const;
@@ -180,6 +200,11 @@ struct Renderer::Impl {
   void SetMaterialUniforms(gfx::MeshProgram& p, const Material& m);
   void DrawItemNow(const gfx::DrawItem& item, gfx::MeshProgram& p);
   void DrawItems(std::vector<gfx::DrawItem>& items, bool transparent);
+  /// Adds an object's particle system (when it has live particles the camera draws) to `emitters`.
+  void CollectParticles(GameObject* go, const Camera& camera);
+  /// Draws the collected particle systems, one draw call each (particles.cpp).
+  void DrawParticles(const Camera& camera);
+  void ShutdownParticles();
 };
 
 /// Program kind for a material's shader (unknown shaders draw as Unlit/Color).

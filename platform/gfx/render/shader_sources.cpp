@@ -49,6 +49,9 @@ uniform float uLightRange[MAX_LIGHTS];
 uniform float uGlossiness;
 uniform vec3 uEmission;
 #endif
+#ifdef PARTICLE
+uniform int uSoftSprite;  // 1: a round sprite with a soft rim instead of the texture's shape
+#endif
 #ifdef FOG
 uniform int uFogMode;
 uniform vec3 uFogColor;
@@ -59,6 +62,9 @@ void main() {
   vec4 albedo = uColor * vColor;
 #ifdef TEXTURE
   albedo *= texture(uMainTex, vUv);
+#endif
+#ifdef PARTICLE
+  if (uSoftSprite != 0) albedo.a *= 1.0 - smoothstep(0.6, 1.0, length(vUv * 2.0 - 1.0));
 #endif
   vec3 color = albedo.rgb;
 #ifdef LIT

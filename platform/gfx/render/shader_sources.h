@@ -5,7 +5,8 @@ namespace engine::gfx {
 
 /// Vertex stage of every mesh program (positions, normals, uvs, colours at locations 0-3).
 extern const char* const MESH_VERTEX_SHADER;
-/// Fragment stage of the mesh programs; the defines TEXTURE, LIT, FOG pick the features.
+/// Fragment stage of the mesh programs; the defines TEXTURE, LIT, FOG, PARTICLE pick
+/// the features (PARTICLE: an optional soft round sprite, for billboards).
 extern const char* const MESH_FRAGMENT_SHADER;
 /// A full-viewport triangle looking up an equirectangular image along the view.
 extern const char* const SKYBOX_VERTEX_SHADER;
