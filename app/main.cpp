@@ -120,7 +120,26 @@ bool HaveDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// The build writes its source tree's assets folder beside the binary (app/CMakeLists.txt);
+// an installed or copied binary has no such file and finds its assets by its location alone.
+std::string BuildAssetsFolder() {
+  std::string folder = Paths::ExecutableFolder();
+  if (folder.empty()) return "";
+  FileReadResult read = ReadRegularFile(Paths::Join(folder, "source-assets.txt"), 4096);
+  if (!read.ok()) return "";
+  return read.bytes.substr(0, read.bytes.find('\n'));
+}
+
 int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
+  AssetsSearch search;
+  search.named = o.assetsDir;
+  search.buildAssets = BuildAssetsFolder();
+  AssetsLookup assets = Paths::FindAssetsFolder(search);
+  if (assets.result != AssetsLookup::Result::Found) {
+    std::fprintf(stderr, "veyra-runner: %s\n", assets.message.c_str());
+    return assets.result == AssetsLookup::Result::BadFolder ? 2 : 1;
+  }
+  Paths::SetAssetsFolder(assets.folder);
   if (!o.dataDir.empty()) Paths::SetDataFolder(o.dataDir);
   if (!Paths::EnsureFolder(Paths::DataFolder())) {
     std::fprintf(stderr, "veyra-runner: cannot create the data folder '%s'\n", Paths::DataFolder().c_str());
@@ -215,7 +234,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   if (o.headless && !o.frames && !o.seconds) limit.seconds = 10.0;
 
   Log::Info("app", app::VersionText() + (windowed ? ", window" : offscreen ? ", headless, rendering off screen" : ", headless") +
-                       ", data folder " + Paths::DataFolder());
+                       ", data folder " + Paths::DataFolder() +
+                       ", assets folder " + Paths::AssetsFolder());
   // Until the game's own scenes exist, the engine's demo plays from the first frame while the
   // framework starts behind it (boot scene, then its start scene); it survives those loads.
   app::BuildDemoScene();

@@ -55,6 +55,7 @@ std::string UsageText(const std::vector<OptionHandler>& extra) {
          "  --script FILE     input timeline (format: docs/input-script.md)\n"
          "  --data-dir DIR    folder for preferences, logs and caches\n"
          "                    (default: $XDG_DATA_HOME/veyra-runner or ~/.local/share/veyra-runner)\n"
+         "  --assets DIR      the assets folder (default: $VEYRA_ASSETS, else found from the binary)\n"
          "  --log FILE        write every log line to FILE\n"
          "  --seed N          seed of the random numbers (a run with a seed repeats exactly)\n"
          "  --screenshot FILE write the last frame as a PNG (headless runs then render off screen)\n"
@@ -123,6 +124,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return r;
       if (o.dataDir.empty()) return r.error = "--data-dir needs a folder", r;
+    } else if (a == "--assets") {
+      if (!value(o.assetsDir)) return r;
+      if (o.assetsDir.empty()) return r.error = "--assets needs a folder", r;
     } else if (a == "--log") {
       if (!value(o.logFile)) return r;
       if (o.logFile.empty()) return r.error = "--log needs a file", r;

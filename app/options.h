@@ -16,6 +16,7 @@ struct Options {
   double fps = 60;                  ///< frame rate of the simulated clock (and the real loop's pace)
   std::string script;               ///< input timeline file
   std::string dataDir;              ///< preferences, logs, caches
+  std::string assetsDir;            ///< the assets folder (empty: VEYRA_ASSETS, else found)
   std::string logFile;
   std::optional<uint64_t> seed;
   std::string screenshot;                 ///< PNG written at exit (or at screenshotAt)

@@ -6,7 +6,7 @@ using app::ParseOptions;
 
 TEST(Options, GoodCommandLinesParse) {
   auto r = ParseOptions({"--headless", "--frames", "600", "--seconds", "2.5", "--fps", "30", "--script", "s.input",
-                         "--data-dir", "/tmp/d", "--log", "l.txt", "--seed", "9"});
+                         "--data-dir", "/tmp/d", "--log", "l.txt", "--seed", "9", "--assets", "a"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(*r.options.frames, 600);
@@ -14,6 +14,7 @@ TEST(Options, GoodCommandLinesParse) {
   EXPECT_DOUBLE_EQ(r.options.fps, 30);
   EXPECT_EQ(r.options.script, "s.input");
   EXPECT_EQ(r.options.dataDir, "/tmp/d");
+  EXPECT_EQ(r.options.assetsDir, "a");
   EXPECT_EQ(r.options.logFile, "l.txt");
   EXPECT_EQ(*r.options.seed, 9u);
   EXPECT_TRUE(ParseOptions({"--help"}).options.help);
@@ -34,6 +35,8 @@ TEST(Options, BadArgumentsNameTheProblem) {
       {{"--fps", "nan"}, "--fps needs a frame rate"},
       {{"--seed", "1.5"}, "--seed needs a whole number"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--assets"}, "needs a value"},
+      {{"--assets", ""}, "--assets needs a folder"},
       {{"--wat"}, "unknown option '--wat'"},
       {{"headless"}, "unknown option 'headless'"},
   };

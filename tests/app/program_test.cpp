@@ -15,6 +15,8 @@
 
 #include <stb_image.h>
 
+#include "tests/app/run_command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,22 +26,11 @@ std::string Binary() {
   return std::string(dir ? dir : "build/bin") + "/veyra-runner";
 }
 
-struct RunResult {
-  int exitCode;
-  std::string output;
-};
+using app::testing::RunResult;
 
 // `prefix` goes before the program (an `env ...` to change its environment).
 RunResult RunProgram(const std::string& args, const std::string& prefix = "") {
-  std::string cmd = prefix + "'" + Binary() + "' " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, ""};
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return app::testing::RunCommand(prefix + "'" + Binary() + "' " + args);
 }
 
 std::string ReadFile(const fs::path& p) {
