@@ -17,6 +17,7 @@
 #include "platform/engine/media/mesh.h"
 #include "platform/engine/media/mesh_filter.h"
 #include "platform/engine/media/mesh_renderer.h"
+#include "platform/engine/media/particle_system.h"
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/physics/box_collider.h"
 #include "platform/engine/physics/rigidbody.h"
@@ -313,6 +314,40 @@ void BuildDemoScene() {
   hull->size = {1.6f, 0.8f, 2.4f};
   jetObject->AddComponent<Rigidbody>()->isKinematic = true;
   Paint(jetObject, Mesh::Box({1.6f, 0.8f, 2.4f}), {0.9f, 0.3f, 0.2f, 1});
+  // Bubbles: a trail from the jet's stern that stays where it was blown, and a column of
+  // slow ones rising through the water ahead. Each has its own seed, so they draw nothing
+  // from the random streams the rest of the run uses.
+  GameObject* trail = GameObject::Create("Jet Bubbles", jetObject);
+  trail->transform()->set_localPosition({0, 0, -1.4f});
+  auto* wake = trail->AddComponent<ParticleSystem>();
+  wake->emissionRate = 22;
+  wake->maxParticles = 160;
+  wake->startLifetimeMin = 1.2f, wake->startLifetimeMax = 2.2f;
+  wake->startSpeedMin = 0.2f, wake->startSpeedMax = 0.8f;
+  wake->startSizeMin = 0.05f, wake->startSizeMax = 0.14f;
+  wake->sizeOverLifeEnd = 1.6f;
+  wake->startColor = {0.85f, 0.95f, 1.0f, 0.55f};
+  wake->endColor = {0.85f, 0.95f, 1.0f, 0.0f};
+  wake->gravity = {0, 1.2f, 0};
+  wake->shape = ParticleShape::Sphere;
+  wake->shapeRadius = 0.25f;
+  wake->simulationSpace = ParticleSpace::World;
+  wake->randomSeed = 7101;
+  GameObject* rising = GameObject::Create("Rising Bubbles");
+  rising->transform()->set_localPosition({0, -0.5f, 25});
+  auto* column = rising->AddComponent<ParticleSystem>();
+  column->emissionRate = 25;
+  column->maxParticles = 300;
+  column->startLifetimeMin = 5, column->startLifetimeMax = 9;
+  column->startSpeedMin = 0.1f, column->startSpeedMax = 0.3f;
+  column->direction = {0, 1, 0};
+  column->startSizeMin = 0.06f, column->startSizeMax = 0.18f;
+  column->startColor = {0.8f, 0.95f, 1.0f, 0.6f};
+  column->endColor = {0.8f, 0.95f, 1.0f, 0.0f};
+  column->gravity = {0, 0.35f, 0};
+  column->shape = ParticleShape::Box;
+  column->shapeExtents = {12, 0.5f, 20};
+  column->randomSeed = 7102;
   GameObject* spawner = GameObject::Create("Spawner");
   spawner->AddComponent<DemoSpawner>();
   GameObject::Create("Status")->AddComponent<DemoStatus>()->jet = jet;

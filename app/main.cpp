@@ -24,6 +24,7 @@
 #include "platform/engine/core/paths.h"
 #include "platform/engine/core/random.h"
 #include "platform/engine/input/scripted_input_backend.h"
+#include "platform/engine/media/particle_system.h"
 #include "platform/engine/io/file_read.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
@@ -238,6 +239,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
                        ", assets folder " + Paths::AssetsFolder());
   // Until the game's own scenes exist, the engine's demo plays from the first frame while the
   // framework starts behind it (boot scene, then its start scene); it survives those loads.
+  engine::RegisterParticleSystem();  // scene files may name it
   app::BuildDemoScene();
   for (GameObject* root : engine.ActiveScene()->GetRootGameObjects()) engine.DontDestroyOnLoad(root);
   if (o.seed) sdk::ads::MediationSdk::SetSeed(*o.seed);
