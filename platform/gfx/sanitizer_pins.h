@@ -6,6 +6,7 @@
 #pragma once
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 namespace engine {
@@ -16,13 +17,14 @@ inline void PinSystemGlModules() {
   static const char* const modules[] = {
       "libEGL.so.1",
       "libEGL_mesa.so.0",
-      "libGL.so.1",
-      "libGLX_mesa.so.0",
       "libgbm.so.1",
       "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
       "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
   };
-  for (const char* m : modules) (void)dlopen(m, RTLD_LAZY | RTLD_NODELETE);
+  // Not libGL/libGLX: pinned, their thread-local blocks upset the leak checker's thread scan
+  // at exit ("Tracer caught signal 11").
+  for (const char* m : modules)
+    if (m[0] != '/' || access(m, R_OK) == 0) (void)dlopen(m, RTLD_LAZY | RTLD_NODELETE);
 #endif
 }
 
