@@ -79,7 +79,7 @@ void ControlInput::InitMappedInput() {
 }
 
 void ControlInput::CreateOverRideInputSupplier(Settings* settings) {
-  BuildProfile* bp = settings ? settings->BuildProfile() : nullptr;
+  BuildProfile* bp = settings ? settings->BuildProfile() : _bp;
   if (bp && bp->vr == VRRuntime::Daydream) _overideInput = std::make_unique<DaydreamInputSupplier>();
   else _overideInput.reset();
 }

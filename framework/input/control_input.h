@@ -113,7 +113,7 @@ class ControlInput : public engine::Behaviour {
 
   /// Finds the input-mapping package and its player 0 (called by "SystemInit").
   void InitMappedInput();
-  /// Chooses the override supplier for the profile's VR runtime (called by "SystemInit").
+  /// Chooses the override supplier for the VR runtime of the settings' profile (without settings, `_bp`'s).
   void CreateOverRideInputSupplier(Settings* settings);
   /// The input-source update of the package: the keyboard fallback feed.
   void onUpdateMappedFallbackInput();
@@ -143,8 +143,10 @@ class ControlInput : public engine::Behaviour {
   /// Adds the framework's module to `go`, configured from the profile.
   virtual engine::BaseInputModule* AddFrameworkInputModule(engine::GameObject* go);
 
+  /// The VR system's runtime, or null (the VR system is looked up at most once a frame).
+  [[nodiscard]] virtual VRSystemRuntimeBase* VRRuntime();
+
  private:
-  [[nodiscard]] VRSystemRuntimeBase* VRRuntime();
   [[nodiscard]] bool DaydreamControllerConnected();
   [[nodiscard]] bool PlayerAlive() const;
   engine::Routine PatchAfterFirstFrame();
