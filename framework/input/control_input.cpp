@@ -3,6 +3,7 @@
 
 #include "framework/core/build_profile.h"
 #include "framework/core/settings.h"
+#include "framework/input/input_mapping.h"
 #include "framework/vr/vr_system.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -45,6 +46,8 @@ void ControlInput::DeclareMessages(engine::MessageTable& table) {
 void ControlInput::SystemInit(engine::GameObject* settingsObject) {
   _settings = settingsObject ? settingsObject->GetComponent<Settings>() : nullptr;
   _bp = _settings ? _settings->BuildProfile() : nullptr;
+  // The framework brings its own input-mapping package unless the scene has one.
+  if (!_bp || !_bp->disableMappedInput) InputMapping::CreateIfMissing(gameObject());
   InitMappedInput();
   CreateOverRideInputSupplier(_settings);
 }

@@ -82,8 +82,9 @@ class ControlInput : public engine::Behaviour {
   ControlInput();
   ~ControlInput() override;
 
-  /// Message "SystemInit" with the settings object: keeps the settings, sets up the
-  /// input-mapping package and the override supplier.
+  /// Message "SystemInit" with the settings object: keeps the settings, provides the
+  /// input-mapping package when the scene has none (unless the profile disables it), sets
+  /// it up and chooses the override supplier.
   void SystemInit(engine::GameObject* settingsObject);
 
   [[nodiscard]] float GetAxis(const std::string& axis);

@@ -8,11 +8,12 @@
 #include "framework/core/process_state.h"
 #include "framework/input/control_input.h"
 #include "framework/input/daydream_input.h"
+#include "framework/input/desktop_input_map.h"
+#include "framework/input/input_mapping.h"
 #include "framework/input/universal_input.h"
 #include "framework/vr/vr_system_runtime_base.h"
 #include "platform/engine/ui/standalone_input_module.h"
 #include "platform/gfx/window/desktop_controls.h"
-#include "platform/sdk/input/desktop_input_map.h"
 #include "platform/sdk/input/input_manager.h"
 #include "platform/sdk/input/player_input_module.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -58,7 +59,7 @@ class ControlInputTest : public uitest::UIFixture {
   }
   void AddManager() {
     manager = GameObject::Create("Input Manager")->AddComponent<sdk::input::InputManager>();
-    manager->Configure(sdk::input::DesktopInputMap(DesktopControls{}));
+    manager->Configure(Veyra::DesktopInputMap(DesktopControls{}));
   }
   TestControlInput* MakeInput() {
     ci = GameObject::Create("[input]")->AddComponent<TestControlInput>();
@@ -110,12 +111,64 @@ TEST(UniversalInputNames, EveryNameAndItsUnderscoreTwin) {
       {UniversalInput::JOYSTICK_RIGHTBUMPER, ControlInput::_JOYSTICK_RIGHTBUMPER, "Joystick.RightBump"},
       {UniversalInput::REMOTE_ALTBUTTON, ControlInput::_REMOTE_ALTBUTTON, "Remote.AltButton"},
   };
-  sdk::input::InputMapConfig map = sdk::input::DesktopInputMap(DesktopControls{});
+  sdk::input::InputMapConfig map = Veyra::DesktopInputMap(DesktopControls{});
   for (const Row& r : rows) {
     EXPECT_STREQ(r.constant, r.text);
     EXPECT_STREQ(r.twin, r.text);
     EXPECT_NE(map.FindAction(r.text), nullptr) << "the desktop map defines " << r.text;
   }
+}
+
+TEST(DesktopInputMap, FollowsTheDesktopControlsFile) {
+  DesktopControls shipped;
+  ASSERT_TRUE(DesktopControls::LoadFromFile(DesktopControls::DefaultPath(), shipped));
+  auto keyFor = [](const sdk::input::InputMapConfig& map, const std::string& action) {
+    for (const auto& b : map.keyboard)
+      if (b.action == action) return b.key;
+    return KeyCode::None;
+  };
+  auto padFor = [](const sdk::input::InputMapConfig& map, const std::string& action) {
+    for (const auto& b : map.joystickButtons)
+      if (b.action == action) return b.element;
+    return -1;
+  };
+  auto a = static_cast<size_t>(GamepadButton::A), b = static_cast<size_t>(GamepadButton::B);
+  sdk::input::InputMapConfig map = Veyra::DesktopInputMap(shipped);
+  // The keys and pad buttons the window presses for pad A and B.
+  EXPECT_EQ(keyFor(map, "Submit"), shipped.gamepad.keys[a]);
+  EXPECT_EQ(keyFor(map, "Back"), shipped.gamepad.keys[b]);
+  EXPECT_EQ(keyFor(map, "Cancel"), shipped.gamepad.keys[b]);
+  EXPECT_EQ(padFor(map, "Submit"), shipped.gamepad.buttons[a]);
+  EXPECT_EQ(padFor(map, "Back"), shipped.gamepad.buttons[b]);
+  EXPECT_FLOAT_EQ(map.joystickDeadZone, shipped.gamepad.deadZone);
+  EXPECT_EQ(map.customControllerTag, "Veyra_Fallback");
+
+  shipped.gamepad.keys[a] = KeyCode::Space;
+  shipped.gamepad.buttons[b] = 7;
+  map = Veyra::DesktopInputMap(shipped);
+  EXPECT_EQ(keyFor(map, "Submit"), KeyCode::Space);
+  EXPECT_EQ(padFor(map, "Back"), 7);
+}
+
+TEST_F(ControlInputTest, SystemInitBringsThePackageBuiltFromTheGivenControls) {
+  DesktopControls controls;
+  controls.gamepad.keys[static_cast<size_t>(GamepadButton::A)] = KeyCode::Tab;
+  Veyra::InputMapping::UseDesktopControls(controls);
+  GameObject* root = GameObject::Create("[input]");
+  auto* control = root->AddComponent<ControlInput>();
+  root->SendMessage("SystemInit", MessageArg(static_cast<Object*>(nullptr)), SendMessageOptions::DontRequireReceiver);
+  ASSERT_TRUE(control->IsUsingMappedInput());
+  EXPECT_NE(root->transform()->Find("[input-mapping]"), nullptr);
+  EXPECT_FALSE(Log::CapturedContains("input manager", LogLevel::Warning));
+  Key(KeyCode::Tab, true);
+  EXPECT_TRUE(control->GetButtonDown("Submit")) << "the given controls' Submit key";
+  Key(KeyCode::Tab, false);
+  input.SetJoystickName(0, "pad");
+  input.FeedJoystickButton(0, 1, true);
+  Step();
+  EXPECT_TRUE(control->GetButtonDown("Back")) << "pad B";
+  EXPECT_TRUE(control->WasControllerUsed());
+  EXPECT_EQ(Veyra::InputMapping::CreateIfMissing(nullptr), sdk::input::InputManager::Find()) << "one package only";
 }
 
 TEST_F(ControlInputTest, WithMappedInputDisabledEscapeIsBackAndSubmitIsTheEngines) {

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "platform/engine/ui/button.h"
-#include "platform/gfx/window/desktop_controls.h"
-#include "platform/sdk/input/desktop_input_map.h"
 #include "platform/sdk/input/input_manager.h"
 #include "platform/sdk/input/player_input_module.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -16,16 +14,36 @@ namespace {
 
 using namespace engine;
 using sdk::input::ControllerType;
-using sdk::input::DesktopInputMap;
+using sdk::input::ActionType;
+using sdk::input::InputMapConfig;
 using sdk::input::InputManager;
 using sdk::input::Player;
+
+// A map as the desktop's: Return / pad button 0 submit, Escape / pad button 1 go back.
+InputMapConfig TestMap() {
+  InputMapConfig map;
+  for (const char* a : {"Submit", "Back", "Cancel", "Joystick.A", "Joystick.B", "Joystick.Y", "Remote.AltButton"})
+    map.actions.push_back({a, ActionType::Button});
+  for (const char* a : {"Horizontal", "Vertical"}) map.actions.push_back({a, ActionType::Axis});
+  map.keyboard = {{"Submit", 1, KeyCode::Return, -1},      {"Back", 1, KeyCode::Escape, -1},
+                  {"Cancel", 1, KeyCode::Escape, -1},      {"Horizontal", -1, KeyCode::LeftArrow, -1},
+                  {"Horizontal", 1, KeyCode::RightArrow, -1}, {"Unknown", 1, KeyCode::Tab, -1}};
+  map.joystickButtons = {{"Submit", 1, KeyCode::None, 0}, {"Joystick.A", 1, KeyCode::None, 0},
+                         {"Back", 1, KeyCode::None, 1},   {"Cancel", 1, KeyCode::None, 1},
+                         {"Joystick.B", 1, KeyCode::None, 1}, {"Joystick.Y", 1, KeyCode::None, 3}};
+  map.joystickAxes = {{"Horizontal", 0, false}, {"Vertical", 1, true}};
+  map.joystickDeadZone = 0.2f;
+  map.customControllerTag = "Veyra_Fallback";
+  map.customButtons = {{"Submit", 1, KeyCode::None, 4}};
+  return map;
+}
 
 class MappedInputTest : public uitest::UIFixture {
  protected:
   void SetUp() override {
     UIFixture::SetUp();
     manager = GameObject::Create("Input Manager")->AddComponent<InputManager>();
-    manager->Configure(DesktopInputMap(DesktopControls{}));
+    manager->Configure(TestMap());
     player = manager->GetPlayer(0);
     ASSERT_NE(player, nullptr);
   }
@@ -37,7 +55,7 @@ class MappedInputTest : public uitest::UIFixture {
   Player* player = nullptr;
 };
 
-TEST_F(MappedInputTest, BackAndSubmitComeFromTheWindowsKeysAndPadButtons) {
+TEST_F(MappedInputTest, BackAndSubmitComeFromKeysAndPadButtons) {
   input.SetJoystickName(0, "pad");
   struct Case {
     const char* what;
@@ -45,7 +63,6 @@ TEST_F(MappedInputTest, BackAndSubmitComeFromTheWindowsKeysAndPadButtons) {
     int padButton;
     std::vector<std::string> actions;
   };
-  // The desktop controls press Return for pad A (joystick button 0) and Escape for B (1).
   const Case cases[] = {
       {"Return", KeyCode::Return, -1, {"Submit"}},
       {"Escape", KeyCode::Escape, -1, {"Back", "Cancel"}},
@@ -70,28 +87,8 @@ TEST_F(MappedInputTest, BackAndSubmitComeFromTheWindowsKeysAndPadButtons) {
     Step();
   }
   EXPECT_FALSE(player->GetButton("submit")) << "names are compared exactly";
-}
-
-TEST(DesktopInputMap, FollowsTheDesktopControls) {
-  DesktopControls controls;
-  controls.gamepad.keys[static_cast<size_t>(GamepadButton::A)] = KeyCode::Space;
-  controls.gamepad.buttons[static_cast<size_t>(GamepadButton::B)] = 7;
-  sdk::input::InputMapConfig map = DesktopInputMap(controls);
-  auto keyFor = [&](const std::string& action) {
-    for (const auto& b : map.keyboard)
-      if (b.action == action) return b.key;
-    return KeyCode::None;
-  };
-  auto padFor = [&](const std::string& action) {
-    for (const auto& b : map.joystickButtons)
-      if (b.action == action) return b.element;
-    return -1;
-  };
-  EXPECT_EQ(keyFor("Submit"), KeyCode::Space);
-  EXPECT_EQ(keyFor("Back"), KeyCode::Escape);
-  EXPECT_EQ(padFor("Back"), 7);
-  EXPECT_EQ(padFor("Submit"), 0);
-  EXPECT_EQ(map.customControllerTag, "Veyra_Fallback");
+  Key(KeyCode::Tab, true);
+  EXPECT_FALSE(player->GetButton("Unknown")) << "a binding to an action the map lacks drives nothing";
 }
 
 TEST_F(MappedInputTest, StickAxesHaveADeadZoneAndPointUp) {

@@ -12,13 +12,10 @@ namespace engine {
 struct DesktopControls;
 }
 
-namespace sdk::input {
+namespace Veyra {
 
-/// The fallback controller's tag in the desktop map.
-constexpr const char* DESKTOP_FALLBACK_TAG = "Veyra_Fallback";
+/// The desktop input map for `controls` (only the struct's fields are read: no window is needed).
+[[nodiscard]] sdk::input::InputMapConfig DesktopInputMap(const engine::DesktopControls& controls,
+                                                         const std::string& fallbackTag = "Veyra_Fallback");
 
-/// The desktop input map for `controls` (only the header's fields are read, so no window is needed).
-[[nodiscard]] InputMapConfig DesktopInputMap(const engine::DesktopControls& controls,
-                                             const std::string& fallbackTag = DESKTOP_FALLBACK_TAG);
-
-}  // namespace sdk::input
+}  // namespace Veyra

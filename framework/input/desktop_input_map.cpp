@@ -1,11 +1,13 @@
-#include "platform/sdk/input/desktop_input_map.h"
+#include "framework/input/desktop_input_map.h"
 
 #include "platform/gfx/window/desktop_controls.h"
 
-namespace sdk::input {
+namespace Veyra {
 namespace {
 
 using engine::GamepadAxis;
+using sdk::input::ActionType;
+using sdk::input::InputMapConfig;
 using engine::GamepadButton;
 
 struct PadButtonAction {
@@ -101,4 +103,4 @@ InputMapConfig DesktopInputMap(const engine::DesktopControls& controls, const st
   return map;
 }
 
-}  // namespace sdk::input
+}  // namespace Veyra
