@@ -14,6 +14,7 @@
 #include "framework/core/settings.h"
 #include "framework/core/vy_api.h"
 #include "framework/input/daydream_input.h"
+#include "framework/input/input_mapping.h"
 #include "framework/input/input_supplier.h"
 #include "framework/privacy/privacy_consent_manager.h"
 #include "framework/privacy/vy_privacy.h"
@@ -37,6 +38,7 @@ void ResetProcessState() {
   MaxAdsProvider::ResetProcessState();
   DaydreamInput::ResetProcessState();
   DaydreamInputSupplier::ResetProcessState();
+  InputMapping::ResetProcessState();
 }
 
 }  // namespace Veyra
