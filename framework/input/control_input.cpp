@@ -88,7 +88,11 @@ void ControlInput::CreateOverRideInputSupplier(Settings* settings) {
 }
 
 void ControlInput::onUpdateMappedFallbackInput() {
-  if (_blockCustom || !_controller || !_manager.Get()) return;
+  if (_blockCustom || !_controller) return;
+  // Found again each time: a reconfigured package has new players and controllers.
+  sdk::input::Player* player = LivePlayer();
+  _controller = player ? player->FindCustomController(FALLBACK_TAG) : nullptr;
+  if (!_controller) return;
   _controller->SetButtonValue(0, Input::GetKey(KeyCode::DownArrow));
   _controller->SetButtonValue(1, Input::GetKey(KeyCode::UpArrow));
   _controller->SetButtonValue(2, Input::GetKey(KeyCode::LeftArrow));
@@ -98,7 +102,15 @@ void ControlInput::onUpdateMappedFallbackInput() {
   _controller->SetButtonValue(6, Input::GetKey(KeyCode::F2));
 }
 
-bool ControlInput::PlayerAlive() const { return _mappedInputOn && _player && _manager.Get(); }
+sdk::input::Player* ControlInput::LivePlayer() const {
+  sdk::input::InputManager* manager = _mappedInputOn ? _manager.Get() : nullptr;
+  return manager ? manager->GetPlayer(0) : nullptr;
+}
+
+sdk::input::Player* ControlInput::MappedPlayer() {
+  _player = LivePlayer();
+  return _player;
+}
 
 VRSystemRuntimeBase* ControlInput::VRRuntime() {
   VRSystem* vr = _vr.Get();
@@ -122,7 +134,7 @@ float ControlInput::GetAxis(const std::string& axis) {
     if (v != 0) return v;
     if (_overideInput->IsExclusive()) return 0;
   }
-  if (PlayerAlive()) return _player->GetAxis(axis);
+  if (sdk::input::Player* p = MappedPlayer()) return p->GetAxis(axis);
   return Input::GetAxis(axis);
 }
 
@@ -136,7 +148,7 @@ bool ControlInput::GetButton(const std::string& button) {
     VRSystemRuntimeBase* rt = VRRuntime();
     if (rt && rt->IsRequestingExit()) return true;
   }
-  if (PlayerAlive()) return _player->GetButton(button);
+  if (sdk::input::Player* p = MappedPlayer()) return p->GetButton(button);
   return Input::GetButton(button);
 }
 
@@ -147,7 +159,7 @@ bool ControlInput::GetButtonDown(const std::string& button) {
   }
   if (Input::GetKeyDown(KeyCode::Escape) && IsBackOrCancel(button)) return true;
   if (button == _BACK && _backVRstate == 1) return true;
-  if (PlayerAlive()) return _player->GetButtonDown(button);
+  if (sdk::input::Player* p = MappedPlayer()) return p->GetButtonDown(button);
   return Input::GetButtonDown(button);
 }
 
@@ -158,11 +170,14 @@ bool ControlInput::GetButtonUp(const std::string& button) {
   }
   if (Input::GetKeyUp(KeyCode::Escape) && IsBackOrCancel(button)) return true;
   if (button == _BACK && _backVRstate == -1) return true;
-  if (PlayerAlive()) return _player->GetButtonUp(button);
+  if (sdk::input::Player* p = MappedPlayer()) return p->GetButtonUp(button);
   return Input::GetButtonUp(button);
 }
 
-bool ControlInput::WasControllerUsed() const { return PlayerAlive() && _player->GetLastActiveController() != nullptr; }
+bool ControlInput::WasControllerUsed() const {
+  const sdk::input::Player* p = LivePlayer();
+  return p && p->GetLastActiveController() != nullptr;
+}
 
 std::string ControlInput::GetLabel(const std::string& labelTag) const {
   auto it = labels.find(labelTag);

@@ -149,7 +149,10 @@ class ControlInput : public engine::Behaviour {
 
  private:
   [[nodiscard]] bool DaydreamControllerConnected();
-  [[nodiscard]] bool PlayerAlive() const;
+  // Player 0 of the package in use now, or null (the package may be gone or reconfigured).
+  [[nodiscard]] sdk::input::Player* LivePlayer() const;
+  // The same, kept in _player.
+  sdk::input::Player* MappedPlayer();
   engine::Routine PatchAfterFirstFrame();
 
   engine::WeakRef<sdk::input::InputManager> _manager;

@@ -238,6 +238,14 @@ TEST_F(ControlInputTest, MappedInputWithTheKeyboardFallbackController) {
   input.SetJoystickAxis(0, 0, -0.6f);
   Step();
   EXPECT_FLOAT_EQ(ci->GetAxis("Horizontal"), -0.5f) << "the mapped stick, with its dead zone";
+
+  // Reconfigured: the new players and fallback controller are read, never the old ones.
+  manager->Configure(Veyra::DesktopInputMap(DesktopControls{}));
+  input.SetJoystickAxis(0, 0, 0);
+  Key(KeyCode::Space, true);
+  EXPECT_TRUE(ci->GetButtonDown("Submit"));
+  EXPECT_EQ(ci->_player, manager->GetPlayer(0));
+  EXPECT_EQ(ci->_controller, manager->GetPlayer(0)->FindCustomController("Veyra_Fallback"));
 }
 
 TEST_F(ControlInputTest, FallbackOffOrMissingIsSilent) {
