@@ -16,6 +16,7 @@
 #include <string>
 
 #include "framework/input/input_supplier.h"
+#include "framework/input/universal_input.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/routine.h"
@@ -48,34 +49,35 @@ class ControlInput : public engine::Behaviour {
  public:
   ENGINE_COMPONENT(ControlInput)
 
-  static constexpr const char* _HORIZONTAL = "Horizontal";
-  static constexpr const char* _VERTICAL = "Vertical";
-  static constexpr const char* _SUBMIT = "Submit";
-  static constexpr const char* _BACK = "Back";
-  static constexpr const char* _CANCEL = "Cancel";
-  static constexpr const char* _CONTROLLER_DPAD_RIGHT = "Controller.DPad.Right";
-  static constexpr const char* _CONTROLLER_DPAD_UP = "Controller.DPad.Up";
-  static constexpr const char* _CONTROLLER_DPAD_LEFT = "Controller.DPad.Left";
-  static constexpr const char* _CONTROLLER_DPAD_DOWN = "Controller.DPad.Down";
-  static constexpr const char* _CONTROLLER_START = "Controller.Start";
-  static constexpr const char* _CONTROLLER_BACK = "Controller.Back";
-  static constexpr const char* _JOYSTICK_DPAD_RIGHT = "Joystick.DPad.Right";
-  static constexpr const char* _JOYSTICK_DPAD_UP = "Joystick.DPad.Up";
-  static constexpr const char* _JOYSTICK_DPAD_LEFT = "Joystick.DPad.Left";
-  static constexpr const char* _JOYSTICK_DPAD_DOWN = "Joystick.DPad.Down";
-  static constexpr const char* _JOYSTICK_LEFTSTICK_HORIZONTAL = "Joystick.LeftStick.Horizontal";
-  static constexpr const char* _JOYSTICK_LEFTSTICK_VERTICAL = "Joystick.LeftStick.Vertical";
-  static constexpr const char* _JOYSTICK_RIGHTSTICK_HORIZONTAL = "Joystick.RightStick.Horizontal";
-  static constexpr const char* _JOYSTICK_RIGHTSTICK_VERTICAL = "Joystick.RightStick.Vertical";
-  static constexpr const char* _JOYSTICK_LEFTTRIGGER = "Joystick.LeftTrigger";
-  static constexpr const char* _JOYSTICK_RIGHTTRIGGER = "Joystick.RightTrigger";
-  static constexpr const char* _JOYSTICK_X_BUTTON = "Joystick.X";
-  static constexpr const char* _JOYSTICK_Y_BUTTON = "Joystick.Y";
-  static constexpr const char* _JOYSTICK_B_BUTTON = "Joystick.B";
-  static constexpr const char* _JOYSTICK_A_BUTTON = "Joystick.A";
-  static constexpr const char* _JOYSTICK_LEFTBUMPER = "Joystick.LeftBump";
-  static constexpr const char* _JOYSTICK_RIGHTBUMPER = "Joystick.RightBump";
-  static constexpr const char* _REMOTE_ALTBUTTON = "Remote.AltButton";
+  // The input names again, as the component's own.
+  static constexpr const char* _HORIZONTAL = UniversalInput::HORIZONTAL;
+  static constexpr const char* _VERTICAL = UniversalInput::VERTICAL;
+  static constexpr const char* _SUBMIT = UniversalInput::SUBMIT;
+  static constexpr const char* _BACK = UniversalInput::BACK;
+  static constexpr const char* _CANCEL = UniversalInput::CANCEL;
+  static constexpr const char* _CONTROLLER_DPAD_RIGHT = UniversalInput::CONTROLLER_DPAD_RIGHT;
+  static constexpr const char* _CONTROLLER_DPAD_UP = UniversalInput::CONTROLLER_DPAD_UP;
+  static constexpr const char* _CONTROLLER_DPAD_LEFT = UniversalInput::CONTROLLER_DPAD_LEFT;
+  static constexpr const char* _CONTROLLER_DPAD_DOWN = UniversalInput::CONTROLLER_DPAD_DOWN;
+  static constexpr const char* _CONTROLLER_START = UniversalInput::CONTROLLER_START;
+  static constexpr const char* _CONTROLLER_BACK = UniversalInput::CONTROLLER_BACK;
+  static constexpr const char* _JOYSTICK_DPAD_RIGHT = UniversalInput::JOYSTICK_DPAD_RIGHT;
+  static constexpr const char* _JOYSTICK_DPAD_UP = UniversalInput::JOYSTICK_DPAD_UP;
+  static constexpr const char* _JOYSTICK_DPAD_LEFT = UniversalInput::JOYSTICK_DPAD_LEFT;
+  static constexpr const char* _JOYSTICK_DPAD_DOWN = UniversalInput::JOYSTICK_DPAD_DOWN;
+  static constexpr const char* _JOYSTICK_LEFTSTICK_HORIZONTAL = UniversalInput::JOYSTICK_LEFTSTICK_HORIZONTAL;
+  static constexpr const char* _JOYSTICK_LEFTSTICK_VERTICAL = UniversalInput::JOYSTICK_LEFTSTICK_VERTICAL;
+  static constexpr const char* _JOYSTICK_RIGHTSTICK_HORIZONTAL = UniversalInput::JOYSTICK_RIGHTSTICK_HORIZONTAL;
+  static constexpr const char* _JOYSTICK_RIGHTSTICK_VERTICAL = UniversalInput::JOYSTICK_RIGHTSTICK_VERTICAL;
+  static constexpr const char* _JOYSTICK_LEFTTRIGGER = UniversalInput::JOYSTICK_LEFTTRIGGER;
+  static constexpr const char* _JOYSTICK_RIGHTTRIGGER = UniversalInput::JOYSTICK_RIGHTTRIGGER;
+  static constexpr const char* _JOYSTICK_X_BUTTON = UniversalInput::JOYSTICK_X_BUTTON;
+  static constexpr const char* _JOYSTICK_Y_BUTTON = UniversalInput::JOYSTICK_Y_BUTTON;
+  static constexpr const char* _JOYSTICK_B_BUTTON = UniversalInput::JOYSTICK_B_BUTTON;
+  static constexpr const char* _JOYSTICK_A_BUTTON = UniversalInput::JOYSTICK_A_BUTTON;
+  static constexpr const char* _JOYSTICK_LEFTBUMPER = UniversalInput::JOYSTICK_LEFTBUMPER;
+  static constexpr const char* _JOYSTICK_RIGHTBUMPER = UniversalInput::JOYSTICK_RIGHTBUMPER;
+  static constexpr const char* _REMOTE_ALTBUTTON = UniversalInput::REMOTE_ALTBUTTON;
   /// Tag of the package's keyboard fallback controller.
   static constexpr const char* FALLBACK_TAG = "Veyra_Fallback";
 
