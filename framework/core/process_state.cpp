@@ -13,6 +13,9 @@
 #include "framework/core/pq.h"
 #include "framework/core/settings.h"
 #include "framework/core/vy_api.h"
+#include "framework/input/daydream_input.h"
+#include "framework/input/input_mapping.h"
+#include "framework/input/input_supplier.h"
 #include "framework/privacy/privacy_consent_manager.h"
 #include "framework/privacy/vy_privacy.h"
 
@@ -33,6 +36,9 @@ void ResetProcessState() {
   VY::Privacy::Behaviours::PrivacyConsentManager::ResetProcessState();
   Ads::ResetProcessState();
   MaxAdsProvider::ResetProcessState();
+  DaydreamInput::ResetProcessState();
+  DaydreamInputSupplier::ResetProcessState();
+  InputMapping::ResetProcessState();
 }
 
 }  // namespace Veyra

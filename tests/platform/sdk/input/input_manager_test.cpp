@@ -1,0 +1,200 @@
+// The input-mapping stand-in: the desktop map, players' actions, the custom controller,
+// the update event's place in the frame, the last active controller and the UI module.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/ui/button.h"
+#include "platform/sdk/input/input_manager.h"
+#include "platform/sdk/input/player_input_module.h"
+#include "tests/platform/ui/ui_fixture.h"
+
+namespace {
+
+using namespace engine;
+using sdk::input::ControllerType;
+using sdk::input::ActionType;
+using sdk::input::InputMapConfig;
+using sdk::input::InputManager;
+using sdk::input::Player;
+
+// A map as the desktop's: Return / pad button 0 submit, Escape / pad button 1 go back.
+InputMapConfig TestMap() {
+  InputMapConfig map;
+  for (const char* a : {"Submit", "Back", "Cancel", "Joystick.A", "Joystick.B", "Joystick.Y", "Remote.AltButton"})
+    map.actions.push_back({a, ActionType::Button});
+  for (const char* a : {"Horizontal", "Vertical"}) map.actions.push_back({a, ActionType::Axis});
+  map.keyboard = {{"Submit", 1, KeyCode::Return, -1},      {"Back", 1, KeyCode::Escape, -1},
+                  {"Cancel", 1, KeyCode::Escape, -1},      {"Horizontal", -1, KeyCode::LeftArrow, -1},
+                  {"Horizontal", 1, KeyCode::RightArrow, -1}, {"Unknown", 1, KeyCode::Tab, -1}};
+  map.joystickButtons = {{"Submit", 1, KeyCode::None, 0}, {"Joystick.A", 1, KeyCode::None, 0},
+                         {"Back", 1, KeyCode::None, 1},   {"Cancel", 1, KeyCode::None, 1},
+                         {"Joystick.B", 1, KeyCode::None, 1}, {"Joystick.Y", 1, KeyCode::None, 3}};
+  map.joystickAxes = {{"Horizontal", 0, false}, {"Vertical", 1, true}};
+  map.joystickDeadZone = 0.2f;
+  map.customControllerTag = "Veyra_Fallback";
+  map.customButtons = {{"Submit", 1, KeyCode::None, 4}};
+  return map;
+}
+
+class MappedInputTest : public uitest::UIFixture {
+ protected:
+  void SetUp() override {
+    UIFixture::SetUp();
+    manager = GameObject::Create("Input Manager")->AddComponent<InputManager>();
+    manager->Configure(TestMap());
+    player = manager->GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+  }
+  void Pad(int button, bool down) {
+    input.FeedJoystickButton(0, button, down);
+    Step();
+  }
+  InputManager* manager = nullptr;
+  Player* player = nullptr;
+};
+
+TEST_F(MappedInputTest, BackAndSubmitComeFromKeysAndPadButtons) {
+  input.SetJoystickName(0, "pad");
+  struct Case {
+    const char* what;
+    KeyCode key;
+    int padButton;
+    std::vector<std::string> actions;
+  };
+  const Case cases[] = {
+      {"Return", KeyCode::Return, -1, {"Submit"}},
+      {"Escape", KeyCode::Escape, -1, {"Back", "Cancel"}},
+      {"pad A", KeyCode::None, 0, {"Submit", "Joystick.A"}},
+      {"pad B", KeyCode::None, 1, {"Back", "Cancel", "Joystick.B"}},
+  };
+  const std::vector<std::string> all{"Submit", "Back", "Cancel", "Joystick.A", "Joystick.B"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.key != KeyCode::None) Key(c.key, true);
+    else Pad(c.padButton, true);
+    for (const std::string& a : all) {
+      bool want = std::find(c.actions.begin(), c.actions.end(), a) != c.actions.end();
+      EXPECT_EQ(player->GetButtonDown(a), want) << a;
+      EXPECT_EQ(player->GetButton(a), want) << a;
+    }
+    Step();
+    for (const std::string& a : c.actions) EXPECT_FALSE(player->GetButtonDown(a)) << "held, not pressed again: " << a;
+    if (c.key != KeyCode::None) Key(c.key, false);
+    else Pad(c.padButton, false);
+    for (const std::string& a : c.actions) EXPECT_TRUE(player->GetButtonUp(a)) << a;
+    Step();
+  }
+  EXPECT_FALSE(player->GetButton("submit")) << "names are compared exactly";
+  Key(KeyCode::Tab, true);
+  EXPECT_FALSE(player->GetButton("Unknown")) << "a binding to an action the map lacks drives nothing";
+}
+
+TEST_F(MappedInputTest, StickAxesHaveADeadZoneAndPointUp) {
+  input.SetJoystickName(0, "pad");
+  struct Case {
+    float x, y;
+    float horizontal, vertical;
+  };
+  // Dead zone 0.2, the rest rescaled to reach 1; the stick's y points down.
+  const Case cases[] = {{0.1f, -0.15f, 0, 0}, {0.6f, 0.6f, 0.5f, -0.5f}, {-1, -1, -1, 1}, {0.2f, 0, 0, 0}};
+  for (const Case& c : cases) {
+    input.SetJoystickAxis(0, 0, c.x);
+    input.SetJoystickAxis(0, 1, c.y);
+    Step();
+    EXPECT_NEAR(player->GetAxis("Horizontal"), c.horizontal, 1e-5f) << c.x;
+    EXPECT_NEAR(player->GetAxis("Vertical"), c.vertical, 1e-5f) << c.y;
+  }
+  // Keys and stick together: the stronger wins.
+  input.SetJoystickAxis(0, 0, 0.6f);
+  Key(KeyCode::LeftArrow, true);
+  EXPECT_FLOAT_EQ(player->GetAxis("Horizontal"), -1);
+}
+
+TEST_F(MappedInputTest, UpdateEventComesBeforeTheActionsAndFeedsTheCustomController) {
+  auto* custom = player->FindCustomController("Veyra_Fallback");
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(player->FindController(ControllerType::Custom, "other"), nullptr);
+  std::vector<std::string> order;
+  bool hold = false;
+  int id = manager->AddInputSourceUpdateListener([&] {
+    order.push_back(player->GetButton("Submit") ? "event:held" : "event:free");
+    custom->SetButtonValue(4, hold);
+    custom->SetButtonValue(99, true);  // out of range: ignored
+  });
+  class Reader : public Behaviour {
+   public:
+    void Update() override { order->push_back(player->GetButton("Submit") ? "update:held" : "update:free"); }
+    std::vector<std::string>* order = nullptr;
+    Player* player = nullptr;
+  };
+  Reader* reader = GameObject::Create("reader")->AddComponent<Reader>();
+  reader->order = &order;
+  reader->player = player;
+  Step();
+  hold = true;
+  Step();
+  EXPECT_TRUE(player->GetButtonDown("Submit")) << "the element set in the event counts in that frame";
+  EXPECT_EQ(player->GetLastActiveController(), custom);
+  EXPECT_EQ(order, (std::vector<std::string>{"event:free", "update:free", "event:free", "update:held"}));
+  EXPECT_FALSE(custom->GetButton(99));
+  EXPECT_TRUE(manager->RemoveInputSourceUpdateListener(id));
+  EXPECT_FALSE(manager->RemoveInputSourceUpdateListener(id));
+  manager->set_enabled(false);
+  hold = false;
+  custom->SetButtonValue(4, false);
+  Step();
+  EXPECT_TRUE(player->GetButton("Submit")) << "a disabled manager updates nothing";
+  EXPECT_EQ(InputManager::Find(), nullptr);
+}
+
+TEST_F(MappedInputTest, LastActiveControllerIsTheOneThatLastDroveAnAction) {
+  EXPECT_EQ(player->GetLastActiveController(), nullptr);
+  Step(3);
+  EXPECT_EQ(player->GetLastActiveController(), nullptr) << "no input, no controller";
+  Key(KeyCode::RightArrow, true);
+  ASSERT_NE(player->GetLastActiveController(), nullptr);
+  EXPECT_EQ(player->GetLastActiveController()->type(), ControllerType::Keyboard);
+  Key(KeyCode::RightArrow, false);
+  input.SetJoystickName(0, "pad");
+  Pad(3, true);  // Y: only the pad's own action
+  ASSERT_NE(player->GetLastActiveController(), nullptr);
+  EXPECT_EQ(player->GetLastActiveController()->type(), ControllerType::Joystick);
+  EXPECT_TRUE(player->GetButton("Joystick.Y"));
+  input.SetJoystickName(0, "");
+  Step();
+  EXPECT_EQ(player->GetLastActiveController(), nullptr) << "an unplugged pad is no longer the last one";
+  EXPECT_EQ(manager->GetPlayer(1), nullptr);
+  EXPECT_EQ(manager->GetPlayer(-1), nullptr);
+}
+
+TEST_F(MappedInputTest, UiModuleMovesTheSelectionAndClicksThroughTheMappedActions) {
+  GameObject* esObject = GameObject::Create("EventSystem");
+  EventSystem* es = esObject->AddComponent<EventSystem>();
+  auto* module = esObject->AddComponent<sdk::input::PlayerInputModule>();
+  module->moveOneElementPerAxisPress = true;
+  GameObject* canvas = MakeCanvas("canvas");
+  Button* top = Make<Image>(canvas, "top", {0, 75}, {100, 40})->gameObject()->AddComponent<Button>();
+  Button* middle = Make<Image>(canvas, "middle", {0, 0}, {100, 40})->gameObject()->AddComponent<Button>();
+  Make<Image>(canvas, "bottom", {0, -75}, {100, 40})->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  middle->onClick.AddListener([&] { ++clicks; });
+  es->SetSelectedGameObject(top->gameObject());
+  Step();
+
+  input.SetJoystickName(0, "pad");
+  input.SetJoystickAxis(0, 1, 0.9f);  // stick down
+  Step();
+  EXPECT_EQ(es->currentSelectedGameObject(), middle->gameObject());
+  Step(60);  // held a second: one move per press, no repeat
+  EXPECT_EQ(es->currentSelectedGameObject(), middle->gameObject());
+  input.SetJoystickAxis(0, 1, 0);
+  Step();
+  Pad(0, true);  // pad A: Submit
+  EXPECT_EQ(clicks, 1);
+  Pad(0, false);
+  EXPECT_EQ(es->currentInputModule(), module);
+}
+
+}  // namespace
