@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "framework/core/framework_options.h"
 #include "framework/core/framework_start.h"
+#include "framework/input/input_mapping.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/scene.h"
 #include "platform/sdk/ads/mediation_sdk.h"
@@ -176,6 +177,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     }
     if (!windowed) Log::Warning("app", "--controls: desktop controls are not used without a window");
   }
+  // The framework's mapped input (Back, Submit, the axes) follows the same keys and pad buttons.
+  Veyra::InputMapping::UseDesktopControls(controls);
 
   // The window outlives the engine: the renderer frees its GPU objects with the context current.
   Window window;
