@@ -92,7 +92,9 @@ Solid Lathe(const std::vector<ProfilePoint>& profile, int segments, bool hardEdg
   if (hardEdges) {
     for (size_t i = 0; i + 1 < profile.size(); ++i) {
       const int group = s.NewGroup();
-      Stitch(s, ring(i, group), ring(i + 1, group));
+      // One after the other: the order of a call's arguments is the compiler's choice.
+      const std::vector<int> lower = ring(i, group), upper = ring(i + 1, group);
+      Stitch(s, lower, upper);
     }
   } else {
     std::vector<int> lower = ring(0, 0);

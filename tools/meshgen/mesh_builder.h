@@ -53,8 +53,9 @@ struct ProfilePoint {
 };
 
 /// Surface of revolution round the y axis through `profile` (bottom to top). A point with
-/// radius 0 closes the surface there; `hardEdges` gives every profile segment its own
-/// smoothing group (a coin's rim) instead of one smooth skin (a tank).
+/// radius 0 closes the surface there (start and end on the axis for a solid); `hardEdges`
+/// gives every profile segment its own smoothing group (a coin's rim) instead of one smooth
+/// skin (a tank).
 [[nodiscard]] Solid Lathe(const std::vector<ProfilePoint>& profile, int segments, bool hardEdges);
 
 /// A station of a sweep: where the section's centre goes and how it is scaled (section x
@@ -65,7 +66,7 @@ struct SweepStation {
   Vector2 scale{1, 1};
 };
 
-/// Sweeps a closed section (convex or star-shaped round its origin, counter-clockwise)
+/// Sweeps a closed section (convex or star-shaped round its origin; either way round)
 /// along the stations; `up` is a direction never parallel to the path. Open ends get flat
 /// caps with hard edges.
 [[nodiscard]] Solid Sweep(const std::vector<Vector2>& section, const std::vector<SweepStation>& stations, Vector3 up);

@@ -96,9 +96,7 @@ Model Jet(uint32_t) {
     m.Add(Moved(std::move(pod), {side * 0.63f, -0.07f, -0.2f}), "thruster");
     m.Add(Moved(Box({0.34f, 0.05f, 0.4f}), {side * 0.42f, -0.07f, -0.2f}), "hull");
     // Tail plane with a little sweep back.
-    m.Add(Moved(Plate({{side * 0.25f, -0.7f}, {side * 0.55f, -0.92f}, {side * 0.55f, -1.02f}, {side * 0.25f, -1.0f}},
-                      0.04f),
-                {0, 0.0f, 0}),
+    m.Add(Plate({{side * 0.25f, -0.7f}, {side * 0.55f, -0.92f}, {side * 0.55f, -1.02f}, {side * 0.25f, -1.0f}}, 0.04f),
           "fin");
   }
   m.Add(Fin({{-0.95f, 0.15f}, {-0.7f, 0.15f}, {-1.05f, 0.56f}, {-1.2f, 0.56f}}, 0.04f), "fin");

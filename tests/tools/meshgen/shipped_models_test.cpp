@@ -159,7 +159,7 @@ TEST(ShippedModels, FaceTheWayTheGamePlacesThem) {
     if (p.z > nose.z) nose = p;
   EXPECT_NEAR(nose.z, 1.2f, 1e-3f);
   EXPECT_NEAR(nose.x, 0.0f, 1e-3f);
-  EXPECT_EQ(SubMeshNamed(jet, "thruster") >= 0 && SubMeshNamed(jet, "hull") >= 0, true);
+  EXPECT_EQ(jet.materialNames, (std::vector<std::string>{"hull", "canopy", "thruster", "fin"}));
 
   // The fish swims along +z: its fins (tail and dorsal) are behind the middle.
   const ObjModel fish = LoadObj(Shipped("fish.obj"));
