@@ -1,0 +1,293 @@
+#include "tools/meshgen/models.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/texgen/noise.h"
+
+namespace engine::meshgen {
+namespace {
+
+// Bounding box of a solid's positions.
+void Extent(const Solid& s, Vector3& lo, Vector3& hi) {
+  lo = hi = s.vertices.front().position;
+  for (const auto& v : s.vertices) {
+    lo = Vector3::Min(lo, v.position);
+    hi = Vector3::Max(hi, v.position);
+  }
+}
+
+// Scales the solid to exactly `size`, centred on x and z, standing on y = 0: noise leaves the
+// size to chance, and a track module places rocks by their footprint.
+void StandInBox(Solid& s, Vector3 size) {
+  Vector3 lo, hi;
+  Extent(s, lo, hi);
+  const Vector3 span = hi - lo;
+  s.Transform([&](Vector3 p) {
+    return Vector3{(p.x - (lo.x + hi.x) * 0.5f) * size.x / span.x, (p.y - lo.y) * size.y / span.y,
+                   (p.z - (lo.z + hi.z) * 0.5f) * size.z / span.z};
+  });
+}
+
+Solid Moved(Solid s, Vector3 by) {
+  s.Transform([&](Vector3 p) { return p + by; });
+  return s;
+}
+
+// A flat fin in the yz plane, `thickness` along x, from a convex outline of (z, y) points.
+Solid Fin(const std::vector<Vector2>& outlineZY, float thickness) {
+  std::vector<Vector2> polygon;
+  for (const Vector2 p : outlineZY) polygon.push_back({-p.x, p.y});
+  Solid s = Prism(polygon, thickness);
+  s.Transform([](Vector3 p) { return RotateY(p, 90.0f); });  // (u, y, w) -> (w, y, -u)
+  return s;
+}
+
+// A flat plate in the xz plane, `thickness` along y, from a convex outline of (x, z) points.
+Solid Plate(const std::vector<Vector2>& outlineXZ, float thickness) {
+  std::vector<Vector2> polygon;
+  for (const Vector2 p : outlineXZ) polygon.push_back({p.x, -p.y});
+  Solid s = Prism(polygon, thickness);
+  s.Transform([](Vector3 p) { return RotateX(p, -90.0f); });  // (x, v, w) -> (x, w, -v)
+  return s;
+}
+
+// A solid of revolution turned so its axis runs along +z (the profile's top goes forward).
+Solid LatheAlongZ(const std::vector<ProfilePoint>& profile, int segments, bool hardEdges) {
+  Solid s = Lathe(profile, segments, hardEdges);
+  s.Transform([](Vector3 p) { return RotateX(p, 90.0f); });  // (x, y, z) -> (x, -z, y)
+  return s;
+}
+
+// A body swept along +z through ellipse sections scaled by (z, scale) pairs.
+Solid Body(float rx, float ry, int points, const std::vector<Vector2>& zScale) {
+  std::vector<SweepStation> stations;
+  for (const Vector2 s : zScale) stations.push_back({{0, 0, s.x}, {s.y, s.y}});
+  return Sweep(Ellipse(rx, ry, points), stations, Vector3::up());
+}
+
+// A lumpy sphere from seeded noise, squashed flat underneath (it rests on sand).
+Solid Rock(uint32_t seed, int longitude, int latitude, Vector3 size) {
+  Solid s = DisplacedSphere(0.5f, longitude, latitude, [seed](Vector3 d) {
+    const double lumps = texgen::Fbm3(d.x * 1.7 + 11.0, d.y * 1.7 + 5.0, d.z * 1.7 + 3.0, 4, seed);
+    return static_cast<float>(0.7 + 0.65 * lumps);
+  });
+  s.Transform([](Vector3 p) { return Vector3{p.x, std::max(p.y, -0.3f), p.z}; });
+  StandInBox(s, size);
+  return s;
+}
+
+Model Jet(uint32_t) {
+  Model m;
+  // Hull: a flattened spindle, blunt exhaust at the back, pointed nose at +z.
+  m.Add(Body(0.38f, 0.24f, 20,
+             {{-1.1f, 0.5f}, {-0.95f, 0.75f}, {-0.65f, 0.92f}, {-0.2f, 1.0f}, {0.3f, 0.97f}, {0.7f, 0.82f},
+              {0.95f, 0.6f}, {1.1f, 0.35f}, {1.17f, 0.15f}, {1.2f, 0.0f}}),
+        "hull");
+  Solid canopy = DisplacedSphere(1.0f, 16, 10, [](Vector3) { return 1.0f; });
+  canopy.Transform([](Vector3 p) { return Vector3{p.x * 0.24f, p.y * 0.2f + 0.17f, p.z * 0.5f + 0.3f}; });
+  m.Add(std::move(canopy), "canopy");
+  for (const float side : {-1.0f, 1.0f}) {
+    // Side thruster: a pod with a flared intake in front and a nozzle ring behind.
+    Solid pod = LatheAlongZ({{0, -0.55f}, {0.13f, -0.55f}, {0.17f, -0.45f}, {0.16f, 0.3f}, {0.12f, 0.45f},
+                             {0.06f, 0.52f}, {0, 0.54f}},
+                            14, true);
+    m.Add(Moved(std::move(pod), {side * 0.63f, -0.07f, -0.2f}), "thruster");
+    m.Add(Moved(Box({0.34f, 0.05f, 0.4f}), {side * 0.42f, -0.07f, -0.2f}), "hull");
+    // Tail plane with a little sweep back.
+    m.Add(Plate({{side * 0.25f, -0.7f}, {side * 0.55f, -0.92f}, {side * 0.55f, -1.02f}, {side * 0.25f, -1.0f}}, 0.04f),
+          "fin");
+  }
+  m.Add(Fin({{-0.95f, 0.15f}, {-0.7f, 0.15f}, {-1.05f, 0.56f}, {-1.2f, 0.56f}}, 0.04f), "fin");
+  return m;
+}
+
+Model Coin(uint32_t) {
+  Model m;
+  // A disc with a raised rim, standing upright and facing along z.
+  m.Add(LatheAlongZ({{0, -0.03f}, {0.2f, -0.03f}, {0.22f, -0.05f}, {0.3f, -0.05f}, {0.3f, 0.05f}, {0.22f, 0.05f},
+                     {0.2f, 0.03f}, {0, 0.03f}},
+                    32, true),
+        "gold");
+  return m;
+}
+
+Model OxygenTank(uint32_t) {
+  Model m;
+  // A capsule (rounded ends of radius 0.17) with a valve on top; centred on the origin.
+  std::vector<ProfilePoint> capsule;
+  constexpr int ARC = 5;
+  for (int i = 0; i <= ARC; ++i) {
+    const float a = 1.5707964f * static_cast<float>(i) / ARC;
+    capsule.push_back({0.17f * std::sin(a), -0.23f - 0.17f * std::cos(a)});
+  }
+  for (int i = 0; i <= ARC; ++i) {
+    const float a = 1.5707964f * static_cast<float>(i) / ARC;
+    capsule.push_back({0.17f * std::cos(a), 0.11f + 0.17f * std::sin(a)});
+  }
+  m.Add(Lathe(capsule, 14, false), "tank");
+  m.Add(Lathe({{0, 0.24f}, {0.05f, 0.24f}, {0.05f, 0.34f}, {0.09f, 0.34f}, {0.09f, 0.4f}, {0, 0.4f}}, 12, true),
+        "valve");
+  m.Add(Moved(Box({0.2f, 0.03f, 0.04f}), {0, 0.31f, 0}), "valve");
+  return m;
+}
+
+Model Magnet(uint32_t) {
+  Model m;
+  // A horseshoe open at the bottom: legs of radius 0.07 joined by a half circle of radius 0.2.
+  const std::vector<Vector2> bar = Ellipse(0.07f, 0.07f, 10);
+  const Vector3 across{0, 0, 1};
+  std::vector<SweepStation> body{{{-0.2f, -0.15f, 0}}};
+  constexpr int ARC = 10;
+  for (int i = 0; i <= ARC; ++i) {
+    const float a = 3.1415927f * static_cast<float>(ARC - i) / ARC;
+    body.push_back({{0.2f * std::cos(a), 0.05f + 0.2f * std::sin(a), 0}});
+  }
+  body.push_back({{0.2f, -0.15f, 0}});
+  m.Add(Sweep(bar, body, across), "magnet");
+  // The poles, a touch wider so they cover the ends of the legs.
+  for (const float side : {-1.0f, 1.0f})
+    m.Add(Sweep(bar, {{{side * 0.2f, -0.14f, 0}, {1.04f, 1.04f}}, {{side * 0.2f, -0.27f, 0}, {1.04f, 1.04f}}}, across),
+          "poles");
+  return m;
+}
+
+Model Boost(uint32_t) {
+  Model m;
+  // Two chevrons pointing up, one above the other, each from two slanted bars.
+  for (const float top : {0.3f, 0.08f}) {
+    m.Add(Prism({{0, top}, {0.3f, top - 0.25f}, {0.3f, top - 0.37f}, {0, top - 0.12f}}, 0.12f), "boost");
+    m.Add(Prism({{0, top}, {0, top - 0.12f}, {-0.3f, top - 0.37f}, {-0.3f, top - 0.25f}}, 0.12f), "boost");
+  }
+  return m;
+}
+
+Model RockA(uint32_t seed) {
+  Model m;
+  m.Add(Rock(seed, 24, 14, {1.0f, 0.7f, 0.9f}), "rock");
+  return m;
+}
+
+Model RockB(uint32_t seed) {
+  Model m;
+  m.Add(Rock(seed, 24, 14, {0.8f, 0.8f, 0.7f}), "rock");
+  return m;
+}
+
+Model RockC(uint32_t seed) {
+  Model m;
+  m.Add(Rock(seed, 24, 14, {1.4f, 0.5f, 0.9f}), "rock");
+  return m;
+}
+
+Model Plant(uint32_t) {
+  Model m;
+  // Five blades from one root, each curving away from the others; every blade starts
+  // straight up from y = 0 so a sway can bend it by height and leave the root in place.
+  struct Blade {
+    float heading, height, lean;
+  };
+  constexpr Blade BLADES[] = {{0, 1.2f, 0.35f}, {75, 0.95f, 0.3f}, {150, 1.1f, 0.42f}, {215, 0.85f, 0.28f},
+                              {290, 1.0f, 0.38f}};
+  constexpr int STATIONS = 10;
+  for (const Blade& b : BLADES) {
+    const Vector3 out = RotateY({0, 0, 1}, b.heading);
+    const Vector3 root = out * 0.03f;
+    std::vector<SweepStation> stations{{root, {1, 1}}};
+    for (int i = 1; i < STATIONS; ++i) {
+      const float t = static_cast<float>(i) / (STATIONS - 1);
+      const float taper = i == STATIONS - 1 ? 0.0f : 1.0f - 0.8f * t * t;
+      stations.push_back({root + out * (b.lean * t * t) + Vector3{0, b.height * t, 0}, {taper, taper}});
+    }
+    // The second station sits straight above the root: the blade leaves the ground upright.
+    stations[1].centre = {root.x, stations[1].centre.y, root.z};
+    m.Add(Sweep(Ellipse(0.045f, 0.012f, 6), stations, out), "plant");
+  }
+  return m;
+}
+
+Model Fish(uint32_t) {
+  Model m;
+  m.Add(Body(0.07f, 0.13f, 12,
+             {{-0.22f, 0.22f}, {-0.15f, 0.45f}, {-0.05f, 0.8f}, {0.05f, 1.0f}, {0.15f, 0.92f}, {0.22f, 0.7f},
+              {0.27f, 0.42f}, {0.29f, 0.2f}, {0.3f, 0.0f}}),
+        "body");
+  // Forked tail (two lobes) and a dorsal fin.
+  m.Add(Fin({{-0.18f, 0.02f}, {-0.34f, 0.15f}, {-0.29f, 0.0f}}, 0.02f), "fin");
+  m.Add(Fin({{-0.18f, -0.02f}, {-0.29f, 0.0f}, {-0.34f, -0.15f}}, 0.02f), "fin");
+  m.Add(Fin({{0.05f, 0.1f}, {-0.12f, 0.2f}, {-0.1f, 0.1f}}, 0.016f), "fin");
+  return m;
+}
+
+Model Boulder(uint32_t seed) {
+  Model m;
+  Solid rock = Rock(seed, 28, 16, {2.0f, 1.3f, 1.6f});
+  // Height of the rock's top near (x, z): its upper vertex closest to there.
+  auto surface = [&rock](float x, float z) {
+    float best = 1e9f, y = 0;
+    for (const auto& v : rock.vertices) {
+      const float d = (v.position.x - x) * (v.position.x - x) + (v.position.z - z) * (v.position.z - z);
+      if (v.position.y > 0.6f && d < best) {
+        best = d;
+        y = v.position.y;
+      }
+    }
+    return y;
+  };
+  // Coral: tapered branches and round knobs on the upper half, placed by the seed.
+  for (int i = 0; i < 7; ++i) {
+    const float x = static_cast<float>(texgen::Hash01(i, 0, 1, seed) - 0.5) * 1.2f;
+    const float z = static_cast<float>(texgen::Hash01(i, 0, 2, seed) - 0.5) * 0.9f;
+    const Vector3 base{x, surface(x, z) - 0.04f, z};
+    if (i % 2 == 0) {
+      const float height = 0.25f + 0.2f * static_cast<float>(texgen::Hash01(i, 0, 3, seed));
+      const Vector3 lean{x * 0.3f, 1, z * 0.3f};
+      std::vector<SweepStation> stations;
+      for (int k = 0; k <= 4; ++k) {
+        const float t = static_cast<float>(k) / 4;
+        stations.push_back({base + lean.Normalized() * (height * t), Vector2{1, 1} * (k == 4 ? 0.0f : 1.0f - 0.6f * t)});
+      }
+      m.Add(Sweep(Ellipse(0.06f, 0.06f, 7), stations, {1, 0, 0}), "coral");
+    } else {
+      Solid knob = DisplacedSphere(0.1f, 8, 6, [](Vector3) { return 1.0f; });
+      m.Add(Moved(std::move(knob), base), "coral");
+    }
+  }
+  m.Add(std::move(rock), "rock");
+  return m;
+}
+
+}  // namespace
+
+const std::vector<ModelRecipe>& Recipes() {
+  static const std::vector<ModelRecipe> recipes{
+      {"jet.obj", "the player's underwater jet: hull, canopy, two side thrusters, fins; nose along +z", 0, 2000, Jet},
+      {"coin.obj", "coin pick-up: a thin upright disc with a raised rim, facing along z", 0, 500, Coin},
+      {"oxygen-tank.obj", "oxygen pick-up: a capsule tank with a valve on top", 0, 500, OxygenTank},
+      {"magnet.obj", "magnet pick-up: a horseshoe open at the bottom, with its poles apart", 0, 500, Magnet},
+      {"boost.obj", "boost pick-up: two chevrons pointing up", 0, 500, Boost},
+      {"rock-a.obj", "sea-floor rock, round", 0x20C1, 800, RockA},
+      {"rock-b.obj", "sea-floor rock, tall", 0x20C2, 800, RockB},
+      {"rock-c.obj", "sea-floor rock, flat slab", 0x20C3, 800, RockC},
+      {"plant.obj", "a tuft of five curved blades rooted at y = 0 (swayed by height)", 0, 800, Plant},
+      {"fish.obj", "a small fish: body, forked tail, dorsal fin; nose along +z", 0, 500, Fish},
+      {"obstacle-boulder.obj", "track obstacle: a coral-crusted boulder standing on y = 0", 0xB01D, 1500, Boulder},
+  };
+  return recipes;
+}
+
+const ModelRecipe* FindRecipe(const std::string& file) {
+  for (const ModelRecipe& r : Recipes())
+    if (r.file == file || r.file == file + ".obj") return &r;
+  return nullptr;
+}
+
+std::string BuildObj(const ModelRecipe& recipe) {
+  const Model model = recipe.build(recipe.seed);
+  char seed[16];
+  std::snprintf(seed, sizeof seed, "0x%X", recipe.seed);
+  return model.ToObj(recipe.file + " by meshgen (seed " + seed + "): " + recipe.purpose);
+}
+
+}  // namespace engine::meshgen
