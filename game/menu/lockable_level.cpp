@@ -1,0 +1,232 @@
+#include "game/menu/lockable_level.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "framework/core/notifications.h"
+#include "framework/core/vy_api.h"
+#include "framework/vr/vr_system.h"
+#include "game/game_info.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
+
+using engine::PlayerPrefs;
+
+engine::CallbackList<const std::string&> LockableLevel::OnLevelUnlockedEvent;
+
+namespace {
+
+constexpr const char* TAG = "game";
+
+// A stored number in whatever form an older build or a hand edit left it: a float, an int or
+// a numeric string. Anything else, and NaN or infinity, reads as missing.
+std::optional<double> ReadNumber(const std::string& key) {
+  if (!PlayerPrefs::HasKey(key)) return std::nullopt;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float f = PlayerPrefs::GetFloat(key, nan);
+  if (!std::isnan(f)) return std::isfinite(f) ? std::optional<double>(f) : std::nullopt;
+  // Two different defaults tell a stored int from a value of another type.
+  const int i0 = PlayerPrefs::GetInt(key, 0);
+  if (i0 == PlayerPrefs::GetInt(key, 1)) return static_cast<double>(i0);
+  const std::string s = PlayerPrefs::GetString(key, "");
+  double d = 0;
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, d);
+  if (ec == std::errc() && ptr == end && std::isfinite(d)) return d;
+  engine::Log::Warning(TAG, "stored \"" + key + "\" is not a number: read as missing");
+  return std::nullopt;
+}
+
+// "{0:00}": at least two digits, a minus sign in front of negative values.
+std::string TwoDigits(int64_t v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%02lld", v < 0 ? "-" : "", static_cast<long long>(v < 0 ? -v : v));
+  return buf;
+}
+
+}  // namespace
+
+// ---- Stored state ----
+
+float LockableLevel::StoredLockState(const std::string& levelId) {
+  const std::optional<double> v = ReadNumber(levelId);
+  return v ? static_cast<float>(*v) : 1.0f;
+}
+
+std::optional<int64_t> LockableLevel::StoredLastTimeStamp() {
+  if (!PlayerPrefs::HasKey(LAST_TIME_STAMP)) return std::nullopt;
+  // Written as a decimal string of the 64-bit count; older saves hold an int.
+  const std::string s = PlayerPrefs::GetString(LAST_TIME_STAMP, "");
+  if (!s.empty()) {
+    int64_t t = 0;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, t);
+    if (ec == std::errc() && ptr == end) return t;
+  }
+  const std::optional<double> v = ReadNumber(LAST_TIME_STAMP);
+  if (v && std::fabs(*v) < 9.0e15) return static_cast<int64_t>(*v);
+  return std::nullopt;
+}
+
+int64_t LockableLevel::NowSeconds() {
+  const double utc = engine::Engine::Current().clock().UtcNow();
+  return static_cast<int64_t>(std::trunc(utc));
+}
+
+bool LockableLevel::IsUnlocked() const { return StoredLockState(levelId) <= 0.0f; }
+
+bool LockableLevel::IsRunning() const {
+  const std::optional<double> v = ReadNumber(RunningKey());
+  return v && *v == 1.0;
+}
+
+void LockableLevel::UnlockAndSave() {
+  (void)PlayerPrefs::SetFloat(levelId, UNLOCKED_VALUE);
+  (void)PlayerPrefs::Save();
+}
+
+void LockableLevel::LoadTimer() {
+  double elapsed = 0;
+  if (IsRunning()) {
+    const int64_t now = NowSeconds();
+    elapsed = static_cast<double>(now - StoredLastTimeStamp().value_or(now));
+  }
+  double stored = ReadNumber(TimeKey()).value_or(UNLOCK_TIMER_VALUE);
+  // A countdown never starts above a day: an edited value cannot lock a level for longer.
+  if (stored > UNLOCK_TIMER_VALUE) stored = UNLOCK_TIMER_VALUE;
+  double left = stored - elapsed;
+  // A wall clock set back lengthens the wait (the clock is trusted), but by at most a day,
+  // so a clock set years back does not lock the level for years.
+  if (left > UNLOCK_TIMER_VALUE) left = UNLOCK_TIMER_VALUE;
+  timeLeft = static_cast<float>(left);
+  // Back in focus after hours away: show the new time at once, not on the next tick.
+  if (showTimer) ShowCountdown();
+}
+
+void LockableLevel::SaveTimer() {
+  (void)PlayerPrefs::SetString(LAST_TIME_STAMP, std::to_string(NowSeconds()));
+  (void)PlayerPrefs::SetFloat(TimeKey(), timeLeft);
+  (void)PlayerPrefs::Save();
+}
+
+// ---- Texts ----
+
+std::string LockableLevel::FormatSeconds(double t) {
+  if (!std::isfinite(t)) t = 0;
+  // Far beyond any countdown; keeps the integer conversions defined.
+  if (std::fabs(t) > 1.0e12) t = std::copysign(1.0e12, t);
+  const int64_t m = static_cast<int64_t>(std::floor(t / 60));
+  const int64_t h = static_cast<int64_t>(std::floor(static_cast<double>(m) / 60));
+  const int64_t s = static_cast<int64_t>(std::floor(t - 60.0 * static_cast<double>(m)));
+  return std::to_string(h) + ":" + TwoDigits(m % 60) + ":" + TwoDigits(s);
+}
+
+std::string LockableLevel::UnlockNotificationText(const std::string& levelName) {
+  return "\"" + levelName + "\" level is unlocked!";
+}
+
+int LockableLevel::ScheduleUnlockNotification(const std::string& levelName) {
+  return Veyra::Notifications::ScheduleNotification(UNLOCK_TIMER_VALUE, GameInfo::PRODUCT_NAME,
+                                                    UnlockNotificationText(levelName));
+}
+
+// ---- Display ----
+
+void LockableLevel::SetButtonInteractable(bool value) {
+  if (levelButton_) levelButton_->set_interactable(value);
+}
+
+void LockableLevel::ShowCountdown() {
+  if (!lockedText) return;
+  // The last frame of a countdown shows 0:00:00, not a negative time.
+  lockedText->text = std::string(TIMER_TEXT) + FormatSeconds(timeLeft > 0 ? timeLeft : 0);
+}
+
+void LockableLevel::SetLocked(bool showTimerArg) {
+  showTimer = showTimerArg;
+  if (IsUnlocked()) {
+    SetUnlocked();
+    return;
+  }
+  if (lockImage) lockImage->SetActive(true);
+  // Before the framework is up there is no VR system, so no VR mode.
+  Veyra::VRSystem* vr = Veyra::VyApi::IsInitDone() ? Veyra::VyApi::VR() : nullptr;
+  if (vr && vr->IsVREnabled()) SetButtonInteractable(false);
+  if (!showTimer) {
+    if (lockedText) {
+      lockedText->text = LOCKED_TEXT;
+      lockedText->alignment = engine::TextAnchor::MiddleCenter;
+    }
+    return;
+  }
+  if (lockedText) lockedText->alignment = engine::TextAnchor::MiddleLeft;
+  ShowCountdown();
+  if (!IsRunning()) {
+    (void)PlayerPrefs::SetInt(RunningKey(), 1);
+    (void)ScheduleUnlockNotification(levelName);
+  }
+}
+
+void LockableLevel::SetUnlocked() {
+  if (lockImage) lockImage->SetActive(false);
+  if (levelText) {
+    levelText->gameObject()->SetActive(true);
+    levelText->text = levelName;
+  }
+  SetButtonInteractable(true);
+  // An open level counts no more: its label would otherwise tick on below zero.
+  showTimer = false;
+  if (IsUnlocked()) return;
+  if (levelType == LevelType::Locked && OnLevelUnlockedEvent.size() > 0) OnLevelUnlockedEvent.Invoke(levelId);
+  UnlockAndSave();
+}
+
+void LockableLevel::ShowTimer() {
+  if (levelText) levelText->text.clear();
+  if (lockImage) lockImage->SetActive(true);
+  showTimer = true;
+  LoadTimer();
+  if (lockedText) lockedText->alignment = engine::TextAnchor::MiddleLeft;
+  ShowCountdown();
+}
+
+// ---- Lifecycle ----
+
+void LockableLevel::Awake() { levelButton_ = GetComponent<engine::Button>(); }
+
+void LockableLevel::OnEnable() { LoadTimer(); }
+
+void LockableLevel::OnDisable() { SaveTimer(); }
+
+void LockableLevel::OnApplicationFocus(bool focused) {
+  if (focused)
+    LoadTimer();
+  else
+    SaveTimer();
+}
+
+void LockableLevel::Update() {
+  if (!showTimer) return;
+  timeLeft -= static_cast<float>(engine::Engine::Current().clock().DeltaTime());
+  ShowCountdown();
+  if (timeLeft <= 0) SetUnlocked();
+}
+
+void LockableLevel::VisitFields(engine::FieldVisitor& v) {
+  v.Field("levelType", levelType, {"Locked", "FreeToPlay"});
+  v.Field("levelText", levelText);
+  v.Field("lockedText", lockedText);
+  v.Field("lockImage", lockImage);
+  v.Field("levelId", levelId);
+  v.Field("levelName", levelName);
+  v.Field("timeLeft", timeLeft);
+  v.Field("showTimer", showTimer);
+}
+
+void LockableLevel::ResetProcessState() { OnLevelUnlockedEvent.Clear(); }
