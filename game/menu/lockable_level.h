@@ -79,6 +79,8 @@ class LockableLevel : public engine::Behaviour {
   /// Empties the level label, shows the lock, sets showTimer, reloads the timer and shows the countdown.
   void ShowTimer();
 
+  /// True once the level's countdown has started ("_is_running" is 1; never cleared).
+  [[nodiscard]] bool IsRunning() const;
   /// Reads the stored countdown: the stored seconds left minus the time since the last save when running.
   void LoadTimer();
   /// Stores the time of now and timeLeft, and flushes the preferences.
@@ -111,7 +113,6 @@ class LockableLevel : public engine::Behaviour {
  private:
   [[nodiscard]] std::string TimeKey() const { return levelId + TIME_TO_UNLOCK_SUFFIX; }
   [[nodiscard]] std::string RunningKey() const { return levelId + IS_RUNNING_SUFFIX; }
-  [[nodiscard]] bool IsRunning() const;
   void ShowCountdown();
   void SetButtonInteractable(bool value);
 

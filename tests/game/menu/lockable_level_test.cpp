@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game_components.h"
+#include "game/menu/level_chain.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/scene/component_registry.h"
 #include "platform/engine/scene/scene_builder.h"
@@ -81,22 +82,14 @@ class LockableLevelTest : public veyra_test::FrameworkTest {
     return level;
   }
 
-  /// The menu's part of the lock chain: builds the buttons, opens open and free levels,
-  /// counts down the first locked one, and on each opening starts the next locked one.
+  /// The menu's start: builds the buttons, opens open and free levels, counts down the
+  /// first locked one, and follows the chain on each opening.
   void OpenMenu(const std::vector<LevelSpec>& specs) {
     levels.clear();
     for (const LevelSpec& s : specs) levels.push_back(MakeLevel(s));
     LockableLevel::OnLevelUnlockedEvent.Add([this](const std::string& id) {
       unlocked.push_back(id);
-      for (size_t k = 0; k + 1 < levels.size(); ++k) {
-        if (levels[k]->levelId != id) continue;
-        for (size_t j = k + 1; j < levels.size(); ++j)
-          if (!levels[j]->IsUnlocked()) {
-            levels[j]->SetLocked(true);
-            return;
-          }
-        return;
-      }
+      (void)LevelChain::OnLevelUnlocked(levels, id);
     });
     bool firstLocked = true;
     for (LockableLevel* l : levels) {
@@ -215,6 +208,42 @@ TEST_F(LockableLevelTest, OpeningByTimerStartsTheNextLevelAcrossRestarts) {
   EXPECT_TRUE(levels[2]->showTimer);
   EXPECT_GT(levels[2]->timeLeft, 86399.0f);
   EXPECT_EQ(PlayerPrefs::GetInt("trench_is_running"), 1);
+}
+
+TEST_F(LockableLevelTest, OpeningTheLastLevelSchedulesNothing) {
+  PlayerPrefs::SetFloat("reef", -1);
+  PlayerPrefs::SetFloat("wreck", -1);
+  OpenMenu(ThreeLocked());
+  EXPECT_EQ(Countdown(levels[2]), "Time Left To Unlock: 24:00:00");
+  LocalNotifications::Default().CancelAll();
+  levels[2]->SetUnlocked();
+  EXPECT_EQ(unlocked, std::vector<std::string>{"trench"});
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_FALSE(LevelChain::HasLockedLevels(levels));
+  EXPECT_FALSE(LevelChain::OnLevelUnlocked(levels, "elsewhere"));
+}
+
+// The rewarded unlock opens the first locked level; the next one counts down with exactly
+// one reminder, and with nothing left to open every reminder is still cancelled.
+TEST_F(LockableLevelTest, RewardedUnlockKeepsTheNextLevelsReminder) {
+  OpenMenu(ThreeLocked());
+  ASSERT_TRUE(LevelChain::HasLockedLevels(levels));
+  LevelChain::UnlockNext(levels);
+  EXPECT_EQ(unlocked, std::vector<std::string>{"reef"});
+  EXPECT_TRUE(levels[0]->IsUnlocked());
+  EXPECT_EQ(Countdown(levels[1]), "Time Left To Unlock: 24:00:00");
+  auto pending = Pending();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].request.text, "\"Ship Wreck\" level is unlocked!");
+
+  LevelChain::UnlockNext(levels);
+  LevelChain::UnlockNext(levels);
+  EXPECT_EQ(unlocked, (std::vector<std::string>{"reef", "wreck", "trench"}));
+  EXPECT_TRUE(Pending().empty());
+  (void)LockableLevel::ScheduleUnlockNotification("Other");
+  LevelChain::UnlockNext(levels);
+  EXPECT_EQ(unlocked.size(), 3u);
+  EXPECT_TRUE(Pending().empty());
 }
 
 TEST_F(LockableLevelTest, FreeLevelsAreOpenAndRaiseNoEvent) {
