@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/core/enabled_list.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/paths.h"
@@ -27,7 +28,13 @@ float Between(Rng& rng, float lo, float hi) { return lo < hi ? rng.Range(lo, hi)
 
 void RegisterParticleSystem() { ComponentRegistry::Register<ParticleSystem>("ParticleSystem"); }
 
-ParticleSystem::~ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() { EnabledList<ParticleSystem>::Remove(this); }
+
+void ParticleSystem::OnEnable() { EnabledList<ParticleSystem>::Add(this); }
+
+void ParticleSystem::OnDisable() { EnabledList<ParticleSystem>::Remove(this); }
+
+const std::vector<ParticleSystem*>& ParticleSystem::allSystems() { return EnabledList<ParticleSystem>::Items(); }
 
 void ParticleSystem::Awake() {
   uint64_t seed = randomSeed != 0 ? static_cast<uint32_t>(randomSeed) : Random::Global().NextUInt();

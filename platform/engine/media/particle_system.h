@@ -106,6 +106,8 @@ class ParticleSystem final : public Behaviour {
   [[nodiscard]] const std::vector<Particle>& particles() const { return particles_; }
   /// A particle's position in the world.
   [[nodiscard]] Vector3 WorldPosition(const Particle& p) const;
+  /// The current engine's enabled emitters, in enable order (what the renderer draws).
+  [[nodiscard]] static const std::vector<ParticleSystem*>& allSystems();
   /// A particle's quad width now.
   [[nodiscard]] float SizeOf(const Particle& p) const;
   /// A particle's colour now.
@@ -114,6 +116,8 @@ class ParticleSystem final : public Behaviour {
   [[nodiscard]] size_t poolCapacity() const { return particles_.capacity(); }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void VisitFields(FieldVisitor& v) override;
 

@@ -13,12 +13,11 @@
 
 namespace engine {
 
-void Renderer::Impl::CollectParticles(GameObject* go, const Camera& camera) {
-  auto* system = go->GetComponent<ParticleSystem>();
-  if (!system || !system->isActiveAndEnabled() || system->particleCount() == 0) return;
-  if (!camera.cullingMask.Contains(go->layer)) return;
-  float distance = Vector3::Dot(go->transform()->position() - cameraPosition, camera.transform()->forward());
-  emitters.push_back({system, distance});
+void Renderer::Impl::CollectParticles(ParticleSystem& system, const Camera& camera) {
+  if (system.particleCount() == 0 || !system.isActiveAndEnabled()) return;
+  if (!camera.cullingMask.Contains(system.gameObject()->layer)) return;
+  float distance = Vector3::Dot(system.transform()->position() - cameraPosition, camera.transform()->forward());
+  emitters.push_back({&system, distance});
 }
 
 void Renderer::Impl::ShutdownParticles() {

@@ -15,6 +15,7 @@
 #include "platform/engine/media/mesh.h"
 #include "platform/engine/media/mesh_filter.h"
 #include "platform/engine/media/mesh_renderer.h"
+#include "platform/engine/media/particle_system.h"
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/media/render_texture.h"
 #include "platform/engine/media/screen.h"
@@ -572,9 +573,9 @@ void Renderer::Impl::CollectScene(const Camera& camera) {
   if (!engine) return;
   auto planes = FrustumPlanes(viewProjection);
   Vector3 forward = camera.transform()->forward();
+  for (ParticleSystem* system : ParticleSystem::allSystems()) CollectParticles(*system, camera);
   engine->ForEachObject([&](GameObject* go) {
     if (!go->activeInHierarchy()) return;
-    CollectParticles(go, camera);
     auto* renderer = go->GetComponent<MeshRenderer>();
     if (!renderer || !renderer->isActiveAndEnabled()) return;
     auto* filter = go->GetComponent<MeshFilter>();

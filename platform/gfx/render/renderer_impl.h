@@ -201,7 +201,7 @@ struct Renderer::Impl {
   void DrawItemNow(const gfx::DrawItem& item, gfx::MeshProgram& p);
   void DrawItems(std::vector<gfx::DrawItem>& items, bool transparent);
   /// Adds an object's particle system (when it has live particles the camera draws) to `emitters`.
-  void CollectParticles(GameObject* go, const Camera& camera);
+  void CollectParticles(engine::ParticleSystem& system, const Camera& camera);
   /// Draws the collected particle systems, one draw call each (particles.cpp).
   void DrawParticles(const Camera& camera);
   void ShutdownParticles();
