@@ -9,25 +9,17 @@
 #include <string>
 
 #include "platform/engine/core/paths.h"
+#include "tools/common/generator_args.h"
 #include "tools/meshgen/models.h"
 
 using namespace engine;
 
 int main(int argc, char** argv) {
-  std::string outDir = "assets/models", only;
-  bool list = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
-      outDir = argv[++i];
-    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
-      only = argv[++i];
-    } else if (std::strcmp(argv[i], "--list") == 0) {
-      list = true;
-    } else {
-      std::fprintf(stderr, "usage: meshgen [--out DIR] [--only FILE] [--list]\n");
-      return 2;
-    }
-  }
+  tools::GeneratorArgs args;
+  if (!tools::ParseGeneratorArgs(argc, argv, "meshgen", "assets/models", args)) return 2;
+  const std::string& outDir = args.outDir;
+  const std::string& only = args.only;
+  const bool list = args.list;
   if (list) {
     for (const auto& r : meshgen::Recipes()) {
       const meshgen::Model model = r.build(r.seed);

@@ -10,25 +10,17 @@
 #include <string>
 
 #include "platform/engine/core/paths.h"
+#include "tools/common/generator_args.h"
 #include "tools/texgen/textures.h"
 
 using namespace engine;
 
 int main(int argc, char** argv) {
-  std::string outDir = "assets/textures", only;
-  bool list = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
-      outDir = argv[++i];
-    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
-      only = argv[++i];
-    } else if (std::strcmp(argv[i], "--list") == 0) {
-      list = true;
-    } else {
-      std::fprintf(stderr, "usage: texgen [--out DIR] [--only FILE] [--list]\n");
-      return 2;
-    }
-  }
+  tools::GeneratorArgs args;
+  if (!tools::ParseGeneratorArgs(argc, argv, "texgen", "assets/textures", args)) return 2;
+  const std::string& outDir = args.outDir;
+  const std::string& only = args.only;
+  const bool list = args.list;
   if (list) {
     for (const auto& r : texgen::Recipes())
       std::printf("%-24s %4d x %-4d seed 0x%X  %s\n", r.file.c_str(), r.width, r.height, r.seed, r.purpose.c_str());
