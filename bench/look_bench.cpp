@@ -13,6 +13,7 @@
 #include "game/look/look_registry.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/media/particle_system.h"
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/media/screen.h"
 #include "platform/engine/scene/scene_builder.h"
@@ -58,7 +59,10 @@ void BM_RenderUnderwaterLook(benchmark::State& state) {
       for (size_t at = 0, comma; (comma = names.find(',', at)) != std::string::npos; at = comma + 1)
         if (GameObject* go = GameObject::Find(names.substr(at, comma - at))) go->SetActive(false);
     }
-    for (int i = 0; i < 30; ++i) engine.Step();  // uploads, and the particles fill the water
+    for (int i = 0; i < 30; ++i) engine.Step();  // uploads
+    // Ten seconds of water, as a run has after its start: the emitters are full.
+    for (int i = 0; i < 100; ++i)
+      for (ParticleSystem* ps : ParticleSystem::allSystems()) ps->Simulate(0.1f);
 
     RenderStats last;
     for (auto _ : state) {
