@@ -9,6 +9,7 @@
 
 #include "game/look/look_registry.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/media/animator.h"
 #include "platform/engine/media/camera.h"
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/scene/scene_builder.h"
@@ -110,6 +111,18 @@ TEST_F(LookRenderTest, TheWaterFadesFarThingsIntoTheFogAndShowsTheModules) {
   engine::RenderSettings::set_fog(false);
   const PixelImage clear = Draw();
   EXPECT_GT(farSand(clear), 2 * farSand(bare) + 20) << "the fog is what fades the far end";
+
+  // The oxygen alert tints the whole view red through the sphere round the camera.
+  engine::RenderSettings::set_fog(true);
+  auto* alert = engine::Camera::main()->gameObject()->GetComponentInChildren<engine::Animator>();
+  ASSERT_NE(alert, nullptr);
+  const PixelImage calm = Draw();
+  alert->SetBool("oxygenAlert", true);
+  for (int i = 0; i < 27; ++i) engine.Step();  // to the top of the pulse
+  const PixelImage tinted = Draw();
+  const Color32 before = Mean(calm, 0, HEIGHT, 0, WIDTH), after = Mean(tinted, 0, HEIGHT, 0, WIDTH);
+  EXPECT_GT(after.r, before.r + 40);
+  EXPECT_LT(after.b, before.b);
 }
 
 }  // namespace
