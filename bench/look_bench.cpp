@@ -63,6 +63,12 @@ void BM_RenderUnderwaterLook(benchmark::State& state) {
     // Ten seconds of water, as a run has after its start: the emitters are full.
     for (int i = 0; i < 100; ++i)
       for (ParticleSystem* ps : ParticleSystem::allSystems()) ps->Simulate(0.1f);
+    // Two frames drawn to the end before timing: llvmpipe compiles its shader variants then,
+    // which with few rasteriser threads costs the first frames most of a second.
+    for (int i = 0; i < 2; ++i) {
+      engine.Step();
+      benchmark::DoNotOptimize(renderer.ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
+    }
 
     RenderStats last;
     for (auto _ : state) {
@@ -77,6 +83,8 @@ void BM_RenderUnderwaterLook(benchmark::State& state) {
     state.counters["particles"] = static_cast<double>(last.particles);
     state.counters["drawn"] = static_cast<double>(last.renderersDrawn);
     state.counters["culled"] = static_cast<double>(last.renderersCulled);
+    state.counters["mesh_uploads"] = static_cast<double>(last.meshUploads);
+    state.counters["texture_uploads"] = static_cast<double>(last.textureUploads);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     RenderSettings::Reset();
     ResetGameProcessState();
