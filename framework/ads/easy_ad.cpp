@@ -1,18 +1,12 @@
 #include "framework/ads/easy_ad.h"
 
-#include "framework/ads/ads.h"
+#include "framework/ads/ready_ads.h"
 #include "framework/core/vy_api.h"
 #include "framework/vr/universal_vr_viewer.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/services/xr_settings.h"
 
 namespace Veyra {
-namespace {
-
-// The orchestrator once the framework has started; null before.
-Ads* ReadyAds() { return VyApi::initDone ? VyApi::Ads() : nullptr; }
-
-}  // namespace
 
 void EasyAd::Start() {
   Ads* ads = ReadyAds();

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "framework/ads/ads.h"
+#include "framework/ads/ready_ads.h"
 #include "framework/ads/ads_seams.h"
 #include "framework/core/analytics.h"
 #include "framework/core/build_profile.h"
 #include "framework/core/settings.h"
 #include "framework/core/vy_api.h"
-#include "framework/vr/vr_system.h"
+#include "framework/vr/ready_vr.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
@@ -29,12 +29,12 @@ namespace {
 constexpr const char* TAG = "veyra";
 
 bool VROn() {
-  VRSystem* vr = VyApi::VR();
+  VRSystem* vr = ReadyVR();
   return vr && vr->IsVREnabled();
 }
 
 const BuildProfile* Profile() {
-  Settings* s = VyApi::Settings();
+  Settings* s = VyApi::IsInitDone() ? VyApi::Settings() : nullptr;
   return s ? s->BuildProfile() : nullptr;
 }
 
@@ -55,7 +55,7 @@ void ExperienceAdSceneManager::LoadAd(const std::string& theSceneAfterAd, bool l
 
 void ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode prepareFor) {
   if (prepareFor == PrepareExperienceAdMode::Normal || (prepareFor == PrepareExperienceAdMode::Current && !VROn())) {
-    if (Ads* ads = VyApi::Ads()) ads->CacheAd();
+    if (Ads* ads = ReadyAds()) ads->CacheAd();
     return;
   }
   if (_preparingVR) return;
@@ -66,7 +66,7 @@ void ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode prepareFor) {
 
 engine::Routine ExperienceAdSceneManager::PrepareVR() {
   _preparingVR = true;
-  Ads* ads = VyApi::Ads();
+  Ads* ads = ReadyAds();
   if (ads && !ads->HasVRAd()) {
     ads->CacheVRAd();
     co_await engine::NextFrame();
@@ -77,7 +77,7 @@ engine::Routine ExperienceAdSceneManager::PrepareVR() {
 bool ExperienceAdSceneManager::CheckInterstitialSupport(PrepareExperienceAdMode prepareFor, bool checkForCacheReady) {
   if (prepareFor != PrepareExperienceAdMode::Normal) return false;
   if (!checkForCacheReady) return true;
-  Ads* ads = VyApi::Ads();
+  Ads* ads = ReadyAds();
   return ads && ads->HasAd();
 }
 
@@ -111,7 +111,7 @@ void ExperienceAdSceneManager::StartXp() {
     LoadSceneAfterAd();
     return;
   }
-  if (Analytics* analytics = VyApi::Analytics()) analytics->TrackAdImpression("interstitial", Analytics::AD_EXPERIENCE, true);
+  if (Analytics* analytics = VyApi::IsInitDone() ? VyApi::Analytics() : nullptr) analytics->TrackAdImpression("interstitial", Analytics::AD_EXPERIENCE, true);
   StartCoroutine(StartXpInterstitial());
 }
 
@@ -130,7 +130,7 @@ engine::Routine ExperienceAdSceneManager::WaitForAdHidden() {
 engine::Routine ExperienceAdSceneManager::StartXpInterstitial() {
   Disgard360Background();
   co_await engine::WaitForEndOfFrame();
-  if (Ads* ads = VyApi::Ads()) ads->ShowAd(false);
+  if (Ads* ads = ReadyAds()) ads->ShowAd(false);
   co_await engine::WaitForEndOfFrame();
   co_await WaitForAdHidden();
   LoadSceneAfterAd();
@@ -139,7 +139,7 @@ engine::Routine ExperienceAdSceneManager::StartXpInterstitial() {
 engine::Routine ExperienceAdSceneManager::StartXpVRAd() {
   Disgard360Background();
   co_await engine::WaitForEndOfFrame();
-  if (Ads* ads = VyApi::Ads()) {
+  if (Ads* ads = ReadyAds()) {
     if (VROn())
       ads->ShowVRAd(true);
     else
@@ -164,7 +164,7 @@ engine::Routine ExperienceAdSceneManager::FadeIn() {
 engine::Routine ExperienceAdSceneManager::FadeOut(bool loadNextScene) {
   co_await engine::WaitForEndOfFrame();
   if (loadNextScene)
-    if (VRSystem* vr = VyApi::VR(); vr && vr->IsVRSystem(VRSystem::VR_DAYDREAM)) vr->EnableReticle(false);
+    if (VRSystem* vr = ReadyVR(); vr && vr->IsVRSystem(VRSystem::VR_DAYDREAM)) vr->EnableReticle(false);
   if (fadeImage) {
     engine::Color c = fadeImage->color;
     while (c.a < 1) {

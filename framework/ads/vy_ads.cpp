@@ -1,6 +1,6 @@
 #include "framework/ads/vy_ads.h"
 
-#include "framework/ads/ads.h"
+#include "framework/ads/ready_ads.h"
 #include "framework/ads/prepare_experience_ad_mode.h"
 #include "framework/core/internal_util.h"
 #include "framework/core/vy_api.h"
@@ -16,32 +16,32 @@ void vyAds::ShowLayoutAd(LayoutAdType) {}
 void vyAds::CloseLayoutAd(LayoutAdType) {}
 
 void vyAds::PreloadInterstitial() {
-  if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->CacheAd();
+  if (Veyra::Ads* ads = Veyra::ReadyAds()) ads->CacheAd();
 }
 
 void vyAds::ShowInterstitial(bool useCooldown) {
-  if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->ShowAd(useCooldown);
+  if (Veyra::Ads* ads = Veyra::ReadyAds()) ads->ShowAd(useCooldown);
 }
 
 AdState vyAds::GetInterstitialState() {
-  Veyra::Ads* ads = Veyra::VyApi::Ads();
+  Veyra::Ads* ads = Veyra::ReadyAds();
   if (!ads) return AdState::NoAd;
   if (ads->IsLoadingAd()) return AdState::Loading;  // before HasAd: a second network may be loading
   return ads->HasAd() ? AdState::AdReady : AdState::NoAd;
 }
 
 float vyAds::GetInterstitialCooldown() {
-  Veyra::Ads* ads = Veyra::VyApi::Ads();
+  Veyra::Ads* ads = Veyra::ReadyAds();
   return ads ? ads->GetRemainingCooldown() : 0.0f;
 }
 
 void vyAds::PreloadSceneAd(AdDisplayMode adDisplay) {
-  if (Veyra::Ads* ads = Veyra::VyApi::Ads())
+  if (Veyra::Ads* ads = Veyra::ReadyAds())
     ads->PrepareExperienceAd(static_cast<Veyra::PrepareExperienceAdMode>(static_cast<int>(adDisplay)));
 }
 
 void vyAds::ShowSceneAd(const std::string& nextScene, bool useCooldown) {
-  if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->LoadExperienceAdAsync(nextScene, useCooldown);
+  if (Veyra::Ads* ads = Veyra::ReadyAds()) ads->LoadExperienceAdAsync(nextScene, useCooldown);
 }
 
 void vyAds::StartRoutine(engine::Routine routine) {

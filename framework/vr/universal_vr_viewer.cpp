@@ -1,14 +1,13 @@
 #include "framework/vr/universal_vr_viewer.h"
 
-#include "framework/core/vy_api.h"
-#include "framework/vr/vr_system.h"
+#include "framework/vr/ready_vr.h"
 
 namespace Veyra {
 
 UniversalVRViewer* UniversalVRViewer::_instance = nullptr;
 
 namespace {
-VRSystem* System() { return VyApi::VR(); }
+VRSystem* System() { return ReadyVR(); }
 }  // namespace
 
 void UniversalVRViewer::Awake() { _instance = this; }
