@@ -102,6 +102,7 @@ void ExperienceAdSceneManager::Start() {
     fadeImage->color = bp ? bp->fadeColor : BuildProfile{}.fadeColor;
   }
   engine::Time::set_timeScale(1);
+  if (activateBackgroundAtStart) Activate360Background();
   StartXp();
 }
 
@@ -182,6 +183,9 @@ void ExperienceAdSceneManager::FallbackNoGoogle() { StartXp(); }
 
 void ExperienceAdSceneManager::Activate360Background() {
   if (!backgroundSphere) return;
+  // Shown first: a renderer that wakes up builds its material from the scene description,
+  // which would replace a texture set before.
+  backgroundSphere->SetActive(true);
   if (auto* renderer = backgroundSphere->GetComponent<engine::MeshRenderer>()) {
     if (engine::Material* material = renderer->material()) {
       const BuildProfile* bp = Profile();
@@ -192,7 +196,6 @@ void ExperienceAdSceneManager::Activate360Background() {
       material->SetVector("_MainTex_ST", {tiling, tiling, 0, 0});
     }
   }
-  backgroundSphere->SetActive(true);
 }
 
 void ExperienceAdSceneManager::Disgard360Background() {
@@ -204,6 +207,7 @@ void ExperienceAdSceneManager::VisitFields(engine::FieldVisitor& v) {
   v.Field("backgroundSphere", backgroundSphere);
   v.Field("fadeImage", fadeImage);
   v.Field("maxAdSeconds", maxAdSeconds);
+  v.Field("activateBackgroundAtStart", activateBackgroundAtStart);
 }
 
 void ExperienceAdSceneManager::DeclareMessages(engine::MessageTable& table) {

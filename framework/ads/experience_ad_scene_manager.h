@@ -33,6 +33,8 @@ class ExperienceAdSceneManager : public engine::Behaviour {
   engine::Image* fadeImage = nullptr;
   /// Longest wait, in real seconds, for the shown ad to be reported hidden (usually 90).
   float maxAdSeconds = 90.0f;
+  /// Scene wiring: show the backdrop as the scene starts (usually false).
+  bool activateBackgroundAtStart = false;
   /// Scene loaded after the detour.
   static std::string sceneAfterAd;
   /// A VR preparation routine is running.

@@ -74,6 +74,12 @@ engine::Transform* VRSystem::GetHeadTransform() const {
   return viewer ? viewer->transform() : nullptr;
 }
 
+void VRSystem::UseRuntime(std::unique_ptr<VRSystemRuntimeBase> runtime) {
+  _vrRuntime = std::move(runtime);
+  _startCalled = false;
+  if (_vrRuntime) _vrRuntime->Init(this, _settings ? _settings->gameObject() : nullptr);
+}
+
 void VRSystem::CallRuntimeStart() {
   if (_startCalled || !_vrRuntime) return;
   _vrRuntime->Start(GetVRCamera());

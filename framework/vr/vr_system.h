@@ -64,6 +64,9 @@ class VRSystem : public engine::Behaviour {
   [[nodiscard]] engine::Transform* GetHeadTransform() const;
   /// The runtime, or null.
   [[nodiscard]] VRSystemRuntimeBase* Runtime() const { return _vrRuntime.get(); }
+  /// Puts `runtime` in place of the chosen one and initialises it: a stand-in runtime that
+  /// can switch, for tests of VR paths on machines without VR.
+  void UseRuntime(std::unique_ptr<VRSystemRuntimeBase> runtime);
   /// Whether the runtime's Start has run.
   [[nodiscard]] bool StartCalled() const { return _startCalled; }
 
