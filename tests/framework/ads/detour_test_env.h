@@ -50,9 +50,10 @@ class DetourTest : public AdsTest {
   }
 
   /// Starts the framework with experience ads on and one displaying provider as the only
-  /// interstitial network (ready when `ready`); extra profile fields in `profile`.
-  Veyra::Ads* StartWithProvider(bool ready, const std::string& profile = "") {
-    Veyra::Ads* ads = Start(std::string(R"("enableExperienceAds": true)") + (profile.empty() ? "" : ", " + profile));
+  /// interstitial network (ready when `ready`); extra profile fields in `profile`, extra
+  /// keys of the settings asset in `top`.
+  Veyra::Ads* StartWithProvider(bool ready, const std::string& profile = "", const std::string& top = "") {
+    Veyra::Ads* ads = Start(std::string(R"("enableExperienceAds": true)") + (profile.empty() ? "" : ", " + profile), false, top);
     if (!ads) return nullptr;
     provider = ads->gameObject()->AddComponent<DisplayingProvider>();
     provider->name = "net";
