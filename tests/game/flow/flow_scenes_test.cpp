@@ -23,7 +23,8 @@ TEST_F(FlowScenesTest, EveryFlowSceneLoadsWithoutErrors) {
     engine->Step();
     EXPECT_EQ(ActiveScene(), scene);
     for (auto& line : engine::Log::Captured())
-      if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.Format();
+      if (line.level == engine::LogLevel::Error || line.Format().find("[mesh]") != std::string::npos)
+        ADD_FAILURE() << line.Format();
   }
 }
 

@@ -34,6 +34,7 @@ class FlowTest : public DetourTest {
 
   void SetUp() override {
     DetourTest::SetUp();
+    ResetGameProcessState();
     RegisterGameComponents();
     engine::Input::SetCurrent(&input);
   }
@@ -41,6 +42,7 @@ class FlowTest : public DetourTest {
     for (int id : subscriptions_) engine::SceneManager::sceneLoaded().Remove(id);
     engine::Input::SetCurrent(nullptr);
     DetourTest::TearDown();
+    ResetGameProcessState();
   }
 
   void UseFlowScenes() {
