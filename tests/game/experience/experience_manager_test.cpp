@@ -5,6 +5,7 @@
 
 #include "game/camera/camera_rotation.h"
 #include "game/experience/experience_manager.h"
+#include "framework/vr/universal_vr_viewer.h"
 #include "game/flow/application_model.h"
 #include "tests/game/flow/flow_test_env.h"
 
@@ -144,6 +145,35 @@ TEST_F(ExperienceTest, TheCubeExpandingStartsTheAdCooldown) {
   EXPECT_FLOAT_EQ(ads->lastAdTime, 0);
   Manager()->OnCubeExpand();
   EXPECT_GT(ads->lastAdTime, 0);
+}
+
+}  // namespace
+}  // namespace veyra_test
+
+namespace veyra_test {
+namespace {
+
+class DaydreamExperienceTest : public ExperienceTest {};
+
+TEST_F(DaydreamExperienceTest, ADaydreamBuildInVRDragsTooTurnsTheReticleOffAndFadesOutToTheMenu) {
+  ASSERT_NE(StartWithProvider(false, R"("flags": ["DAYDREAM"])"), nullptr);
+  UseFlowScenes();
+  UseInstantVR(true);
+  ASSERT_TRUE(Enter("ExperienceKelp"));
+  ExperienceManager* m = engine::FindObjectOfType<ExperienceManager>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_NE(m->mainCamera->GetComponent<CameraRotation>(), nullptr);
+  auto* viewer = m->mainCamera->GetComponent<Veyra::UniversalVRViewer>();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FALSE(viewer->enableReticleVR);
+  PressEscape();
+  EXPECT_NE(engine::GameObject::Find("Fader"), nullptr);
+  PressEscape();  // pressed again while the fade runs
+  Frames(0.9);
+  EXPECT_EQ(ActiveScene(), "ExperienceKelp");
+  Frames(0.2);
+  EXPECT_EQ(ActiveScene(), "MainMenu") << "a second after the first press, VR left as it is";
+  EXPECT_TRUE(Veyra::VyApi::VR()->IsVREnabled());
 }
 
 }  // namespace
