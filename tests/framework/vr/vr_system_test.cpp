@@ -9,6 +9,8 @@
 #include "framework/vr/universal_vr_viewer.h"
 #include "framework/vr/vr_system.h"
 #include "platform/engine/media/camera.h"
+#include "platform/engine/scene/build_list.h"
+#include "platform/engine/scene/scene_manager.h"
 #include "tests/framework/core/framework_test_env.h"
 
 namespace veyra_test {
@@ -30,6 +32,8 @@ class StandInRuntime : public Veyra::VRSystemRuntimeBase {
     if (succeeded) succeeded(nullptr);
   }
   void EnableReticle(bool turnOn) override { calls.push_back(turnOn ? "reticle on" : "reticle off"); }
+  void OnSceneChange(engine::Camera* camera) override { sceneCameras.push_back(camera); }
+  std::vector<engine::Camera*> sceneCameras;
   [[nodiscard]] bool IsVREnabled() const override { return on; }
   [[nodiscard]] bool IsVRSupported() const override { return true; }
   [[nodiscard]] std::string GetName() const override { return "cardboard"; }
@@ -162,6 +166,19 @@ TEST_F(VRSystemTest, SwitchingVROffFromAnywhereHidesTheReticleOnTheNextFrame) {
   rt->on = false;
   engine->Step();
   EXPECT_EQ(rt->calls, std::vector<std::string>{"reticle off"});
+}
+
+TEST_F(VRSystemTest, EverySceneLoadGivesTheRuntimeTheNewScenesVRCamera) {
+  VRSystem* vr = StartFramework();
+  ASSERT_NE(vr, nullptr);
+  StandInRuntime* rt = UseStandIn(vr);
+  engine::BuildList list;
+  list.Add("Empty", "scenes/Start.scene.json");
+  engine::SceneManager::SetBuildList(list);
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Empty"));
+  engine->Step();
+  ASSERT_EQ(rt->sceneCameras.size(), 1u);
+  EXPECT_EQ(rt->sceneCameras[0], nullptr) << "the scene has no camera";
 }
 
 TEST_F(VRSystemTest, ANameComparisonIgnoresCase) {
