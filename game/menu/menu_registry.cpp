@@ -2,7 +2,9 @@
 
 #include "game/menu/lockable_level.h"
 #include "game/menu/main_menu_manager.h"
+#include "game/menu/menu_consent.h"
 #include "game/menu/store_manager.h"
+#include "framework/privacy/privacy_components.h"
 #include "platform/engine/media/media_components.h"
 #include "platform/engine/scene/component_registry.h"
 #include "platform/engine/ui/ui_components.h"
@@ -15,6 +17,9 @@ void RegisterMenuComponents() {
   ComponentRegistry::Register<LockableLevel>("LockableLevel");
   ComponentRegistry::Register<MainMenuManager>("MainMenuManager");
   ComponentRegistry::Register<StoreManager>("StoreManager");
+  ComponentRegistry::Register<MenuConsent>("MenuConsent");
+  // The consent manager and its dialog are placed in the menu scene.
+  Veyra::RegisterPrivacyComponents();
 }
 
 void ResetMenuProcessState() { LockableLevel::ResetProcessState(); }
