@@ -160,6 +160,8 @@ TEST_F(LockableLevelTest, CountdownRunsOnWhileTheAppIsClosed) {
   EXPECT_EQ(Countdown(levels[1]), "Locked!");
   // The reminder was scheduled once, at the start of the countdown.
   EXPECT_EQ(Pending().size(), 1u);
+  // The stored values were read as the types they were written with: nothing to warn about.
+  EXPECT_FALSE(LogHas("giving the default"));
 }
 
 TEST_F(LockableLevelTest, CountdownRunsOnWhileTheAppIsOutOfFocus) {
