@@ -87,14 +87,18 @@ std::optional<int64_t> LockableLevel::StoredLastTimeStamp() {
 }
 
 int64_t LockableLevel::NowSeconds() {
-  const double utc = engine::Engine::Current().clock().UtcNow();
+  // Without an engine (the program's level listing) the system's wall clock answers.
+  const engine::Engine* e = engine::Engine::CurrentOrNull();
+  const double utc = e ? e->clock().UtcNow() : engine::Clock::SystemUtcNow();
   return static_cast<int64_t>(std::trunc(utc));
 }
 
 bool LockableLevel::IsUnlocked() const { return StoredLockState(levelId) <= 0.0f; }
 
-bool LockableLevel::IsRunning() const {
-  const std::optional<double> v = ReadNumber(RunningKey(), Stored::Int);
+bool LockableLevel::IsRunning() const { return StoredIsRunning(levelId); }
+
+bool LockableLevel::StoredIsRunning(const std::string& levelId) {
+  const std::optional<double> v = ReadNumber(levelId + IS_RUNNING_SUFFIX, Stored::Int);
   return v && *v == 1.0;
 }
 
@@ -103,20 +107,24 @@ void LockableLevel::UnlockAndSave() {
   (void)PlayerPrefs::Save();
 }
 
-void LockableLevel::LoadTimer() {
+double LockableLevel::StoredTimeLeft(const std::string& levelId) {
   double elapsed = 0;
-  if (IsRunning()) {
+  if (StoredIsRunning(levelId)) {
     const int64_t now = NowSeconds();
     elapsed = static_cast<double>(now - StoredLastTimeStamp().value_or(now));
   }
-  double stored = ReadNumber(TimeKey()).value_or(UNLOCK_TIMER_VALUE);
+  double stored = ReadNumber(levelId + TIME_TO_UNLOCK_SUFFIX).value_or(UNLOCK_TIMER_VALUE);
   // A countdown never starts above a day: an edited value cannot lock a level for longer.
   if (stored > UNLOCK_TIMER_VALUE) stored = UNLOCK_TIMER_VALUE;
   double left = stored - elapsed;
   // A wall clock set back lengthens the wait (the clock is trusted), but by at most a day,
   // so a clock set years back does not lock the level for years.
   if (left > UNLOCK_TIMER_VALUE) left = UNLOCK_TIMER_VALUE;
-  timeLeft = static_cast<float>(left);
+  return left;
+}
+
+void LockableLevel::LoadTimer() {
+  timeLeft = static_cast<float>(StoredTimeLeft(levelId));
   // Back in focus after hours away: show the new time at once, not on the next tick.
   if (showTimer) ShowCountdown();
 }
