@@ -190,6 +190,7 @@ void MainMenuManager::OnBackButtonClicked() {
   if (starting_) return;
   // An interstitial still running before the mode choice would show it over the list.
   StopCoroutine("ModeChoice");
+  Show(adWarning, false);
   Show(title, true);
   Show(mainMenu, true);
   Show(easyOptionsRoot, true);
