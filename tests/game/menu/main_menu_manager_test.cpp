@@ -73,7 +73,8 @@ class MainMenuTest : public veyra_test::AdsTest {
   }
 
   /// Starts the framework with `profile` fields, then builds the menu with these levels.
-  void OpenMenu(const std::vector<std::array<std::string, 3>>& levelSpecs, const std::string& profile = "") {
+  void OpenMenu(const std::vector<std::array<std::string, 3>>& levelSpecs, const std::string& profile = "",
+                float cameraAspect = 16.0f / 9.0f) {
     ads = Start(MaxProfile(profile));
     ASSERT_NE(ads, nullptr);
     engine::InstallRuntimeSystems(*engine);
@@ -109,6 +110,7 @@ class MainMenuTest : public veyra_test::AdsTest {
     ASSERT_TRUE(builder.Errors().empty()) << builder.Errors().front();
     menu = engine::FindObjectOfType<MainMenuManager>();
     ASSERT_NE(menu, nullptr);
+    engine::Camera::main()->set_aspect(cameraAspect);
     engine->Step();  // Start: the menu initialises
   }
 
@@ -168,6 +170,21 @@ TEST_F(MainMenuTest, StartOpensFreeLevelsAndCountsDownTheFirstLockedOne) {
   EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView, 50);
   EXPECT_NEAR(menu->transform()->position().y, 0.15f, 1e-5f);
   EXPECT_TRUE(menu->rootNormalModeUI->activeSelf());
+}
+
+// A 4:3 screen: the menu moves back by the fit factor and the back button out from the
+// centre; the ad cube's expansion starts the ad cooldown.
+TEST_F(MainMenuTest, NarrowScreenLayoutAndCubeCooldown) {
+  const float aspect = 4.0f / 3.0f;
+  const float f = aspect / 1.77f;
+  OpenMenu(ShippedLevels(), R"("adCooldownTime": 30)", aspect);
+  EXPECT_NEAR(menu->transform()->position().z, 3.0f / f, 1e-3f);
+  EXPECT_NEAR(menu->transform()->position().y, 0.15f, 1e-5f);
+  EXPECT_NEAR(menu->backButton->anchoredPosition.x, 40 * f, 1e-3f);
+  EXPECT_NEAR(menu->backButton->anchoredPosition.y, -80 * f, 1e-3f);
+  ASSERT_FALSE(ads->IsWaitingCooldown());
+  menu->OnCubeExpand();
+  EXPECT_TRUE(ads->IsWaitingCooldown());
 }
 
 TEST_F(MainMenuTest, UnlockAllOpensAllButTheLastTwo) {
