@@ -10,6 +10,9 @@
 
 #include "framework/ads/ads.h"
 #include "framework/core/analytics.h"
+#include "framework/vr/vr_system.h"
+#include "framework/vr/vr_system_runtime_base.h"
+#include "game/flow/application_model.h"
 #include "game/game_components.h"
 #include "game/menu/lockable_level.h"
 #include "game/menu/store_manager.h"
@@ -28,6 +31,14 @@
 #include "tests/framework/ads/ads_test_env.h"
 
 namespace {
+
+/// A VR runtime with VR on, for the VR paths on a machine without VR.
+class VrOnRuntime : public Veyra::VRSystemRuntimeBase {
+ public:
+  [[nodiscard]] bool IsVREnabled() const override { return true; }
+  [[nodiscard]] bool IsVRSupported() const override { return true; }
+  [[nodiscard]] std::string GetName() const override { return "cardboard"; }
+};
 
 using engine::GameObject;
 using engine::PlayerPrefs;
@@ -74,9 +85,10 @@ class MainMenuTest : public veyra_test::AdsTest {
 
   /// Starts the framework with `profile` fields, then builds the menu with these levels.
   void OpenMenu(const std::vector<std::array<std::string, 3>>& levelSpecs, const std::string& profile = "",
-                float cameraAspect = 16.0f / 9.0f) {
+                float cameraAspect = 16.0f / 9.0f, bool vr = false) {
     ads = Start(MaxProfile(profile));
     ASSERT_NE(ads, nullptr);
+    if (vr) Veyra::VyApi::VR()->UseRuntime(std::make_unique<VrOnRuntime>());
     engine::InstallRuntimeSystems(*engine);
     std::string objects = R"(
       { "id": "cam", "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
@@ -85,7 +97,7 @@ class MainMenuTest : public veyra_test::AdsTest {
       { "id": "menu", "name": "Menu", "position": [0, 1, 3], "components": [ { "type": "MainMenuManager",
           "title": "#title", "mainMenu": "#list", "modeSelect": "#mode", "rootNormalModeUI": "#normalUI",
           "backButton": "#back", "loadingNormal": "#loadN", "loadingVR": "#loadVR", "backgroundFader": "#fader",
-          "adWarning": "#adWarn", "easyOptionsRoot": "#options", "modeSelectFirstSelected": "#normal", "levels": [)";
+          "adWarning": "#adWarn", "easyOptionsRoot": "#options", "modeSelectFirstSelected": "#normal", "waitBillboardAds": "#wait", "levels": [)";
     for (size_t i = 0; i < levelSpecs.size(); ++i)
       objects += (i ? ", " : "") + std::string("\"#") + levelSpecs[i][0] + "\"";
     objects += R"(] },
@@ -101,7 +113,8 @@ class MainMenuTest : public veyra_test::AdsTest {
               { "type": "Button", "onClick": [ { "target": "#menu", "method": "OnBackButtonClicked" } ] } ] } ] },
           { "id": "normalUI", "name": "NormalModeUI" }, { "id": "options", "name": "Options" },
           { "id": "loadN", "active": false }, { "id": "loadVR", "active": false }, { "id": "fader", "active": false },
-          { "id": "adWarn", "active": false }, { "id": "offer", "active": false } ] })";
+          { "id": "adWarn", "active": false }, { "id": "offer", "active": false } ] },
+      { "id": "wait", "name": "WaitBillboardAds" })";
     for (const auto& l : levelSpecs) objects += ",\n" + LevelJson(l[0], l[1], l[2].c_str());
     engine::SceneBuilder builder;
     ASSERT_TRUE(builder.Parse("{ \"name\": \"MainMenu\", \"objects\": [" + objects + "] }", "MainMenu.scene.json"));
@@ -126,6 +139,18 @@ class MainMenuTest : public veyra_test::AdsTest {
             {"L5", "Five", "Locked"}};
   }
 
+  /// Builds the test menu again in the running framework (VR stays as it is).
+  void OpenMenuAgainInVr() {
+    LocalNotifications::ResetDefault();
+    std::string objects = R"({ "id": "cam", "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
+      { "id": "menu", "name": "Menu", "components": [ { "type": "MainMenuManager" } ] })";
+    engine::SceneBuilder builder;
+    ASSERT_TRUE(builder.Parse("{ \"name\": \"MainMenu\", \"objects\": [" + objects + "] }", "MainMenu.scene.json"));
+    builder.BuildSome(engine->ActiveScene(), 1000);
+    builder.Activate();
+    ASSERT_TRUE(builder.Errors().empty()) << builder.Errors().front();
+    engine->Step();
+  }
   static GameObject* Offer() { return engine::FindObjectOfType<StoreManager>(true)->levelsForAd; }
   static std::string LockedText(LockableLevel* l) { return l->lockedText->text; }
   [[nodiscard]] std::vector<std::string> TrackedNames() const {
@@ -236,6 +261,63 @@ TEST_F(MainMenuTest, NormalModeChoosesLevelThenMode) {
   EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<long>(before), names.end()),
             (std::vector<std::string>{Ev("non-vr-mode"), Ev("Kelp Forest")}));
   EXPECT_EQ(ActiveSceneName(), "ExperienceKelp");
+}
+
+// VR mode: locked levels do not react, the normal-mode parts hide, a level starts a second
+// after its click behind the fader (a second click does nothing), and Back leaves VR for
+// the menu in normal mode.
+TEST_F(MainMenuTest, VrModeStartsLevelsAtOnceAndBackLeavesVr) {
+  OpenMenu(ShippedLevels(), "", 16.0f / 9.0f, /*vr=*/true);
+  ASSERT_TRUE(ApplicationModel::vrEnabled());
+  EXPECT_FALSE(menu->levels[3]->LevelButton()->interactable());
+  EXPECT_FALSE(menu->levels[4]->LevelButton()->interactable());
+  EXPECT_TRUE(menu->levels[2]->LevelButton()->interactable());
+  EXPECT_FALSE(menu->rootNormalModeUI->activeSelf());
+  EXPECT_FALSE(menu->waitBillboardAds->activeSelf());
+
+  const size_t before = AnalyticsRecord().size();
+  menu->levels[2]->LevelButton()->onClick.Invoke();
+  menu->levels[1]->LevelButton()->onClick.Invoke();
+  EXPECT_TRUE(menu->backgroundFader->activeSelf());
+  EXPECT_FALSE(menu->modeSelect->activeSelf());
+  EXPECT_EQ(menu->selectedLevel, "ExperienceKelp");
+  engine->RunFor(0.9);
+  EXPECT_NE(ActiveSceneName(), "ExperienceKelp") << "a second of game time first";
+  auto names = TrackedNames();
+  EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<long>(before), names.end()),
+            (std::vector<std::string>{Ev("vr-mode"), Ev("Kelp Forest")}));
+  engine->RunFor(0.2);
+  EXPECT_EQ(ActiveSceneName(), "ExperienceKelp");
+
+  // Back from a fresh menu in VR: to normal mode through the transit scene, no experience ad.
+  ASSERT_TRUE(engine::SceneManager::LoadScene("MainMenu"));
+  engine->Step();
+  OpenMenuAgainInVr();
+  Script("frame " + std::to_string(engine::Time::frameCount() + 2) + " key tap Escape\n");
+  engine->Run(5);
+  EXPECT_EQ(ActiveSceneName(), "SwitchToNormal");
+  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
+  EXPECT_FALSE(ApplicationModel::showExperienceAd);
+}
+
+// Choosing VR in normal mode: the VR loading screen for three seconds, then the switch to VR
+// with the level next and an experience ad on the way.
+TEST_F(MainMenuTest, ChoosingVrSwitchesAfterTheLoadingScreen) {
+  OpenMenu(ShippedLevels());
+  menu->levels[0]->LevelButton()->onClick.Invoke();
+  engine->Step();
+  const size_t before = AnalyticsRecord().size();
+  menu->modeSelect->transform()->GetChild(0)->GetComponent<engine::Button>()->onClick.Invoke();  // VRButton
+  EXPECT_TRUE(menu->loadingVR->activeSelf());
+  engine->RunFor(2.9);
+  EXPECT_EQ(AnalyticsRecord().size(), before) << "tracked after the wait";
+  engine->RunFor(0.2);
+  auto names = TrackedNames();
+  EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<long>(before), names.end()),
+            (std::vector<std::string>{Ev("vr-mode"), Ev("Reef Runner")}));
+  EXPECT_EQ(ActiveSceneName(), "SwitchToVR");
+  EXPECT_EQ(ApplicationModel::nextScene, "GameplayMode");
+  EXPECT_TRUE(ApplicationModel::showExperienceAd);
 }
 
 // "Back" acts once per press: held over many frames, it closes the mode choice and stays.
