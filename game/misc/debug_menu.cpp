@@ -24,11 +24,15 @@ void DebugMenu::OnExitClicked() { gameObject()->SetActive(false); }
 
 void DebugMenu::OnRestartClicked() {
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
-  if (!scene || scene->name.empty()) {
-    engine::Log::Warning("game", "DebugMenu: no active scene to reload");
+  if (!scene || (scene->buildIndex < 0 && scene->path.empty())) {
+    engine::Log::Warning("game", "DebugMenu: the active scene came from no file: nothing to reload");
     return;
   }
-  (void)engine::SceneManager::LoadScene(scene->name);
+  // By build index when listed; a scene opened by its file path reloads from that file.
+  if (scene->buildIndex >= 0)
+    (void)engine::SceneManager::LoadScene(scene->buildIndex);
+  else
+    (void)engine::SceneManager::LoadScene(scene->path);
 }
 
 void DebugMenu::onFastclicked() { engine::Time::set_timeScale(10); }

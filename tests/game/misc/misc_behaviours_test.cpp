@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/game_components.h"
 #include "game/misc/build_switches.h"
 #include "game/misc/debug_menu.h"
 #include "game/misc/fps_hud.h"
@@ -20,13 +21,17 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/paths.h"
+#include "platform/engine/core/scene.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/scripted_input_backend.h"
 #include "platform/engine/media/camera.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -241,6 +246,29 @@ TEST_F(MiscTest, DebugMenuSwitchesTheLookAndTime) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
   menu->OnExitClicked();
   EXPECT_FALSE(panel->activeSelf());
+  menu->OnRestartClicked();  // a scene made in code: nothing to reload, said in the log
+  EXPECT_TRUE(LogHas("nothing to reload"));
+}
+
+TEST_F(MiscTest, DebugMenuRestartReloadsTheSceneFile) {
+  engine::testing::TempFolder assets;
+  engine::testing::WriteFile(assets.File("Debug.scene.json"), R"({ "name": "Debug", "objects": [
+      { "name": "Panel", "components": [ { "type": "DebugMenu" } ] } ] })");
+  const std::string oldAssets = engine::Paths::AssetsFolder();
+  engine::Paths::SetAssetsFolder(assets.Path());
+  RegisterGameComponents();
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Debug.scene.json"));
+  eng->Step();
+  auto* first = engine::FindObjectOfType<DebugMenu>();
+  ASSERT_NE(first, nullptr);
+  const int64_t firstId = first->GetInstanceID();
+  first->OnRestartClicked();
+  eng->Step();
+  auto* second = engine::FindObjectOfType<DebugMenu>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->GetInstanceID(), firstId) << "a fresh copy of the scene";
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name, "Debug");
+  engine::Paths::SetAssetsFolder(oldAssets);
 }
 
 // The no-gyroscope tracker of the VR work, as this add-on sees it.
