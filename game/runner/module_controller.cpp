@@ -10,9 +10,22 @@
 namespace {
 constexpr const char* TAG = "runner";
 
+// Active means active by its own flag and every flag up to the container: the module is
+// waking while this runs, before its children are marked active in the hierarchy.
+bool ActiveUpTo(const engine::GameObject* go, const engine::GameObject* container) {
+  for (; go; go = go->parent()) {
+    if (!go->activeSelf()) return false;
+    if (go == container) return true;
+  }
+  return true;
+}
+
 std::vector<engine::Transform*> Markers(engine::GameObject* container) {
-  if (!container) return {};
-  return container->GetComponentsInChildren<engine::Transform>();
+  std::vector<engine::Transform*> out;
+  if (!container) return out;
+  for (engine::Transform* t : container->GetComponentsInChildren<engine::Transform>(true))
+    if (ActiveUpTo(t->gameObject(), container)) out.push_back(t);
+  return out;
 }
 
 void Hide(engine::GameObject* go) {
@@ -48,6 +61,7 @@ void ModuleController::PlaceAtRandomMarker(engine::GameObject* pickup,
 }
 
 void ModuleController::OnEnable() {
+  shownFrame_ = engine::Time::frameCount();
   if (!player) {
     if (!reportedNoPlayer_) engine::Log::Error(TAG, "module " + gameObject()->name + " has no player; no pick-ups");
     reportedNoPlayer_ = true;
@@ -70,7 +84,15 @@ void ModuleController::OnDisable() {
   Hide(boostPowerup);
 }
 
-void ModuleController::Update() {
+void ModuleController::Start() {
+  // A module shown for the first time by a recycling contact starts only next frame and so
+  // misses the Update of the frame it was shown in; catching up keeps the seam closed.
+  if (shownFrame_ < engine::Time::frameCount()) Move();
+}
+
+void ModuleController::Update() { Move(); }
+
+void ModuleController::Move() {
   if (!player) return;
   translationVector = {0, 0, -player->speed};
   engine::Transform* t = transform();

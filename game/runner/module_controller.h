@@ -5,6 +5,7 @@
 // Children by index: 0 oxygen, 1 oxygen markers, 2 coin, 3 coin markers, 4 magnet, 5 boost,
 // 6 obstacles. A marker container must hold at least one marker besides itself.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/core/component.h"
@@ -40,6 +41,7 @@ class ModuleController : public engine::Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Start() override;
   void Update() override;
   void VisitFields(engine::FieldVisitor& v) override;
 
@@ -47,5 +49,7 @@ class ModuleController : public engine::Behaviour {
   // Moves `pickup` to a random marker (never the container itself) and shows it.
   void PlaceAtRandomMarker(engine::GameObject* pickup, const std::vector<engine::Transform*>& markers,
                            const char* what);
+  void Move();
   bool reportedNoPlayer_ = false;
+  int64_t shownFrame_ = 0;
 };
