@@ -17,6 +17,8 @@
 #include "platform/engine/media/audio_listener.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/scene/scene_manager.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 
@@ -127,12 +129,17 @@ void InGameUIManager::OnPauseClicked() {
   currentTimeScale = static_cast<float>(Clock().TimeScale());
   Clock().SetTimeScale(0);
   Show(pauseMenu, true);
+  // Keyboard and gamepad reach the pause menu through its first button.
+  if (engine::EventSystem* es = engine::EventSystem::current())
+    if (auto* first = pauseMenu ? pauseMenu->GetComponentInChildren<engine::Button>() : nullptr)
+      es->SetSelectedGameObject(first->gameObject());
 }
 
 void InGameUIManager::OnResumeClicked() {
   engine::AudioListener::set_pause(false);
   SetCameraRotationEnabled(true);
   Show(pauseMenu, false);
+  if (engine::EventSystem* es = engine::EventSystem::current()) es->SetSelectedGameObject(nullptr);
   Clock().SetTimeScale(currentTimeScale);
 }
 

@@ -10,5 +10,6 @@ void HitColliderScript::OnTriggerEnter(engine::Collider& /*other*/) {
 
 void HitColliderScript::VisitFields(engine::FieldVisitor& v) {
   v.Field("player", player);
-  v.Field("type", type, ColliderTypeNames());
+  // A component entry's "type" names the component, so files give this field as "colliderType".
+  v.Field("colliderType", type, ColliderTypeNames());
 }

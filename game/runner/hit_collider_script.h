@@ -12,7 +12,7 @@ class HitColliderScript : public engine::Behaviour {
 
   /// Receiver of the hit.
   PlayerController* player = nullptr;
-  /// Which volume this is (usually FrontCollider).
+  /// Which volume this is (usually FrontCollider; "colliderType" in scene files).
   ColliderType type = ColliderType::FrontCollider;
 
   void OnTriggerEnter(engine::Collider& other) override;

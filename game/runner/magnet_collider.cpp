@@ -14,6 +14,11 @@ void MagnetCollider::SetVolumeEnabled(bool enabled) {
   if (auto* volume = GetComponent<engine::Collider>()) volume->set_enabled(enabled);
 }
 
+void MagnetCollider::Awake() {
+  // The magnet starts off; a collider cannot be authored disabled, so the volume is switched off here.
+  SetVolumeEnabled(false);
+}
+
 void MagnetCollider::EnableMagnet() {
   CancelInvoke();
   Invoke("DisableMagnet", MAGNET_SECONDS);

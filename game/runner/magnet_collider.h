@@ -29,6 +29,7 @@ class MagnetCollider : public engine::Behaviour {
   /// Ends the magnet (called by name 15 s after the last EnableMagnet).
   void DisableMagnet();
 
+  void Awake() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void VisitFields(engine::FieldVisitor& v) override;
   void DeclareMessages(engine::MessageTable& table) override;

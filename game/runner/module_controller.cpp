@@ -63,7 +63,7 @@ void ModuleController::PlaceAtRandomMarker(engine::GameObject* pickup,
 void ModuleController::OnEnable() {
   shownFrame_ = engine::Time::frameCount();
   if (!player) {
-    if (!reportedNoPlayer_) engine::Log::Error(TAG, "module " + gameObject()->name + " has no player; no pick-ups");
+    if (!reportedNoPlayer_) engine::Log::Warning(TAG, "module " + gameObject()->name + " has no player; no pick-ups");
     reportedNoPlayer_ = true;
     return;
   }
