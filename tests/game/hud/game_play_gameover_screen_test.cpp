@@ -52,12 +52,14 @@ TEST_F(GameOverScreenTest, DoubleClickOnMenuChangesTheSceneOnceAfterASecond) {
   EXPECT_EQ(ActiveScene(), "MainMenu");
 }
 
-TEST_F(GameOverScreenTest, RetryShowsTheLoadingScreen) {
+TEST_F(GameOverScreenTest, RetryShowsTheLoadingScreenAndOpensTheRunAgain) {
   StartFramework();
   MakeScreen();
-  screen->retryButton->onClick.Invoke();
-  engine->RunFor(1.1);
+  screen->OnRetryClicked();
   EXPECT_TRUE(screen->loadingScreen->activeSelf());
+  engine->Step();  // the load happens at the end of the frame; the screen is gone after it
+  const std::string now = ActiveScene();
+  EXPECT_TRUE(now == "GameplayMode" || now == "experience-ad") << now;
 }
 
 TEST_F(GameOverScreenTest, BackGoesToTheMenuAtOnce) {
