@@ -167,7 +167,7 @@ void PlayerController::CheckPlayerStatus(float dt) {
 void PlayerController::SetOxygenValue(float newValue) {
   oxygen = Clamp(newValue, 0, 100);
   if (uiManager) uiManager->SetOxygenBarValue(newValue);
-  engine::Animator* sphere = effectSphere ? effectSphere->GetComponent<engine::Animator>() : nullptr;
+  engine::Animator* sphere = EffectSphereAnimator();
   if (oxygen < OXYGEN_ALERT_LEVEL) {
     if (oxygenAudio && oxygenAudio->isPlaying()) return;
     oxygenAlertActive = true;
@@ -180,6 +180,15 @@ void PlayerController::SetOxygenValue(float newValue) {
     if (oxygenAudio) oxygenAudio->Stop();
     oxygenAlertActive = false;
   }
+}
+
+engine::Animator* PlayerController::EffectSphereAnimator() {
+  // Asked every frame the oxygen drains: look the animator up only when the sphere changes.
+  if (effectSphere != sphereLookedUp_) {
+    sphereLookedUp_ = effectSphere;
+    sphereAnimator_ = effectSphere ? effectSphere->GetComponentInChildren<engine::Animator>(true) : nullptr;
+  }
+  return sphereAnimator_.Get();
 }
 
 void PlayerController::OnModulePassed() {

@@ -12,6 +12,7 @@
 #include "game/runner/collider_type.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
 #include "platform/engine/core/routine.h"
 
 namespace engine {
@@ -167,6 +168,7 @@ class PlayerController : public engine::Behaviour {
   void TurnJetNormal(float dt);
   void SetCameraRotationEnabled(bool enabled);
   void RaiseRunEnded(bool hit);
+  engine::Animator* EffectSphereAnimator();
   engine::Routine TutorialRoutine();
   engine::Routine BoostRoutine();
   engine::Routine ReEnableRoutine(engine::Collider* collider);
@@ -174,6 +176,8 @@ class PlayerController : public engine::Behaviour {
 
   std::shared_ptr<engine::AudioClip> gameOverHitClip_, sideHitClip_, oxygenAlertClip_, noOxygenClip_,
       boostPowerupClip_;
+  engine::GameObject* sphereLookedUp_ = nullptr;
+  engine::WeakRef<engine::Animator> sphereAnimator_;
   float runSeconds_ = 0;
   int coins_ = 0, oxygenPickups_ = 0, boosts_ = 0, magnets_ = 0, modulesPassed_ = 0;
 };
