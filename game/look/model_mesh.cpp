@@ -67,15 +67,8 @@ std::shared_ptr<engine::Material> MaterialFor(const ModelMaterial& d) {
   slot->set_color(d.color);
   if (slot->HasProperty("_EmissionColor")) slot->SetColor("_EmissionColor", d.emission);
   slot->set_renderQueue(d.renderQueue);
-  if (!d.texture.empty()) {
-    auto& texture = Shared().textures[d.texture];
-    if (!texture) {
-      const std::string file = engine::Resources::FindFile(d.texture);
-      if (!file.empty()) texture = engine::Texture2D::LoadFromFile(file);
-      if (!texture) engine::Log::Error(TAG, "texture '" + d.texture + "' not read");
-    }
-    if (texture) slot->set_mainTexture(texture);
-  }
+  if (!d.texture.empty())
+    if (auto texture = ModelMesh::SharedTexture(d.texture)) slot->set_mainTexture(std::move(texture));
   return slot;
 }
 
@@ -123,3 +116,13 @@ void ModelMesh::VisitFields(engine::FieldVisitor& v) {
 }
 
 void ModelMesh::ResetProcessState() { Shared() = SharedAssets{}; }
+
+std::shared_ptr<engine::Texture2D> ModelMesh::SharedTexture(const std::string& path) {
+  auto [it, added] = Shared().textures.try_emplace(path);
+  if (added) {
+    const std::string file = engine::Resources::FindFile(path);
+    if (!file.empty()) it->second = engine::Texture2D::LoadFromFile(file);
+    if (!it->second) engine::Log::Error(TAG, "texture '" + path + "' not read");
+  }
+  return it->second;
+}

@@ -4,11 +4,16 @@
 // name. Identical material descriptions share one Material, so a pool of modules draws with
 // few state changes. A model that cannot be read is logged (tag "look") and nothing is shown.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
+
+namespace engine {
+class Texture2D;
+}
 
 /// The look of one sub-mesh of a model.
 struct ModelMaterial {
@@ -43,8 +48,11 @@ class ModelMesh final : public engine::Component {
   void Awake() override;
   void VisitFields(engine::FieldVisitor& v) override;
 
-  /// Forgets the shared models and materials (process state).
+  /// Forgets the shared models, materials and textures (process state).
   static void ResetProcessState();
+  /// A texture below the assets folder, read once per process and shared; null (logged) when
+  /// it cannot be read.
+  [[nodiscard]] static std::shared_ptr<engine::Texture2D> SharedTexture(const std::string& path);
 
  private:
   bool loaded_ = false;

@@ -116,8 +116,12 @@ TEST_F(ModulePrefabsTest, EachBuildsWithTheChildrenTheTrackReads) {
       GameObject* child = root->GetChild(i);
       SCOPED_TRACE(want.name);
       EXPECT_EQ(child->name, want.name);
-      if (want.tag) EXPECT_EQ(child->tag, want.tag);
-      if (want.layer >= 0) EXPECT_EQ(child->layer, want.layer);
+      if (want.tag) {
+        EXPECT_EQ(child->tag, want.tag);
+      }
+      if (want.layer >= 0) {
+        EXPECT_EQ(child->layer, want.layer);
+      }
       EXPECT_EQ(child->activeSelf(), want.active);
     }
     // Pick-ups: a trigger to be collected by, a model that loads, a place in the flight space.
