@@ -14,6 +14,8 @@
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input_config.h"
+#include "platform/engine/media/animator.h"
+#include "platform/engine/ui/slider.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
@@ -71,6 +73,13 @@ TEST_F(GameplaySceneTest, RunMovesAndRecyclesTheTrackAndEndsByOxygen) {
   player->reduceOxygenIncrease = 0;
   GameObject* first = manager->lastModule;
   const float z = first->transform()->position().z;
+  ASSERT_NE(player->handsAnimator, nullptr) << "the jet's hands animator is wired";
+  ASSERT_TRUE(engine->RunUntil([&] { return player->oxygen < 35; }, 60 * 30));
+  auto* sphere = player->effectSphere ? player->effectSphere->GetComponent<Animator>() : nullptr;
+  ASSERT_NE(sphere, nullptr);
+  EXPECT_TRUE(sphere->GetBool("oxygenAlert")) << "the effect sphere pulses while oxygen is low";
+  auto* barPanel = FindObjectOfType<InGameUIManager>()->normalOxygenBar->transform()->parent()->gameObject();
+  EXPECT_TRUE(barPanel->GetComponent<Animator>()->GetBool("oxygenBarAlert"));
   ASSERT_TRUE(engine->RunUntil([&] { return player->gameOver; }, 60 * 30));
   EXPECT_LT(first->transform()->position().z, z - 20) << "modules move towards the player";
   EXPECT_GE(player->ModulesPassed(), 1) << "the recycling volume met module roots";
