@@ -122,6 +122,8 @@ class HudFixture : public veyra_test::FrameworkTest {
     hud->summaryScore = Child(go, "SummaryScore")->AddComponent<Text>();
     hud->summaryHighScore = Child(go, "SummaryHighScore")->AddComponent<Text>();
     hud->pauseMenu = Child(hud->normalCanvas, "PauseMenu");
+    Child(hud->pauseMenu, "ResumeButton")->AddComponent<Button>();
+    Child(hud->pauseMenu, "MenuButton")->AddComponent<Button>();
     hud->pauseMenu->SetActive(false);
     hud->pauseButton = Child(hud->normalCanvas, "PauseButton");
     hud->loadingScreen = Child(hud->normalCanvas, "LoadingScreen");

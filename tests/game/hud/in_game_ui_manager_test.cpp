@@ -7,6 +7,7 @@
 
 #include "framework/ads/universal_ads.h"
 #include "platform/engine/media/audio_listener.h"
+#include "platform/engine/ui/event_system.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace hud_test {
@@ -73,7 +74,13 @@ TEST_F(HudTest, BackTogglesPauseOnlyWhenPressedThisFrame) {
 
 TEST_F(HudTest, PauseButtonsAndGameOverRefusesPause) {
   StartFramework();
+  EventSystem* es = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
   MakeHud(false);
+  hud->OnPauseClicked();
+  ASSERT_NE(es->currentSelectedGameObject(), nullptr) << "keyboard and gamepad reach the pause menu";
+  EXPECT_EQ(es->currentSelectedGameObject()->name, "ResumeButton");
+  hud->OnResumeClicked();
+  EXPECT_EQ(es->currentSelectedGameObject(), nullptr) << "Submit no longer reaches the hidden menu";
   engine->clock().SetTimeScale(0.5);
   hud->OnPauseClicked();
   EXPECT_FLOAT_EQ(hud->currentTimeScale, 0.5f);
