@@ -33,7 +33,7 @@ void GamePlayGameoverScreen::Awake() {
     retryButton->onClick.AddListener([this] { BeginSceneChange(&GamePlayGameoverScreen::OnRetryClicked); });
   if (menuButton)
     menuButton->onClick.AddListener([this] { BeginSceneChange(&GamePlayGameoverScreen::OnMenuClicked); });
-  // Re-centring the head tracking comes with the VR runtimes; the "none" runtime has no head.
+  // Re-centring the head comes with the VR runtimes: the runtimes here have no head to centre.
 }
 
 void GamePlayGameoverScreen::Start() {
@@ -41,6 +41,7 @@ void GamePlayGameoverScreen::Start() {
   const int best = StoreHighScore(score_);
   if (summaryScore) summaryScore->text = std::to_string(score_);
   if (summaryHighScore) summaryHighScore->text = std::to_string(best);
+  if (DaydreamBuild()) GameServices::EnableReticle(true);
 }
 
 void GamePlayGameoverScreen::BeginSceneChange(void (GamePlayGameoverScreen::*action)()) {

@@ -50,8 +50,8 @@ void InGameUIManager::Start() {
   const bool vr = VRMode();
   Show(vrCanvas, vr);
   Show(normalCanvas, !vr);
-  if (!vr) SetCameraRotationEnabled(true);
-  // The VR reticle switch comes with the VR runtimes; the "none" runtime draws none.
+  if (vr) GameServices::EnableReticle(false);
+  else SetCameraRotationEnabled(true);
   UniversalAds::CacheInterstitial();
   if (!vr && controlsHint && engine::PlayerPrefs::GetInt(CONTROLS_HINT_KEY, 0) == 0) {
     StartCoroutine(ControlsHintRoutine());

@@ -28,6 +28,10 @@ bool BackPressedThisFrame() {
   return input && input->GetButtonDown(Veyra::UniversalInput::BACK);
 }
 
+void EnableReticle(bool turnOn) {
+  if (Veyra::VRSystem* vr = Ready() ? Veyra::VyApi::VR() : nullptr) vr->EnableReticle(turnOn);
+}
+
 std::optional<std::string> Variable(const std::string& name) {
   Veyra::Settings* s = Ready() ? Veyra::VyApi::Settings() : nullptr;
   if (!s) return std::nullopt;

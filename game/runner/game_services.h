@@ -13,6 +13,8 @@ namespace GameServices {
 [[nodiscard]] bool VRSystemEnabled();
 /// True when the framework input's "Back" was pressed this frame.
 [[nodiscard]] bool BackPressedThisFrame();
+/// Shows or hides the VR system's gaze reticle (nothing before the framework started).
+void EnableReticle(bool turnOn);
 /// The settings variable `name`, or empty.
 [[nodiscard]] std::optional<std::string> Variable(const std::string& name);
 

@@ -5,6 +5,7 @@
 
 #include "framework/ads/universal_ads.h"
 #include "framework/input/daydream_input.h"
+#include "framework/vr/universal_vr_viewer.h"
 #include "game/camera/camera_rotation.h"
 #include "game/flow/application_model.h"
 #include "game/hud/game_play_gameover_screen.h"
@@ -58,7 +59,12 @@ void PlayerController::Start() {
   oxygenAudio->playOnAwake = false;
   mainAudio->playOnAwake = false;
   if (handsAnimator) handsAnimator->Play(HANDS_STATE, -1, animTime);
-  // The hand-controller build's reticle and viewer switches come with the VR runtimes.
+  if (DaydreamBuild()) {
+    // The hand controller points instead of the gaze.
+    GameServices::EnableReticle(false);
+    if (engine::GameObject* cam = engine::GameObject::FindWithTag("MainCamera"))
+      if (auto* viewer = cam->GetComponent<Veyra::UniversalVRViewer>()) viewer->enableReticleVR = false;
+  }
 }
 
 void PlayerController::Update() {

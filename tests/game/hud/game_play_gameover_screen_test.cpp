@@ -62,6 +62,21 @@ TEST_F(GameOverScreenTest, RetryShowsTheLoadingScreenAndOpensTheRunAgain) {
   EXPECT_TRUE(now == "GameplayMode" || now == "experience-ad") << now;
 }
 
+TEST_F(GameOverScreenTest, HandControllerBuildTurnsTheReticleOnAndMenuQuits) {
+  StartFramework();
+  GameObject* go = GameObject::Create("GameOverScreen");
+  go->SetActive(false);
+  auto* s = go->AddComponent<TestScreen>();
+  s->daydream = true;
+  go->SetActive(true);
+  engine->Step();
+  EXPECT_EQ(reticle, std::vector<bool>{true});
+  s->OnMenuClicked();
+  engine->Step();
+  EXPECT_TRUE(engine->QuitRequested()) << "the hand-controller build quits from the game-over screen";
+  EXPECT_NE(ActiveScene(), "MainMenu");
+}
+
 TEST_F(GameOverScreenTest, BackGoesToTheMenuAtOnce) {
   StartFramework();
   MakeScreen();

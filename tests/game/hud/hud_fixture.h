@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/camera/camera_rotation.h"
 #include "game/flow/application_model.h"
@@ -25,6 +26,8 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
+#include "framework/vr/vr_system.h"
+#include "framework/vr/vr_system_runtime_base.h"
 #include "tests/framework/core/framework_test_env.h"
 
 namespace hud_test {
@@ -48,6 +51,13 @@ class TestScreen : public GamePlayGameoverScreen {
   [[nodiscard]] bool DaydreamBuild() const override { return daydream; }
 };
 
+/// A VR runtime that records what the reticle was told.
+class ReticleRuntime : public Veyra::VRSystemRuntimeBase {
+ public:
+  void EnableReticle(bool turnOn) override { calls->push_back(turnOn); }
+  std::vector<bool>* calls = nullptr;
+};
+
 class HudFixture : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
@@ -65,6 +75,7 @@ class HudFixture : public veyra_test::FrameworkTest {
   void StartFramework(const std::string& variables = "") {
     InstallRuntimeSystems(*engine);
     UseSettings(veyra_test::SettingsJson(variables.empty() ? "" : "\"defaultVariables\": [ " + variables + " ]"));
+    completed_ = false;  // a case that restarts within one test starts the framework again
     WatchInitComplete();
     MakeRoot();
     ASSERT_TRUE(RunUntilStarted());
@@ -80,6 +91,9 @@ class HudFixture : public veyra_test::FrameworkTest {
       list.Add(name, file);
     }
     SceneManager::SetBuildList(list);
+    auto runtime = std::make_unique<ReticleRuntime>();
+    runtime->calls = &reticle;
+    Veyra::VyApi::VR()->UseRuntime(std::move(runtime));
   }
 
   Input& input() { return engine->System<InputSystem>().input(); }
@@ -174,6 +188,7 @@ class HudFixture : public veyra_test::FrameworkTest {
   }
 
   std::string savedAssets;
+  std::vector<bool> reticle;  ///< what the VR runtime's reticle was told, in order
   TestHud* hud = nullptr;
   TestScreen* screen = nullptr;
   CameraRotation* rotation = nullptr;

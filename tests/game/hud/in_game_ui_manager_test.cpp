@@ -26,6 +26,8 @@ TEST_F(HudTest, ScoreTextsAndBarsFollowTheMode) {
     EXPECT_EQ(hud->vrCanvas->activeSelf(), r.vr);
     EXPECT_EQ(hud->normalCanvas->activeSelf(), !r.vr);
     EXPECT_EQ(rotation->enabled(), !r.vr) << "the drag camera runs in normal mode";
+    EXPECT_EQ(reticle, r.vr ? std::vector<bool>{false} : std::vector<bool>{}) << "VR play hides the reticle";
+    reticle.clear();
     hud->ChangeScore(42);
     EXPECT_EQ((r.vr ? hud->vrScore : hud->normalScore)->text, r.expected);
     EXPECT_TRUE((r.vr ? hud->normalScore : hud->vrScore)->text.empty()) << "the other mode's label is left alone";
