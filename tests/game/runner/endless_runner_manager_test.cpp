@@ -147,6 +147,17 @@ TEST_F(TrackTest, PickUpChancesAndMagnetExcludesBoost) {
   }
 }
 
+TEST_F(TrackTest, PendingControllerTutorialLaysOutEighteenObstacleFreeModules) {
+  MakeTrack(20);
+  manager->tutorialPending = true;
+  engine->Step();
+  std::vector<GameObject*> shown = Shown();
+  ASSERT_EQ(shown.size(), 18u);
+  EXPECT_NEAR(shown.front()->transform()->position().z, (40 - 40 * 18) * 0.5f, 0.5f);
+  EXPECT_NEAR(player->transform()->position().z, -20, 1e-3f) << "the player stays half a module ahead of the middle";
+  for (GameObject* m : shown) EXPECT_FALSE(ObstaclesOn(m));
+}
+
 TEST_F(TrackTest, HiddenModuleHidesItsPickUps) {
   MakeTrack(6);
   player->magnetChance = 1;

@@ -67,6 +67,9 @@ TEST_F(GameplaySceneTest, RunMovesAndRecyclesTheTrackAndEndsByOxygen) {
   EXPECT_NE(GameObject::FindWithTag("MainCamera"), nullptr);
   ASSERT_NE(GameObject::Find("PlayerJet"), nullptr);
   EXPECT_EQ(GameObject::Find("Player"), player->gameObject());
+  GameObject* hint = GameObject::Find("ControlsHint");
+  ASSERT_NE(hint, nullptr) << "the first run in normal mode names the controls";
+  EXPECT_EQ(hint->GetComponentInChildren<Text>()->text, InGameUIManager::CONTROLS_HINT_TEXT);
   // Out of oxygen well before the first module with obstacles reaches the player.
   player->reduceOxygen = 40;
   player->reduceOxygenLimit = 40;

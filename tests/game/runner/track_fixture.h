@@ -57,6 +57,15 @@ class TestMagnet : public MagnetCollider {
   [[nodiscard]] bool VRMode() const override { return vr; }
 };
 
+/// A manager whose hand-controller tutorial is pending when the test says so.
+class TestManager : public EndlessRunnerManager {
+ public:
+  bool tutorialPending = false;
+
+ protected:
+  [[nodiscard]] bool TutorialPending() const override { return tutorialPending; }
+};
+
 /// Latches the test's Input at the start of every frame, as the input system does.
 class LatchInput final : public EngineSystem {
  public:
@@ -224,7 +233,7 @@ class TrackFixture : public ::testing::Test {
     GameObject* m = GameObject::Create("EndlessRunnerManager");
     m->layer = TrackPhysicsLayers::RECYCLE_LAYER;
     Volume(m, {60, 60, 10});
-    manager = m->AddComponent<EndlessRunnerManager>();
+    manager = m->AddComponent<TestManager>();
     manager->player = player->gameObject();
     manager->modulesRoot = root->transform();
     manager->initialModulesCount = initialModules;
@@ -254,7 +263,7 @@ class TrackFixture : public ::testing::Test {
   TestMagnet* magnet = nullptr;
   PowerUpCollider* pickup = nullptr;
   GameObject* modulesRoot = nullptr;
-  EndlessRunnerManager* manager = nullptr;
+  TestManager* manager = nullptr;
   std::vector<GameObject*> moduleObjects;
 };
 
