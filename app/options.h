@@ -29,6 +29,7 @@ struct Options {
   std::string controls;                   ///< desktop controls file (usually the shipped one)
   bool help = false;
   bool version = false;
+  bool listLevels = false;                ///< print the menu's levels and their state, then exit
 };
 
 /// An option another part of the program adds. `parse` is called for an argument equal to
