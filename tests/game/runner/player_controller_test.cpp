@@ -111,6 +111,28 @@ TEST_F(PlayerTest, VRModeDoublesTheHeadPitchUpTo45Degrees) {
   }
 }
 
+TEST_F(PlayerTest, FirstVRRunShowsTheTutorialForFiveSecondsOnce) {
+  const struct {
+    bool vr, daydream, shownBefore;
+    int stored;
+  } rows[] = {{true, false, false, 1}, {false, false, false, 0}, {true, true, false, 0}, {true, false, true, 1}};
+  for (const auto& r : rows) {
+    TearDown();
+    SetUp();
+    moduleObjects.clear();
+    if (r.shownBefore) PlayerPrefs::SetInt(PlayerController::TUTORIAL_SHOWN_KEY, 1);
+    MakeTrack(8);
+    player->vr = r.vr;
+    player->daydream = r.daydream;
+    engine->Step();
+    EXPECT_EQ(player->RunningRoutineCount(), r.vr && !r.daydream && !r.shownBefore ? 1u : 0u);
+    Seconds(4.9);
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayerController::TUTORIAL_SHOWN_KEY, 0), r.shownBefore ? 1 : 0);
+    Seconds(0.2);
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayerController::TUTORIAL_SHOWN_KEY, 0), r.stored);
+  }
+}
+
 TEST_F(PlayerTest, OxygenDrainsAlertsBelow40AndAPickUpStopsTheAlertAtOnce) {
   Track();
   Seconds(1);
