@@ -94,7 +94,19 @@ void ExperienceAdSceneManager::ResetProcessState() {
   _preparingVR = false;
 }
 
-void ExperienceAdSceneManager::LoadSceneAfterAd() { (void)engine::SceneManager::LoadScene(sceneAfterAd); }
+void ExperienceAdSceneManager::LoadSceneAfterAd() {
+  // Opened with no destination (a scene loaded out of the flow): the app's start scene is
+  // the one place every flow can go on from, instead of staying in the detour for ever.
+  if (sceneAfterAd.empty()) {
+    const std::string fallback = VyApi::_instance ? VyApi::_instance->startScene : std::string();
+    engine::Log::Warning(TAG, "the experience-ad scene has no scene to go on to: opening the start scene '" +
+                                  fallback + "'");
+    if (fallback.empty()) return;
+    (void)engine::SceneManager::LoadScene(fallback);
+    return;
+  }
+  (void)engine::SceneManager::LoadScene(sceneAfterAd);
+}
 
 void ExperienceAdSceneManager::Start() {
   if (fadeImage) {

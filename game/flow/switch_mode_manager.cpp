@@ -2,12 +2,18 @@
 
 #include "framework/ads/universal_ads.h"
 #include "game/flow/application_model.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/scene/scene_manager.h"
 
 void SwitchModeManager::Start() { StartCoroutine(OpenNextScene()); }
 
 engine::Routine SwitchModeManager::OpenNextScene() {
   co_await engine::WaitForSeconds(TRANSIT_SECONDS);
+  if (ApplicationModel::nextScene.empty()) {
+    // Reached with no destination (opened out of the flow): the menu is where every flow goes on.
+    engine::Log::Warning("flow", "the transit scene has no next scene: opening MainMenu");
+    ApplicationModel::nextScene = "MainMenu";
+  }
   if (ApplicationModel::showExperienceAd)
     UniversalAds::LoadExperienceAd(ApplicationModel::nextScene);
   else

@@ -85,7 +85,7 @@ TEST_F(OnlineSettingsProgramTest, TheDocumentReachesTheSettingsWithItsProfileAnd
   EXPECT_NE(phone.output.find("adCooldownTime = 45"), std::string::npos) << "the online value reached the profile";
   std::string log = ReadAll(data.File("run.log"));
   EXPECT_EQ(log.find("W [veyra] online settings"), std::string::npos) << log;
-  EXPECT_NE(log.find("Loaded scene 'Start'"), std::string::npos);
+  EXPECT_NE(log.find("Loaded scene 'MainMenu'"), std::string::npos);
 
   ProgramRun tv = RunProgram("--device-kind tv");
   ASSERT_EQ(tv.exitCode, 0) << tv.output;
@@ -100,6 +100,6 @@ TEST_F(OnlineSettingsProgramTest, ABadAnswerWarnsAndTheStartUpCarriesOn) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::string log = ReadAll(data.File("run.log"));
   EXPECT_NE(log.find("W [veyra] online settings file was invalid!"), std::string::npos) << log;
-  EXPECT_NE(log.find("Loaded scene 'Start'"), std::string::npos) << "the start-up carried on";
+  EXPECT_NE(log.find("Loaded scene 'MainMenu'"), std::string::npos) << "the start-up carried on";
   EXPECT_EQ(r.output.find("[online]"), std::string::npos) << "no online layer from a bad document";
 }

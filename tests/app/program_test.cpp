@@ -175,7 +175,7 @@ TEST_F(ProgramTest, TheFrameworkStartsFromTheBootSceneAndCountsRuns) {
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("Loaded scene 'Boot'"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("InitAfterSettings"), std::string::npos);
-  EXPECT_NE(first.output.find("Loaded scene 'Start'"), std::string::npos) << "the ready action opens the start scene";
+  EXPECT_NE(first.output.find("Loaded scene 'MainMenu'"), std::string::npos) << "the ready action opens the start scene";
   EXPECT_NE(first.output.find("demo scene, run 1"), std::string::npos) << "the start scene holds the demo";
   EXPECT_NE(first.output.find("profile: desktop-linux"), std::string::npos) << "--dump-settings lists the profile";
   EXPECT_EQ(first.output.find("sim-desktop-sdk-key"), std::string::npos) << "SDK keys are printed masked";

@@ -45,8 +45,14 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
       engine.Step();
       ASSERT_NE(SceneManager::GetSceneByBuildIndex(i), nullptr) << list.At(i)->name;
       EXPECT_GT(SceneManager::GetSceneByBuildIndex(i)->rootCount(), 0u) << list.At(i)->name;
+      // Its first frame (Start) runs too; a scene that moves on by itself (the ad detour) may
+      // ask for another scene there, which the next load replaces.
+      engine.Step();
     }
-    EXPECT_FALSE(Log::CapturedContains("", LogLevel::Error)) << "no errors in the shipped scenes";
+    std::string errors;
+    for (const LogEntry& e : Log::Captured())
+      if (e.level == LogLevel::Error) errors += "[" + e.tag + "] " + e.text + "\n";
+    EXPECT_TRUE(errors.empty()) << "no errors in the shipped scenes:\n" << errors;
     Log::EndCapture();
   }
   Veyra::ResetProcessState();

@@ -8,6 +8,8 @@
 #include "framework/core/framework_start.h"
 #include "framework/vr/vr_system.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/scene/build_list.h"
+#include "platform/engine/scene/scene_manager.h"
 #include "tests/framework/core/framework_test_env.h"
 #include "tools/devserver/dev_server.h"
 
@@ -50,6 +52,12 @@ class StartupE2ETest : public FrameworkTest {
     Restart();
     engine::InstallRuntimeSystems(*engine);
     ASSERT_TRUE(engine::Log::OpenFile(data.File("run.log")));
+    // The packaged boot scene opens the game's menu; the framework alone knows none of the
+    // game's components, so an empty scene stands in under that name.
+    engine::BuildList list;
+    list.Add("Boot", "scenes/Boot.scene.json");
+    list.Add("MainMenu", "scenes/Start.scene.json");
+    engine::SceneManager::SetBuildList(list);
   }
 
   /// Settings with two profiles ("e2e" current, "second") fetching the dev server's document.
@@ -106,7 +114,7 @@ TEST_F(StartupE2ETest, OnlineSettingsApplyWithProfileAndPlatformFilters) {
     EXPECT_EQ(s->GetVariable("greeting"), c.greeting) << what;
     EXPECT_EQ(s->GetVariable("elsewhere"), std::nullopt) << what;
     EXPECT_FLOAT_EQ(s->BuildProfile()->adCooldownTime, c.cooldown) << what << ": ApplyToProfile took the online value";
-    EXPECT_EQ(engine->ActiveScene()->name, "Start") << what;
+    EXPECT_EQ(engine->ActiveScene()->name, "MainMenu") << what;
     const std::string log = LogFile();
     EXPECT_NE(log.find("I [veyra] ========================== InitAfterSettings"), std::string::npos);
     EXPECT_EQ(log.find("W [veyra] online settings"), std::string::npos) << what << ": no warning for a good document";
@@ -137,7 +145,7 @@ TEST_F(StartupE2ETest, BadAnswersWarnAndStartUpCarriesOn) {
     EXPECT_EQ(completedWith_, std::vector<bool>{true}) << c.fault;
     EXPECT_EQ(VyApi::Settings()->GetVariable("greeting"), std::nullopt) << c.fault;
     EXPECT_FLOAT_EQ(VyApi::Settings()->BuildProfile()->adCooldownTime, 0.0f) << c.fault;
-    EXPECT_EQ(engine->ActiveScene()->name, "Start") << c.fault;
+    EXPECT_EQ(engine->ActiveScene()->name, "MainMenu") << c.fault;
   }
   server->ClearFaults();
 }
@@ -156,7 +164,7 @@ TEST_F(StartupE2ETest, AServerThatNeverAnswersTimesOutAfterFiveRealSeconds) {
   ASSERT_NE(timeout, std::string::npos) << log;
   EXPECT_NE(log.find("W [veyra] online settings not available or time-out on request!", timeout), std::string::npos);
   EXPECT_EQ(completedWith_, std::vector<bool>{true});
-  EXPECT_EQ(engine->ActiveScene()->name, "Start");
+  EXPECT_EQ(engine->ActiveScene()->name, "MainMenu");
 }
 
 TEST_F(StartupE2ETest, SessionCountersAcrossThreeRunsWithAVersionChange) {
@@ -187,7 +195,7 @@ TEST_F(StartupE2ETest, ASettingsAssetWithoutAProfileEndsTheStartUpAtOnceAndMoves
   Start({});
   EXPECT_EQ(completedWith_, std::vector<bool>{false}) << "initialisation cannot finish without a profile";
   EXPECT_LT(completedAt_, 3.0) << "the start-up does not sit out its budget";
-  EXPECT_EQ(engine->ActiveScene()->name, "Start") << "the ready action runs";
+  EXPECT_EQ(engine->ActiveScene()->name, "MainMenu") << "the ready action runs";
   const std::string log = LogFile();
   EXPECT_NE(log.find("E [veyra] No BuildProfile is set!"), std::string::npos);
   EXPECT_EQ(log.find("InitAfterSettings"), std::string::npos) << "the services are not made";
@@ -204,7 +212,7 @@ TEST_F(StartupE2ETest, ThePackagedBootSceneAndSettingsStartTheDesktopProfile) {
   EXPECT_EQ(VyApi::_instance->gameObject()->name, "Veyra");
   EXPECT_EQ(VyApi::Settings()->BuildProfile()->name, "desktop-linux");
   EXPECT_EQ(VyApi::VR()->vrSystem(), "none");
-  EXPECT_EQ(engine->ActiveScene()->name, "Start");
+  EXPECT_EQ(engine->ActiveScene()->name, "MainMenu");
   EXPECT_FALSE(LogHas("E [")) << "no errors on the way";
 }
 
