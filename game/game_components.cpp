@@ -1,12 +1,29 @@
 #include "game/game_components.h"
 
-#include "game/menu/lockable_level.h"
+#include "game/flow/flow_registry.h"
+#include "game/hud/hud_registry.h"
+#include "game/look/look_registry.h"
+#include "game/menu/menu_registry.h"
+#include "game/misc/misc_registry.h"
+#include "game/runner/runner_registry.h"
 #include "platform/engine/scene/component_registry.h"
 
 void RegisterGameComponents() {
-  using engine::ComponentRegistry;
-  if (ComponentRegistry::IsRegistered("LockableLevel")) return;
-  ComponentRegistry::Register<LockableLevel>("LockableLevel");
+  // The menu's level buttons are the first type registered: seeing it means all are.
+  if (engine::ComponentRegistry::IsRegistered("LockableLevel")) return;
+  RegisterMenuComponents();
+  RegisterRunnerComponents();
+  RegisterHudComponents();
+  RegisterFlowComponents();
+  RegisterMiscComponents();
+  RegisterLookComponents();
 }
 
-void ResetGameProcessState() { LockableLevel::ResetProcessState(); }
+void ResetGameProcessState() {
+  ResetMenuProcessState();
+  ResetRunnerProcessState();
+  ResetHudProcessState();
+  ResetFlowProcessState();
+  ResetMiscProcessState();
+  ResetLookProcessState();
+}

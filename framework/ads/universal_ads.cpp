@@ -1,0 +1,42 @@
+#include "framework/ads/universal_ads.h"
+
+#include "framework/ads/ads.h"
+#include "framework/core/vy_api.h"
+#include "platform/engine/core/game_object.h"
+
+void UniversalAds::PrepareExperienceAds(bool current) {
+  Veyra::Ads* ads = Veyra::VyApi::Ads();
+  if (!ads) return;
+  if (current) {
+    ads->PrepareExperienceAd(Veyra::PrepareExperienceAdMode::Current);
+    return;
+  }
+  ads->PrepareExperienceAd(Veyra::PrepareExperienceAdMode::VR);
+  ads->PrepareExperienceAd(Veyra::PrepareExperienceAdMode::Normal);
+}
+
+void UniversalAds::LoadExperienceAd(const std::string& levelId) {
+  if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->LoadExperienceAd(levelId, true);
+}
+
+void UniversalAds::CacheInterstitial() {
+  if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->CacheAd();
+}
+
+bool UniversalAds::CanShowInterstitial() {
+  Veyra::Ads* ads = Veyra::VyApi::Ads();
+  return ads && ads->CanShowAd();
+}
+
+engine::Routine UniversalAds::ShowInterstitial(engine::GameObject* whileLoading) {
+  if (!CanShowInterstitial()) {
+    co_await engine::WaitForEndOfFrame();
+    co_return;
+  }
+  if (whileLoading) whileLoading->SetActive(true);
+  co_await engine::WaitForSeconds(0.3);
+  if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->ShowAd(true);
+  co_await engine::WaitForSeconds(0.3);
+  if (whileLoading) whileLoading->SetActive(false);
+  co_await engine::WaitForEndOfFrame();
+}

@@ -1,0 +1,5 @@
+#include "game/hud/hud_registry.h"
+
+void RegisterHudComponents() {}
+
+void ResetHudProcessState() {}

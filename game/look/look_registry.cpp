@@ -1,0 +1,5 @@
+#include "game/look/look_registry.h"
+
+void RegisterLookComponents() {}
+
+void ResetLookProcessState() {}
