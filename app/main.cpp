@@ -15,6 +15,10 @@
 #include "framework/core/framework_options.h"
 #include "framework/core/framework_start.h"
 #include "framework/input/input_mapping.h"
+#include "game/game_components.h"
+#include "game/pilot/autopilot.h"
+#include "game/pilot/drag_steering.h"
+#include "game/pilot/run_report.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/scene.h"
 #include "platform/sdk/ads/mediation_sdk.h"
@@ -36,6 +40,7 @@
 #include "platform/gfx/text/ui_render_system.h"
 #endif
 #include "platform/gfx/window/screenshot_system.h"
+#include "platform/gfx/window/sdl_input_backend.h"
 #include "platform/gfx/window/window.h"
 #include "platform/gfx/window/window_backend.h"
 
@@ -152,6 +157,15 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     return 1;
   }
   PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
+  // Checked before anything runs, like every file option: a bad place ends the run at once.
+  RunReport report;
+  if (!o.runReport.empty()) {
+    std::string why;
+    if (!report.Open(o.runReport, why)) {
+      std::fprintf(stderr, "veyra-runner: %s\n", why.c_str());
+      return 2;
+    }
+  }
 
   const bool windowed = !o.headless;
   const bool offscreen = o.headless && !o.screenshot.empty();
@@ -197,7 +211,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   }
 
   Engine engine(o.headless ? ClockMode::Simulated : ClockMode::Real, o.fps);
-  Random::InitState(o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000));
+  const uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000);
+  Random::InitState(seed);
   InstallRuntimeSystems(engine);
   auto& inputSystem = engine.System<InputSystem>();
   std::string config = Paths::Join(Paths::AssetsFolder(), "input/input-config.json");
@@ -215,6 +230,13 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     }
     inputSystem.AddBackend(std::move(script));
   }
+  if (o.autopilot) {
+    AutopilotSettings pilot;
+    pilot.level = o.autopilotLevel;
+    pilot.runs = o.autopilotRuns;
+    pilot.seed = seed;
+    inputSystem.AddBackend(std::make_unique<Autopilot>(pilot));
+  }
 
   WindowBackend backend;
   if (window.IsOpen()) {
@@ -224,6 +246,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     bs.input = windowed;
     bs.fps = o.fps;
     backend = InstallWindowBackend(engine, window, bs);
+    // In normal mode, where a drag turns the view, the steer keys and the stick drag too.
+    if (backend.input) backend.input->SetSteerModeSource([] { return DragSteersNow() ? SteerMode::Drag : SteerMode::Tilt; });
     if (!o.screenshot.empty()) backend.screenshots->Request(o.screenshot, o.screenshotAt);
   }
 #if VEYRA_HAVE_UI_RENDER
@@ -243,6 +267,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   // Until the game's own scenes exist, the engine's demo plays from the first frame while the
   // framework starts behind it (boot scene, then its start scene); it survives those loads.
   engine::RegisterParticleSystem();  // scene files may name it
+  RegisterGameComponents();
   app::BuildDemoScene();
   for (GameObject* root : engine.ActiveScene()->GetRootGameObjects()) engine.DontDestroyOnLoad(root);
   if (o.seed) sdk::ads::MediationSdk::SetSeed(*o.seed);
