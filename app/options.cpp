@@ -77,9 +77,10 @@ std::string UsageText(const std::vector<OptionHandler>& extra) {
          "  --help            this text\n"
          "  --version         the program's version\n"
          "\n"
-         "Desktop controls (window): left-button drag = touch; arrows or WASD tilt the phone;\n"
+         "Desktop controls (window): left-button drag = touch; arrows or WASD steer: a drag\n"
+         "where the view turns by dragging (normal mode), else they tilt the phone (VR mode);\n"
          "right-button drag turns the head (gyroscope); Escape = Back; Enter = Submit;\n"
-         "F11 = full screen; gamepad: left stick tilts, A = Submit, B = Back.\n";
+         "F11 = full screen; gamepad: left stick steers like the arrows, A = Submit, B = Back.\n";
   return text;
 }
 

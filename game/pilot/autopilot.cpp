@@ -164,8 +164,8 @@ struct Autopilot::Impl {
     }
     See(view, *camera);
     target = ChooseTarget(view, target);
-    float yaw = std::clamp(12.0f * (target.x - view.player.x), -55.0f, 55.0f);
-    float pitch = std::clamp(-12.0f * (target.y - view.player.y), -45.0f, 45.0f);
+    float yaw = std::clamp(20.0f * (target.x - view.player.x), -55.0f, 55.0f);
+    float pitch = std::clamp(-20.0f * (target.y - view.player.y), -45.0f, 45.0f);
     DragTowards(input, *rotation, yaw, pitch);
   }
 
