@@ -19,6 +19,7 @@
 #include "platform/engine/media/camera.h"
 #include "platform/engine/media/screen.h"
 #include "platform/engine/physics/collider.h"
+#include "platform/engine/ui/slider.h"
 
 using engine::Input;
 using engine::TouchPhase;
@@ -162,11 +163,25 @@ struct Autopilot::Impl {
       view.maxBounds = PeekVector2(*controller, "maxBounds").value_or(view.maxBounds);
       view.oxygen = PeekFloat(*controller, "oxygen").value_or(view.oxygen);
     }
+    if (std::optional<float> bar = OxygenBar()) view.oxygen = *bar;
     See(view, *camera);
     target = ChooseTarget(view, target);
     float yaw = std::clamp(20.0f * (target.x - view.player.x), -55.0f, 55.0f);
     float pitch = std::clamp(-20.0f * (target.y - view.player.y), -45.0f, 45.0f);
     DragTowards(input, *rotation, yaw, pitch);
+  }
+
+  // The oxygen bar as the HUD shows it (0..100), read like a player glancing at it.
+  static std::optional<float> OxygenBar() {
+    std::optional<float> oxygen;
+    engine::ForEachGameObject([&](engine::GameObject* go) {
+      if (oxygen || !go->IsAlive() || !go->activeInHierarchy()) return;
+      if (engine::Component* hud = ComponentNamed(*go, "InGameUIManager")) {
+        auto* bar = dynamic_cast<engine::Slider*>(PeekComponent(*hud, "normalOxygenBar"));
+        if (bar && bar->gameObject()->activeInHierarchy()) oxygen = bar->value() * 100.0f;
+      }
+    });
+    return oxygen;
   }
 
   // What the camera shows of the track: pick-ups and obstacles in front of it, on the screen.

@@ -9,7 +9,7 @@
 namespace {
 
 using engine::Vector2;
-using Value = std::variant<std::monostate, float, bool, Vector2, std::string>;
+using Value = std::variant<std::monostate, float, bool, Vector2, std::string, engine::Component*>;
 
 // Takes the value of the one field asked for; every other field is passed over.
 class Peek final : public engine::FieldVisitor {
@@ -36,7 +36,7 @@ class Peek final : public engine::FieldVisitor {
   void Field(const char*, std::vector<engine::GameObject*>&) override {}
   void Field(const char*, engine::SceneEvent&) override {}
   void EnumField(const char* n, int& v, const std::vector<std::string>&) override { Take(n, static_cast<float>(v)); }
-  void ComponentRef(const char*, engine::ComponentRefSlot&) override {}
+  void ComponentRef(const char* n, engine::ComponentRefSlot& slot) override { Take(n, slot.current); }
   void ComponentRefList(const char*, std::vector<engine::ComponentRefSlot>&,
                         const std::function<engine::ComponentRefSlot()>&,
                         const std::function<void(const std::vector<engine::Component*>&)>&) override {}
@@ -70,6 +70,10 @@ std::optional<Vector2> PeekVector2(engine::Component& component, const std::stri
 }
 std::optional<std::string> PeekString(engine::Component& component, const std::string& name) {
   return PeekAs<std::string>(component, name);
+}
+
+engine::Component* PeekComponent(engine::Component& component, const std::string& name) {
+  return PeekAs<engine::Component*>(component, name).value_or(nullptr);
 }
 
 engine::Component* ComponentNamed(const engine::GameObject& object, const std::string& typeName) {

@@ -20,5 +20,7 @@ class GameObject;
 [[nodiscard]] std::optional<engine::Vector2> PeekVector2(engine::Component& component, const std::string& name);
 /// The string field `name` of `component`, or nothing.
 [[nodiscard]] std::optional<std::string> PeekString(engine::Component& component, const std::string& name);
+/// The component the reference field `name` of `component` points at, or null.
+[[nodiscard]] engine::Component* PeekComponent(engine::Component& component, const std::string& name);
 /// The first component of `object` whose type is named `typeName`, or null.
 [[nodiscard]] engine::Component* ComponentNamed(const engine::GameObject& object, const std::string& typeName);

@@ -7,9 +7,13 @@ using engine::Vector2;
 
 namespace {
 
-float Weight(SeenThing::Kind kind, float oxygen, const FlightTuning& t) {
+float Weight(SeenThing::Kind kind, float oxygen) {
   switch (kind) {
-    case SeenThing::Kind::Oxygen: return oxygen < t.lowOxygen ? 80.0f : 25.0f;
+    // Worth little when the tank is full, more than any coin well before it runs dry.
+    case SeenThing::Kind::Oxygen: {
+      float missing = 1 - std::clamp(oxygen, 0.0f, 100.0f) / 100;
+      return 4 + 90 * missing * missing;
+    }
     case SeenThing::Kind::Coin: return 10;
     case SeenThing::Kind::Boost: return 15;
     case SeenThing::Kind::Magnet: return 8;
@@ -56,7 +60,7 @@ Vector2 ChooseTarget(const FlightView& view, Vector2 previous, const FlightTunin
           Vector2 at{(s.min.x + s.max.x) * 0.5f, (s.min.y + s.max.y) * 0.5f};
           float d = (c - at).Magnitude();
           float soon = 1 - std::max(ahead, 0.0f) / (t.pickupHorizon * 1.5f);
-          cost -= Weight(s.kind, view.oxygen, t) * soon / (1 + d * d);
+          cost -= Weight(s.kind, view.oxygen) * soon / (1 + d * d);
         }
       }
       if (cost < bestCost) {

@@ -1,5 +1,5 @@
 // FlightPlan: where the autopilot wants the jet to be, from what it sees ahead: towards
-// coins and oxygen (oxygen first when it runs low), away from obstacles that are near in
+// coins and oxygen (oxygen weighs more the emptier the tank), away from obstacles that are near in
 // front. Plain data in, a point out, so the choice is tested without a scene.
 #pragma once
 #include <vector>
@@ -28,7 +28,6 @@ struct FlightTuning {
   float obstacleHorizon = 30;   ///< obstacles further ahead are ignored (usually 30)
   float pickupHorizon = 60;     ///< pick-ups further ahead are ignored (usually 60)
   float clearance = 1.2f;       ///< kept between the jet's centre and an obstacle's box (usually 1.2)
-  float lowOxygen = 60;         ///< below this oxygen pick-ups weigh double (usually 60)
 };
 
 /// The point (x, y) to fly towards (the rectangle's middle when nothing is in view); `previous`

@@ -18,6 +18,7 @@
 #include "platform/engine/media/screen.h"
 #include "platform/engine/physics/box_collider.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/slider.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace {
@@ -31,6 +32,13 @@ class LockableLevel final : public Behaviour {
   ENGINE_COMPONENT(LockableLevel)
   std::string levelId;
   void VisitFields(FieldVisitor& v) override { v.Field("levelId", levelId); }
+};
+// Stands in for the HUD: the autopilot reads the oxygen bar it names.
+class InGameUIManager final : public Behaviour {
+ public:
+  ENGINE_COMPONENT(InGameUIManager)
+  Slider* normalOxygenBar = nullptr;
+  void VisitFields(FieldVisitor& v) override { v.Field("normalOxygenBar", normalOxygenBar); }
 };
 }  // namespace standin
 
@@ -88,6 +96,37 @@ class AutopilotTest : public uitest::UIFixture {
     return b;
   }
   void EndRun() { RunEvents::OnRunEnded().Invoke(RunSummary{}); }
+
+  // The player with its drag camera, a stand-in runner and the HUD's oxygen bar.
+  struct Track {
+    GameObject* player;
+    CameraRotation* rotation;
+    StandInRunner* runner;
+    GameObject* hud;
+    Slider* oxygenBar;
+  };
+  Track MakeTrack() {
+    Track t{};
+    t.player = GameObject::Create("Player");
+    t.player->transform()->set_position({0, 3, 0});
+    GameObject* cameraObject = GameObject::Create("Main Camera", t.player);
+    cameraObject->tag = "MainCamera";
+    cameraObject->AddComponent<Camera>();
+    t.rotation = cameraObject->AddComponent<CameraRotation>();
+    t.runner = t.player->AddComponent<StandInRunner>();
+    t.runner->camera = cameraObject->transform();
+    t.hud = GameObject::Create("HUD");
+    t.oxygenBar = Make<Slider>(canvas, "OxygenBar", {0, 250}, {200, 20});
+    t.hud->AddComponent<standin::InGameUIManager>()->normalOxygenBar = t.oxygenBar;
+    return t;
+  }
+  GameObject* MakeThing(const std::string& tag, Vector3 at, Vector3 size) {
+    GameObject* go = GameObject::Create(tag);
+    go->tag = tag;
+    go->transform()->set_position(at);
+    go->AddComponent<BoxCollider>()->size = size;
+    return go;
+  }
   InputState& state() { return input.State(); }
 
   GameObject* canvas = nullptr;
@@ -185,33 +224,21 @@ TEST_F(AutopilotTest, TheExitQuestionIsAnsweredYesOnlyWhenTheRunsAreDone) {
 }
 
 TEST_F(AutopilotTest, FliesAroundAnObstacleAndTowardsACoinByDraggingTheView) {
-  GameObject* player = GameObject::Create("Player");
-  player->transform()->set_position({0, 3, 0});
-  GameObject* cameraObject = GameObject::Create("Main Camera", player);
-  cameraObject->tag = "MainCamera";
-  cameraObject->AddComponent<Camera>();
-  CameraRotation* rotation = cameraObject->AddComponent<CameraRotation>();
-  GameObject* wall = GameObject::Create("Wall");
-  wall->tag = "Obstacle";
-  wall->transform()->set_position({0, 3, 30});
-  wall->AddComponent<BoxCollider>()->size = {5, 7, 1};
-  GameObject* coin = GameObject::Create("Coin");
-  coin->tag = "Coin";
-  coin->transform()->set_position({4.5f, 3, 36});
-  StandInRunner* runner = player->AddComponent<StandInRunner>();
-  runner->camera = cameraObject->transform();
-  runner->track = {wall->transform(), coin->transform()};
+  Track track = MakeTrack();
+  GameObject* wall = MakeThing("Obstacle", {0, 3, 30}, {5, 7, 1});
+  GameObject* coin = MakeThing("Coin", {4.5f, 3, 36}, {1, 1, 1});
+  track.runner->track = {wall->transform(), coin->transform()};
 
   Start("GameplayMode");
   float closestToCoin = 100, maxYaw = 0;
   bool hit = false;
   for (int i = 0; i < 60 * 4; ++i) {
     Frame();
-    Vector3 p = player->transform()->position();
+    Vector3 p = track.player->transform()->position();
     Vector3 w = wall->transform()->position();
     if (std::fabs(w.z - p.z) < 0.5f && std::fabs(p.x - w.x) < 2.5f) hit = true;
     closestToCoin = std::min(closestToCoin, (coin->transform()->position() - p).Magnitude());
-    float yaw = rotation->transform()->localEulerAngles().y;
+    float yaw = track.rotation->transform()->localEulerAngles().y;
     maxYaw = std::max(maxYaw, yaw > 180 ? yaw - 360 : yaw);
   }
   EXPECT_FALSE(hit) << "the jet passes beside the wall";
@@ -223,10 +250,28 @@ TEST_F(AutopilotTest, FliesAroundAnObstacleAndTowardsACoinByDraggingTheView) {
   for (const Touch& t : touches) moved = moved || t.phase == TouchPhase::Moved;
   EXPECT_TRUE(moved) << "it steers by dragging";
 
-  rotation->set_enabled(false);  // paused, boosting or over: the view does not turn
+  track.rotation->set_enabled(false);  // paused, boosting or over: the view does not turn
   Frame();
   Frame();
   EXPECT_TRUE(touches.back().phase == TouchPhase::Ended || state().TouchCount() == 0) << "the finger lifts";
+}
+
+TEST_F(AutopilotTest, WithTheOxygenBarLowItGoesForOxygenBeforeCoins) {
+  for (float bar : {0.9f, 0.3f}) {
+    SCOPED_TRACE(bar);
+    Track track = MakeTrack();
+    track.oxygenBar->set_value(bar);
+    GameObject* coin = MakeThing("Coin", {4, 3, 25}, {1, 1, 1});
+    GameObject* oxygen = MakeThing("Oxygen", {-4, 3, 32}, {1, 1, 1});
+    coin->tag = "Coin";
+    Start("GameplayMode");
+    Seconds(1);
+    float x = track.player->transform()->position().x;
+    if (bar > 0.5f) EXPECT_GT(x, 0.5f) << "plenty of oxygen: the nearer coin";
+    else EXPECT_LT(x, -0.5f) << "low: the oxygen";
+    for (GameObject* go : {track.player, coin, oxygen, track.hud}) GameObject::Destroy(go);
+    Frame();
+  }
 }
 
 TEST_F(AutopilotTest, InAnExperienceItLooksAroundThenLeavesAndTheSameSeedLooksTheSameWay) {
