@@ -51,6 +51,7 @@ struct Autopilot::Impl {
   engine::Rng rng;  // its own stream: the game's random numbers stay as they would be without it
   int subscription = 0;
   int runsEnded = 0;
+  int visitsEnded = 0;  // experience scenes left: a visit is an experience level's run
 
   std::string scene;
   double sceneSince = 0;
@@ -70,7 +71,7 @@ struct Autopilot::Impl {
   float lookYaw = 0, lookPitch = 0;
   double lookTurnAt = 0;
 
-  [[nodiscard]] bool Leaving() const { return settings.runs && runsEnded >= *settings.runs; }
+  [[nodiscard]] bool Leaving() const { return settings.runs && runsEnded + visitsEnded >= *settings.runs; }
 
   void Lift(Input& input) {
     if (fingerDown) input.FeedTouch(0, TouchPhase::Ended, finger);
@@ -254,6 +255,10 @@ struct Autopilot::Impl {
 
   void EnterScene(Input& input, const std::string& name) {
     Lift(input);
+    if (StartsWith(scene, "Experience")) {
+      ++visitsEnded;
+      engine::Log::Info(TAG, "visit " + std::to_string(visitsEnded) + " of " + scene + " ended");
+    }
     scene = name;
     sceneSince = now;
     nextAction = now + SETTLE_SECONDS;

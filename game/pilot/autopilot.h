@@ -24,7 +24,7 @@
 struct AutopilotSettings {
   /// Level id (scene name) it picks in the menu (usually "GameplayMode").
   std::string level = "GameplayMode";
-  /// Runs before it goes to the menu and quits; unset: it keeps playing.
+  /// Runs (an experience level's visits count as runs) before it goes to the menu and quits; unset: it keeps playing.
   std::optional<int> runs;
   /// Seed of its own choices (usually the program's --seed).
   uint64_t seed = 0;
@@ -40,7 +40,7 @@ class Autopilot final : public engine::InputBackend {
 
   void Pump(engine::Input& input, int64_t frameIndex, double realTimeSeconds) override;
 
-  /// Runs ended since it started.
+  /// Runner runs ended since it started (experience visits not counted).
   [[nodiscard]] int runsEnded() const;
   /// True once its runs are done and it heads for the exit.
   [[nodiscard]] bool leaving() const;

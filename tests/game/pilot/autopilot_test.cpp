@@ -308,3 +308,20 @@ TEST_F(AutopilotTest, InAnExperienceItLooksAroundThenLeavesAndTheSameSeedLooksTh
   EXPECT_EQ(first, again) << "the same seed, the same look";
   EXPECT_NE(first, other);
 }
+
+TEST_F(AutopilotTest, LeavingAnExperienceEndsAVisitWhichCountsAsARun) {
+  MakeButton("MenuButton", {300, 250});
+  AutopilotSettings settings;
+  settings.level = "ExperienceKelp";
+  settings.runs = 1;
+  Start("ExperienceKelp", settings);
+  Seconds(10);
+  ASSERT_EQ(pressed, std::vector<std::string>{"MenuButton"});
+  EXPECT_FALSE(pilot->leaving()) << "still in the scene";
+  engine.ActiveScene()->name = "MainMenu";
+  pressed.clear();
+  Seconds(2);
+  EXPECT_TRUE(pilot->leaving());
+  EXPECT_EQ(pilot->runsEnded(), 0) << "no runner run";
+  EXPECT_EQ(pressed, std::vector<std::string>{"Back"});
+}
