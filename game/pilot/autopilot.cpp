@@ -116,12 +116,16 @@ struct Autopilot::Impl {
     float s = camera.reversed ? -1.0f : 1.0f;
     float dx = (yaw - Wrap(angles.y)) * screen.x / 180.0f * s;
     float dy = -(pitch - Wrap(angles.x)) * screen.y / 90.0f * s;
-    Vector2 next{finger.x + dx, finger.y + dy};
-    if (next.x < screen.x * 0.1f || next.x > screen.x * 0.9f || next.y < screen.y * 0.1f || next.y > screen.y * 0.9f) {
-      Lift(input);  // and set down again at the centre next frame
+    // As far as the screen allows; at its edge with more to turn, lift and set down again at
+    // the centre next frame (the drag camera keeps its angles across a new touch).
+    Vector2 next{std::clamp(finger.x + dx, screen.x * 0.1f, screen.x * 0.9f),
+                 std::clamp(finger.y + dy, screen.y * 0.1f, screen.y * 0.9f)};
+    const bool stuck = (std::fabs(dx) > 0.5f && next.x == finger.x) || (std::fabs(dy) > 0.5f && next.y == finger.y);
+    if (stuck) {
+      Lift(input);
       return;
     }
-    if (std::fabs(dx) < 0.01f && std::fabs(dy) < 0.01f) return;
+    if (std::fabs(next.x - finger.x) < 0.01f && std::fabs(next.y - finger.y) < 0.01f) return;
     finger = next;
     input.FeedTouch(0, TouchPhase::Moved, finger);
   }
@@ -158,17 +162,33 @@ struct Autopilot::Impl {
       return;
     }
     FlightView view;
-    view.player = player->transform()->position();
+    FlightTuning tuning;
+    float targetSpeed = 0;
+    // The jet's hit volumes are what must miss the obstacles: plan for the jet, which sits
+    // below and ahead of the player object, in the player's rectangle shifted by as much.
+    const Vector3 playerAt = player->transform()->position();
+    auto* jet = engine::GameObject::Find("PlayerJet");
+    view.player = jet ? jet->transform()->position() : playerAt;
+    const Vector2 offset{view.player.x - playerAt.x, view.player.y - playerAt.y};
     if (engine::Component* controller = ComponentNamed(*player, "PlayerController")) {
-      view.minBounds = PeekVector2(*controller, "minBounds").value_or(view.minBounds);
-      view.maxBounds = PeekVector2(*controller, "maxBounds").value_or(view.maxBounds);
+      view.minBounds = PeekVector2(*controller, "minBounds").value_or(view.minBounds - offset);
+      view.maxBounds = PeekVector2(*controller, "maxBounds").value_or(view.maxBounds - offset);
       view.oxygen = PeekFloat(*controller, "oxygen").value_or(view.oxygen);
+      // Look further ahead the faster the track comes: about a second and a half of it.
+      targetSpeed = PeekFloat(*controller, "targetSpeed").value_or(0);
+      tuning.obstacleHorizon = std::max(tuning.obstacleHorizon, 1.5f * targetSpeed);
     }
+    view.minBounds = view.minBounds + offset;
+    view.maxBounds = view.maxBounds + offset;
     if (std::optional<float> bar = OxygenBar()) view.oxygen = *bar;
     See(view, *camera);
-    target = ChooseTarget(view, target);
-    float yaw = std::clamp(20.0f * (target.x - view.player.x), -55.0f, 55.0f);
-    float pitch = std::clamp(-20.0f * (target.y - view.player.y), -45.0f, 45.0f);
+    target = ChooseTarget(view, target, tuning);
+    // The jet drifts sideways by its own turn, which eases after the view's: aim the view so
+    // the jet's turn gives a drift that closes the gap without overshooting it.
+    Vector3 jetAngles = jet ? jet->transform()->localEulerAngles() : rotation->transform()->localEulerAngles();
+    float speed = targetSpeed > 0 ? targetSpeed : 20.0f;
+    float yaw = SteerAngle(target.x - view.player.x, Wrap(jetAngles.y), speed);
+    float pitch = -SteerAngle(target.y - view.player.y, -Wrap(jetAngles.x), speed);
     DragTowards(input, *rotation, yaw, pitch);
   }
 
@@ -185,12 +205,24 @@ struct Autopilot::Impl {
     return oxygen;
   }
 
-  // What the camera shows of the track: pick-ups and obstacles in front of it, on the screen.
-  static void See(FlightView& view, const engine::Camera& camera) {
+  // The view's turn (degrees) that moves the jet across `gap` units: the drift wanted closes
+  // the gap in about a third of a second; a jet turned by a degrees drifts at
+  // speed * (a/90)^2, so that is the turn wanted, and the view leads the jet's easing to it.
+  static float SteerAngle(float gap, float jetTurn, float speed) {
+    float drift = std::clamp(3.0f * gap, -0.5f * speed, 0.5f * speed);
+    float wanted = std::copysign(90.0f * std::sqrt(std::fabs(drift) / speed), drift);
+    return std::clamp(wanted + 0.6f * (wanted - jetTurn), -70.0f, 70.0f);
+  }
+
+  // What the camera shows of the track: pick-ups and obstacles in front of it, on the
+  // screen. What it saw once it keeps in mind until the jet has passed it, as a person
+  // does when the view turns away from an obstacle it is dodging.
+  void See(FlightView& view, const engine::Camera& camera) {
     static const std::pair<const char*, SeenThing::Kind> TAGS[] = {
         {"Obstacle", SeenThing::Kind::Obstacle}, {"Coin", SeenThing::Kind::Coin}, {"Oxygen", SeenThing::Kind::Oxygen},
         {"Boost", SeenThing::Kind::Boost},       {"Magnet", SeenThing::Kind::Magnet}};
     Vector2 screen = ScreenSize();
+    std::vector<int64_t> stillKnown;
     for (const auto& [tag, kind] : TAGS) {
       for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(tag)) {
         SeenThing thing;
@@ -207,17 +239,23 @@ struct Autopilot::Impl {
           thing.min = p - Vector3{0.5f, 0.5f, 0.5f};
           thing.max = p + Vector3{0.5f, 0.5f, 0.5f};
         }
-        // In view: in front of the camera and on the screen, or just beside it for a wide box.
-        Vector3 centre = (thing.min + thing.max) * 0.5f;
-        Vector3 onScreen = camera.WorldToScreenPoint(centre);
-        if (onScreen.z <= 0) continue;
-        if (onScreen.x < -screen.x * 0.5f || onScreen.x > screen.x * 1.5f || onScreen.y < -screen.y * 0.5f ||
-            onScreen.y > screen.y * 1.5f)
-          continue;
+        if (thing.max.z < view.player.z - 1) continue;  // passed: out of mind too
+        const int64_t id = go->GetInstanceID();
+        bool known = std::find(known_.begin(), known_.end(), id) != known_.end();
+        if (!known) {
+          // In view: in front of the camera and on the screen, or just beside it for a wide box.
+          Vector3 onScreen = camera.WorldToScreenPoint((thing.min + thing.max) * 0.5f);
+          known = onScreen.z > 0 && onScreen.x >= -screen.x * 0.5f && onScreen.x <= screen.x * 1.5f &&
+                  onScreen.y >= -screen.y * 0.5f && onScreen.y <= screen.y * 1.5f;
+        }
+        if (!known) continue;
+        stillKnown.push_back(id);
         view.things.push_back(thing);
       }
     }
+    known_ = std::move(stillKnown);
   }
+  std::vector<int64_t> known_;  // ids of what it saw and has not passed yet
 
   void GameOver(Input& input) {
     if (now - sceneSince < GAME_OVER_SECONDS || now < nextAction) return;
@@ -266,6 +304,7 @@ struct Autopilot::Impl {
     lookUntil = 0;
     lookTurnAt = 0;
     target = Vector2{};
+    known_.clear();
   }
 
   void Pump(Input& input, double realTime) {

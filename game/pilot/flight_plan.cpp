@@ -22,11 +22,33 @@ float Weight(SeenThing::Kind kind, float oxygen) {
   return 0;
 }
 
-// Distance from point p to the box's x-y footprint (0 inside).
-float FootprintDistance(Vector2 p, const SeenThing& s) {
-  float dx = std::max({s.min.x - p.x, 0.0f, p.x - s.max.x});
-  float dy = std::max({s.min.y - p.y, 0.0f, p.y - s.max.y});
-  return std::sqrt(dx * dx + dy * dy);
+// How deep point p lies inside the box's x-y footprint grown by `clearance`, as a share of
+// the clearance (0 outside, 1 at the box's own edge, more inside it).
+float Intrusion(Vector2 p, const SeenThing& s, Vector2 clearance) {
+  float dx = std::max(s.min.x - p.x, p.x - s.max.x);  // negative inside
+  float dy = std::max(s.min.y - p.y, p.y - s.max.y);
+  if (dx >= clearance.x || dy >= clearance.y) return 0;
+  return std::min((clearance.x - dx) / clearance.x, (clearance.y - dy) / clearance.y);
+}
+
+// True when the segment a..b crosses the box's x-y footprint grown by `clearance` (slab test).
+bool Crosses(Vector2 a, Vector2 b, const SeenThing& s, Vector2 clearance) {
+  float lo = 0, hi = 1;
+  const float from[2] = {a.x, a.y}, to[2] = {b.x, b.y};
+  const float min[2] = {s.min.x - clearance.x, s.min.y - clearance.y}, max[2] = {s.max.x + clearance.x, s.max.y + clearance.y};
+  for (int axis = 0; axis < 2; ++axis) {
+    float d = to[axis] - from[axis];
+    if (std::fabs(d) < 1e-6f) {
+      if (from[axis] < min[axis] || from[axis] > max[axis]) return false;
+      continue;
+    }
+    float t0 = (min[axis] - from[axis]) / d, t1 = (max[axis] - from[axis]) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+    if (lo > hi) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -50,11 +72,18 @@ Vector2 ChooseTarget(const FlightView& view, Vector2 previous, const FlightTunin
         if (s.max.z < view.player.z - 1) continue;  // passed
         if (s.kind == SeenThing::Kind::Obstacle) {
           if (ahead > t.obstacleHorizon) continue;
-          float gap = FootprintDistance(c, s);
-          if (gap < t.clearance) {
-            // Nearer ones weigh more; a point inside the box is worse than one at its edge.
-            float urgency = 1 + (t.obstacleHorizon - std::max(ahead, 0.0f)) / t.obstacleHorizon;
-            cost += 1000 * urgency * (1 + (t.clearance - gap));
+          float depth = Intrusion(c, s, t.clearance);
+          // One the jet reaches before it could get round bars the straight way past it too:
+          // the jet's own half size (half the clearance) must not sweep through it.
+          const Vector2 halfSize = t.clearance * 0.5f;
+          if (depth == 0 && ahead < t.crossingDistance && Intrusion(here, s, halfSize) == 0 &&
+              Crosses(here, c, s, halfSize))
+            depth = 0.5f;
+          if (depth > 0) {
+            // The nearest weigh most (up to ten times): a far block must not draw the jet into
+            // a near wall. Inside the box is worse than at its edge, but no deeper is worse still.
+            float near = (t.obstacleHorizon - std::max(ahead, 0.0f)) / t.obstacleHorizon;
+            cost += 1000 * (1 + 9 * near * near) * (1 + std::min(depth, 1.0f));
           }
         } else if (ahead <= t.pickupHorizon) {
           Vector2 at{(s.min.x + s.max.x) * 0.5f, (s.min.y + s.max.y) * 0.5f};

@@ -16,8 +16,8 @@ struct SeenThing {
 
 /// What the autopilot knows of the run at one moment.
 struct FlightView {
-  engine::Vector3 player;                   ///< the player object's world position
-  engine::Vector2 minBounds{-6, 0.5f};      ///< the rectangle the player's x and y stay in
+  engine::Vector3 player;                   ///< the jet's world position (its hit volumes' centre)
+  engine::Vector2 minBounds{-6, 0.5f};      ///< the rectangle the jet's x and y stay in
   engine::Vector2 maxBounds{6, 6};
   float oxygen = 100;                       ///< 0..100
   std::vector<SeenThing> things;            ///< only those in view
@@ -27,7 +27,8 @@ struct FlightView {
 struct FlightTuning {
   float obstacleHorizon = 30;   ///< obstacles further ahead are ignored (usually 30)
   float pickupHorizon = 60;     ///< pick-ups further ahead are ignored (usually 60)
-  float clearance = 1.2f;       ///< kept between the jet's centre and an obstacle's box (usually 1.2)
+  float crossingDistance = 10;  ///< obstacles nearer than this also bar the straight way past them (usually 10)
+  engine::Vector2 clearance{1.3f, 0.8f};  ///< kept between the jet's centre and an obstacle's box, across and up (usually 1.3, 0.8: the jet's half size and a margin)
 };
 
 /// The point (x, y) to fly towards (the rectangle's middle when nothing is in view); `previous`

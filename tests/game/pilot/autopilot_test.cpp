@@ -256,6 +256,28 @@ TEST_F(AutopilotTest, FliesAroundAnObstacleAndTowardsACoinByDraggingTheView) {
   EXPECT_TRUE(touches.back().phase == TouchPhase::Ended || state().TouchCount() == 0) << "the finger lifts";
 }
 
+TEST_F(AutopilotTest, ATurnWiderThanOneDragAllowsIsMadeInSeveralGrips) {
+  Track track = MakeTrack();
+  // The view starts turned far right; the coin is far left: more than one drag across the screen.
+  track.rotation->transform()->set_localEulerAngles({0, 60, 0});
+  track.rotation->set_enabled(false);
+  track.rotation->set_enabled(true);
+  GameObject* coin = MakeThing("Coin", {-5, 3, 60}, {1, 1, 1});
+  track.runner->track = {coin->transform()};
+  Start("GameplayMode");
+  float leftmost = 180;
+  for (int i = 0; i < 120; ++i) {
+    Frame();
+    float yaw = track.rotation->transform()->localEulerAngles().y;
+    leftmost = std::min(leftmost, yaw > 180 ? yaw - 360 : yaw);
+  }
+  EXPECT_LT(leftmost, -10) << "the view came round to the left";
+  EXPECT_LT(track.player->transform()->position().x, -2);
+  int grips = 0;
+  for (const Touch& t : touches) grips += t.phase == TouchPhase::Began;
+  EXPECT_GE(grips, 2) << "it lifted at the edge and set down again";
+}
+
 TEST_F(AutopilotTest, WithTheOxygenBarLowItGoesForOxygenBeforeCoins) {
   for (float bar : {0.9f, 0.3f}) {
     SCOPED_TRACE(bar);
