@@ -1,6 +1,8 @@
 #include "framework/ads/ads_components.h"
 
 #include "framework/ads/ads.h"
+#include "framework/ads/easy_ad.h"
+#include "framework/ads/experience_ad_scene_manager.h"
 #include "framework/ads/providers/app_lovin_provider.h"
 #include "framework/ads/providers/max_ads_provider.h"
 #include "framework/ads/providers/max_rwd_ads_provider.h"
@@ -21,6 +23,9 @@ void RegisterAdsComponents() {
   ComponentRegistry::Register<PokiRewardedAdsProvider>("PokiRewardedAdsProvider");
   ComponentRegistry::Register<AppLovinProvider>("AppLovinProvider");
   ComponentRegistry::Register<VungleProvider>("VungleProvider");
+  ComponentRegistry::Register<EasyAd>("EasyAd");
+  ComponentRegistry::Register<Internal::ExperienceAdSceneManager>("ExperienceAdSceneManager");
+  Internal::ExperienceAdSceneManager::InstallHooks();
 }
 
 }  // namespace Veyra

@@ -5,7 +5,8 @@
 namespace Veyra {
 
 /// Registers "Ads", "AdProviderBase", "MaxAdsProvider", "MaxRwdAdsProvider", "PokiAdsProvider",
-/// "PokiRewardedAdsProvider", "AppLovinProvider" and "VungleProvider".
+/// "PokiRewardedAdsProvider", "AppLovinProvider", "VungleProvider", "EasyAd" and
+/// "ExperienceAdSceneManager", and installs the experience-ad detour into the orchestrator.
 void RegisterAdsComponents();
 
 }  // namespace Veyra

@@ -1,11 +1,10 @@
 #include "framework/ads/universal_ads.h"
 
-#include "framework/ads/ads.h"
-#include "framework/core/vy_api.h"
+#include "framework/ads/ready_ads.h"
 #include "platform/engine/core/game_object.h"
 
 void UniversalAds::PrepareExperienceAds(bool current) {
-  Veyra::Ads* ads = Veyra::VyApi::Ads();
+  Veyra::Ads* ads = Veyra::ReadyAds();
   if (!ads) return;
   if (current) {
     ads->PrepareExperienceAd(Veyra::PrepareExperienceAdMode::Current);
@@ -16,15 +15,15 @@ void UniversalAds::PrepareExperienceAds(bool current) {
 }
 
 void UniversalAds::LoadExperienceAd(const std::string& levelId) {
-  if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->LoadExperienceAd(levelId, true);
+  if (Veyra::Ads* ads = Veyra::ReadyAds()) ads->LoadExperienceAd(levelId, true);
 }
 
 void UniversalAds::CacheInterstitial() {
-  if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->CacheAd();
+  if (Veyra::Ads* ads = Veyra::ReadyAds()) ads->CacheAd();
 }
 
 bool UniversalAds::CanShowInterstitial() {
-  Veyra::Ads* ads = Veyra::VyApi::Ads();
+  Veyra::Ads* ads = Veyra::ReadyAds();
   return ads && ads->CanShowAd();
 }
 
@@ -35,7 +34,7 @@ engine::Routine UniversalAds::ShowInterstitial(engine::GameObject* whileLoading)
   }
   if (whileLoading) whileLoading->SetActive(true);
   co_await engine::WaitForSeconds(0.3);
-  if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->ShowAd(true);
+  if (Veyra::Ads* ads = Veyra::ReadyAds()) ads->ShowAd(true);
   co_await engine::WaitForSeconds(0.3);
   if (whileLoading) whileLoading->SetActive(false);
   co_await engine::WaitForEndOfFrame();

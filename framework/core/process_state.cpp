@@ -2,6 +2,8 @@
 #include "framework/core/process_state.h"
 
 #include "framework/ads/ads.h"
+#include "framework/ads/experience_ad_scene_manager.h"
+#include "framework/ads/vy_ads.h"
 #include "framework/ads/providers/max_ads_provider.h"
 #include "framework/core/ab_helper.h"
 #include "framework/core/core_settings.h"
@@ -18,6 +20,7 @@
 #include "framework/input/input_supplier.h"
 #include "framework/privacy/privacy_consent_manager.h"
 #include "framework/privacy/vy_privacy.h"
+#include "framework/vr/universal_vr_viewer.h"
 
 namespace Veyra {
 
@@ -35,6 +38,9 @@ void ResetProcessState() {
   VY::Privacy::API::vyPrivacy::ResetProcessState();
   VY::Privacy::Behaviours::PrivacyConsentManager::ResetProcessState();
   Ads::ResetProcessState();
+  Internal::ExperienceAdSceneManager::ResetProcessState();
+  VY::Ads::API::vyAds::ResetProcessState();
+  UniversalVRViewer::ResetProcessState();
   MaxAdsProvider::ResetProcessState();
   DaydreamInput::ResetProcessState();
   DaydreamInputSupplier::ResetProcessState();

@@ -1,7 +1,9 @@
-// The look area's scene component types and process-wide state.
+// The underwater look's scene components (models, pick-up motion, fog and light, the sand,
+// caustics, plants, kelp and fish), registered by name for scene and prefab files.
 #pragma once
 
-/// Registers the look area's components by class name.
+/// Registers the look's components with the scene registry (later calls do nothing).
 void RegisterLookComponents();
-/// Forgets the look area's process-wide state.
+
+/// Forgets the look's shared models and materials (call with no engine running).
 void ResetLookProcessState();

@@ -230,6 +230,12 @@ void Model::Add(Solid solid, const std::string& material) {
   parts.push_back({std::move(solid), material});
 }
 
+void Model::AddInward(Solid solid, const std::string& material) {
+  solid.OrientOutward();
+  for (auto& t : solid.triangles) std::swap(t[1], t[2]);
+  parts.push_back({std::move(solid), material});
+}
+
 size_t Model::TriangleCount() const {
   size_t n = 0;
   for (const Part& p : parts) n += p.solid.triangles.size();

@@ -95,6 +95,8 @@ class Model {
  public:
   /// Orients the solid outward and adds it under `material`.
   void Add(Solid solid, const std::string& material);
+  /// Adds the solid with its faces pointing in, for shells seen from inside (backdrop spheres).
+  void AddInward(Solid solid, const std::string& material);
   /// Number of triangles over all solids.
   [[nodiscard]] size_t TriangleCount() const;
   /// Wavefront OBJ text: a comment header, then per material (in order of first use) its

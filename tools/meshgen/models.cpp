@@ -258,6 +258,132 @@ Model Boulder(uint32_t seed) {
   return m;
 }
 
+
+// A lat-long sphere of radius 1 with equirectangular texture coordinates as the skybox reads
+// them: u = 0.5 straight ahead (+z), 0.75 at +x, v = 1 straight up. The seam (u = 0 and 1)
+// lies behind, along -z.
+Solid LatLongSphere(int longitude, int latitude) {
+  Solid s;
+  constexpr float PI = 3.1415927f;
+  std::vector<std::vector<int>> rows;
+  for (int j = 0; j <= latitude; ++j) {
+    const float v = static_cast<float>(j) / static_cast<float>(latitude);
+    const float polar = PI * v;
+    const float y = j == 0 ? -1.0f : j == latitude ? 1.0f : -std::cos(polar);
+    const float ring = j == 0 || j == latitude ? 0.0f : std::sin(polar);
+    std::vector<int> row;
+    for (int k = 0; k <= longitude; ++k) {
+      const float u = static_cast<float>(k) / static_cast<float>(longitude);
+      // Exact ends so both seam columns land on the same points.
+      const float a = k == 0 ? -PI : k == longitude ? PI : (u - 0.5f) * 2.0f * PI;
+      const float sa = k == 0 || k == longitude ? 0.0f : std::sin(a);
+      row.push_back(s.AddVertex({ring * sa, y, ring * std::cos(a)}, {u, v}, 0));
+    }
+    rows.push_back(std::move(row));
+  }
+  for (int j = 0; j < latitude; ++j)
+    for (int k = 0; k < longitude; ++k) s.AddQuad(rows[j][k], rows[j][k + 1], rows[j + 1][k + 1], rows[j + 1][k]);
+  return s;
+}
+
+Model SkySphere(uint32_t) {
+  Model m;
+  m.AddInward(LatLongSphere(48, 24), "sky");
+  return m;
+}
+
+Model EffectSphere(uint32_t) {
+  Model m;
+  m.AddInward(LatLongSphere(24, 12), "effect");
+  return m;
+}
+
+Model Arch(uint32_t) {
+  Model m;
+  // Two legs 5 high at x = +-4.5 joined by a half circle of radius 4.5: the way through is
+  // 7.8 wide at the bottom and reaches 9.5 at the crown (section 1.2 x 1.2).
+  const std::vector<Vector2> section{{-0.6f, -0.6f}, {0.6f, -0.6f}, {0.6f, 0.6f}, {-0.6f, 0.6f}};
+  std::vector<SweepStation> path{{{-4.5f, 0, 0}}, {{-4.5f, 2.5f, 0}}};
+  constexpr int ARC = 14;
+  for (int i = 0; i <= ARC; ++i) {
+    const float a = 3.1415927f * static_cast<float>(ARC - i) / ARC;
+    path.push_back({{4.5f * std::cos(a), 5.0f + 4.5f * std::sin(a), 0}});
+  }
+  path.push_back({{4.5f, 2.5f, 0}});
+  path.push_back({{4.5f, 0, 0}});
+  m.Add(Sweep(section, path, {0, 0, 1}), "stone");
+  return m;
+}
+
+Model Pillar(uint32_t) {
+  Model m;
+  // A column 9 high (taller than the flight space) with a flared foot and a worn capital.
+  m.Add(Lathe({{0, 0}, {0.8f, 0}, {0.8f, 0.25f}, {0.6f, 0.5f}, {0.55f, 4.5f}, {0.6f, 8.4f}, {0.75f, 8.6f},
+               {0.75f, 9.0f}, {0, 9.0f}},
+              16, true),
+        "stone");
+  return m;
+}
+
+Model ReefBlock(uint32_t) {
+  Model m;
+  // A unit block with bevelled edges along z; modules scale it into walls and beams.
+  constexpr float B = 0.12f;
+  m.Add(Prism({{-0.5f + B, -0.5f}, {0.5f - B, -0.5f}, {0.5f, -0.5f + B}, {0.5f, 0.5f - B}, {0.5f - B, 0.5f},
+               {-0.5f + B, 0.5f}, {-0.5f, 0.5f - B}, {-0.5f, -0.5f + B}},
+              1.0f),
+        "reef");
+  return m;
+}
+
+Model KelpStrand(uint32_t) {
+  Model m;
+  // A flat ribbon rooted at y = 0 that waves gently on its way up to 8 units; a sway bends it by height.
+  constexpr int STATIONS = 16;
+  std::vector<SweepStation> stations;
+  for (int i = 0; i < STATIONS; ++i) {
+    const float t = static_cast<float>(i) / (STATIONS - 1);
+    const float taper = i == STATIONS - 1 ? 0.0f : 1.0f - 0.5f * t;
+    const float wave = i < 2 ? 0.0f : 0.12f * std::sin(t * 9.0f);
+    stations.push_back({{wave, 8.0f * t, i < 2 ? 0.0f : 0.05f * std::sin(t * 5.0f)}, {taper, taper}});
+  }
+  m.Add(Sweep(Ellipse(0.22f, 0.03f, 8), stations, {0, 0, 1}), "kelp");
+  return m;
+}
+
+Model WreckHull(uint32_t) {
+  Model m;
+  // A sunken hull 10 long with its bow at +z, a keel below and a broken deckhouse on top.
+  m.Add(Body(1.6f, 1.1f, 18,
+             {{-5.0f, 0.78f}, {-4.6f, 0.92f}, {-3.0f, 1.0f}, {0.5f, 1.0f}, {2.6f, 0.9f}, {4.0f, 0.65f},
+              {4.7f, 0.35f}, {5.0f, 0.0f}}),
+        "hull");
+  m.Add(Fin({{-4.6f, -0.9f}, {3.8f, -0.9f}, {3.3f, -1.35f}, {-4.6f, -1.35f}}, 0.16f), "hull");
+  m.Add(Moved(Box({1.6f, 0.9f, 2.6f}), {0, 1.3f, -1.6f}), "deck");
+  return m;
+}
+
+Model WreckMast(uint32_t) {
+  Model m;
+  // A mast 9 long along +y with a cross spar, for lying broken across the track.
+  m.Add(Lathe({{0, 0}, {0.22f, 0}, {0.18f, 9.0f}, {0, 9.0f}}, 10, true), "wood");
+  m.Add(Moved(Box({3.2f, 0.16f, 0.16f}), {0, 6.5f, 0}), "wood");
+  return m;
+}
+
+Model Hands(uint32_t) {
+  Model m;
+  // A handlebar across x with a gloved fist on each grip; the jet's hands turn it.
+  std::vector<SweepStation> bar{{{-0.45f, 0, 0}}, {{0.45f, 0, 0}}};
+  m.Add(Sweep(Ellipse(0.025f, 0.025f, 10), bar, {0, 1, 0}), "bar");
+  for (const float side : {-1.0f, 1.0f}) {
+    Solid fist = DisplacedSphere(1.0f, 12, 8, [](Vector3) { return 1.0f; });
+    fist.Transform([side](Vector3 p) { return Vector3{p.x * 0.07f + side * 0.36f, p.y * 0.06f, p.z * 0.09f - 0.01f}; });
+    m.Add(std::move(fist), "glove");
+  }
+  return m;
+}
+
 }  // namespace
 
 const std::vector<ModelRecipe>& Recipes() {
@@ -273,6 +399,15 @@ const std::vector<ModelRecipe>& Recipes() {
       {"plant.obj", "a tuft of five curved blades rooted at y = 0 (swayed by height)", 0, 800, Plant},
       {"fish.obj", "a small fish: body, forked tail, dorsal fin; nose along +z", 0, 500, Fish},
       {"obstacle-boulder.obj", "track obstacle: a coral-crusted boulder standing on y = 0", 0xB01D, 1500, Boulder},
+      {"sky-sphere.obj", "360-degree backdrop: an inward-facing sphere of radius 1, equirectangular UVs", 0, 3000, SkySphere},
+      {"effect-sphere.obj", "the oxygen-alert pulse around the camera: an inward-facing sphere of radius 1", 0, 600, EffectSphere},
+      {"arch.obj", "track obstacle: a stone arch 10.2 wide and 10.1 high standing on y = 0", 0, 500, Arch},
+      {"pillar.obj", "track obstacle: a column 9 high with a flared foot standing on y = 0", 0, 400, Pillar},
+      {"reef-block.obj", "track obstacle: a unit block with bevelled edges, scaled into walls and beams", 0, 100, ReefBlock},
+      {"kelp-strand.obj", "a kelp ribbon 8 high rooted at y = 0 (swayed by height)", 0, 400, KelpStrand},
+      {"wreck-hull.obj", "track obstacle: a sunken hull 10 long and 3.1 high, bow along +z", 0, 1000, WreckHull},
+      {"wreck-mast.obj", "track obstacle: a broken mast 9 long along +y with a cross spar", 0, 200, WreckMast},
+      {"hands.obj", "the pilot's hands on the jet's handlebar, across x", 0, 600, Hands},
   };
   return recipes;
 }

@@ -20,7 +20,8 @@ void Light::OnEnable() { EnabledLights::Add(this); }
 void Light::OnDisable() { EnabledLights::Remove(this); }
 
 void Light::VisitFields(FieldVisitor& v) {
-  v.Field("type", type, {"Spot", "Directional", "Point"});
+  // "type" names the component itself in scene files, so the kind goes by another key.
+  v.Field("lightType", type, {"Spot", "Directional", "Point"});
   v.Field("color", color);
   v.Field("intensity", intensity);
   v.Field("range", range);

@@ -16,7 +16,7 @@ class Light final : public Behaviour {
   ENGINE_COMPONENT(Light)
   ~Light() override;
 
-  /// Kind of light (usually Directional).
+  /// Kind of light (usually Directional); "lightType" in scene files.
   LightType type = LightType::Directional;
   /// Colour (usually white).
   Color color{1, 1, 1, 1};

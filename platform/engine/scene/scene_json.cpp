@@ -1,6 +1,7 @@
 // Scene files, prefabs and clones: the JSON field reader and writer (FieldVisitors), the
 // scene builder and the cloner. Everything that touches nlohmann lives in this file, so no
 // public header needs it.
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -253,6 +254,10 @@ class JsonFieldReader final : public FieldVisitor {
   JsonFieldReader(const json& node, ReadMode mode, const ReadContext& ctx, std::string prefix)
       : node_(node), mode_(mode), ctx_(ctx), prefix_(std::move(prefix)) {}
 
+  /// A key of the entry itself that no field may read (a component entry's "type" names the
+  /// component, not a field called "type").
+  void Reserve(const char* key) { reserved_ = key; }
+
   /// Reports keys no field asked for (Values mode only).
   void ReportUnknownKeys(std::initializer_list<const char*> allowed, const std::string& owner) {
     if (mode_ != ReadMode::Values || !node_.is_object()) return;
@@ -488,7 +493,7 @@ class JsonFieldReader final : public FieldVisitor {
 
   const json* Take(const char* name) {
     asked_.insert(name);
-    if (!node_.is_object()) return nullptr;
+    if (!node_.is_object() || (reserved_ && std::strcmp(name, reserved_) == 0)) return nullptr;
     auto it = node_.find(name);
     return it == node_.end() ? nullptr : &*it;
   }
@@ -630,6 +635,7 @@ class JsonFieldReader final : public FieldVisitor {
   }
 
   const json& node_;
+  const char* reserved_ = nullptr;
   ReadMode mode_;
   ReadContext ctx_;
   std::string prefix_;
@@ -1102,6 +1108,7 @@ struct SceneBuilder::Impl {
     }
     ReadContext ctx{file, &errors, scope};
     JsonFieldReader reader(c, ReadMode::Values, ctx, key + ".");
+    reader.Reserve("type");
     target->VisitFields(reader);
     reader.ReportUnknownKeys({"type", "enabled"}, "'" + type + "'");
     if (owned) go->AddComponentInstance(std::move(owned));

@@ -98,11 +98,12 @@ class AdsTest : public FrameworkTest {
 
   /// Starts the framework with a profile of `profileFields`, for a user who has settled the
   /// basic consent (so the start-up waits for the ads); the root caches its first
-  /// interstitial when `cacheAd`. Returns the orchestrator (null when start-up failed).
-  Veyra::Ads* Start(const std::string& profileFields, bool cacheAd = false) {
+  /// interstitial when `cacheAd`; `top` adds keys to the settings asset itself (shared
+  /// variables). Returns the orchestrator (null when start-up failed).
+  Veyra::Ads* Start(const std::string& profileFields, bool cacheAd = false, const std::string& top = "") {
     VY::Privacy::API::vyPrivacy::SetConsent(VY::Privacy::API::vyPrivacy::TOPIC_BASIC, true);
     sdk::ads::MediationSdk::UseSimulation(simulation);
-    UseSettings(SettingsJson(profileFields));
+    UseSettings(SettingsJson(profileFields, top));
     WatchInitComplete();
     MakeRoot([cacheAd](Veyra::VyApi& api) {
       api.cacheAd = cacheAd;

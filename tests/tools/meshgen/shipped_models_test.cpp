@@ -27,6 +27,7 @@ struct Expected {
   Vector3 size;
   size_t budget;
   bool standsOnGround;  // lowest point at y = 0
+  bool inward = false;  // a shell seen from inside: faces point to the centre
 };
 
 // Sizes in units, as the scenes place the models (the rocks and the boulder are scaled to
@@ -43,6 +44,15 @@ constexpr Expected MODELS[] = {
     {"plant.obj", {0.7f, 1.2f, 0.75f}, 800, true},
     {"fish.obj", {0.14f, 0.34f, 0.64f}, 500, false},
     {"obstacle-boulder.obj", {2.0f, 1.6f, 1.6f}, 1500, true},
+    {"sky-sphere.obj", {2.0f, 2.0f, 2.0f}, 3000, false, true},
+    {"effect-sphere.obj", {2.0f, 2.0f, 2.0f}, 600, false, true},
+    {"arch.obj", {10.2f, 10.1f, 1.2f}, 500, true},
+    {"pillar.obj", {1.6f, 9.0f, 1.6f}, 400, true},
+    {"reef-block.obj", {1.0f, 1.0f, 1.0f}, 100, false},
+    {"kelp-strand.obj", {0.6f, 8.0f, 0.14f}, 400, true},
+    {"wreck-hull.obj", {3.2f, 3.1f, 10.0f}, 1000, false},
+    {"wreck-mast.obj", {3.2f, 9.0f, 0.42f}, 200, true},
+    {"hands.obj", {0.9f, 0.12f, 0.18f}, 600, false},
 };
 
 // A position as the file prints it, for matching the corners of neighbouring triangles.
@@ -135,7 +145,11 @@ TEST(ShippedModels, LoadAsClosedOutwardSolidsOfTheirSizeAndBudget) {
           else --edges[{to, from}];
         }
       }
-      EXPECT_GT(volume, 0.0) << "faces point inwards";
+      if (e.inward) {
+        EXPECT_LT(volume, 0.0) << "a backdrop shell's faces should point to its centre";
+      } else {
+        EXPECT_GT(volume, 0.0) << "faces point inwards";
+      }
       EXPECT_EQ(againstNormals, 0) << "triangles wound against their normals";
       int open = 0;
       for (const auto& [edge, balance] : edges) open += balance != 0;

@@ -1,0 +1,193 @@
+// The experience-ad detour: preparing ads for it, the pass through "experience-ad" with and
+// without a ready interstitial, the backdrop and fades, and the limit on an ad that is never
+// reported hidden.
+#include <gtest/gtest.h>
+
+#include "framework/vr/vr_system.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/media/material.h"
+#include "platform/engine/media/mesh_renderer.h"
+#include "platform/engine/ui/image.h"
+#include "tests/framework/ads/detour_test_env.h"
+
+namespace veyra_test {
+namespace {
+
+using Veyra::Ads;
+using Veyra::PrepareExperienceAdMode;
+using Veyra::Internal::ExperienceAdSceneManager;
+
+class ExperienceAdTest : public DetourTest {
+ protected:
+  /// The detour's manager, once "experience-ad" is the active scene.
+  static ExperienceAdSceneManager* Manager() { return engine::FindObjectOfType<ExperienceAdSceneManager>(); }
+};
+
+TEST_F(ExperienceAdTest, PrepareForTheNormalDisplayCachesOneInterstitial) {
+  Ads* ads = StartWithProvider(false);
+  ASSERT_NE(ads, nullptr);
+  provider->loadsOnCache = false;
+  for (PrepareExperienceAdMode mode : {PrepareExperienceAdMode::Current, PrepareExperienceAdMode::Normal}) {
+    ads->last_cache_call_interstitial = 0;
+    ExperienceAdSceneManager::PrepareAd(mode);  // VR is off: Current means Normal
+    EXPECT_GT(ads->last_cache_call_interstitial, 0) << static_cast<int>(mode);
+    EXPECT_EQ(ads->last_cache_call_vr, 0);
+    engine->RunFor(6);  // past the cache guard
+  }
+  EXPECT_EQ(provider->cacheCalls, 2);
+}
+
+TEST_F(ExperienceAdTest, TwoVRPreparationsInOneFrameStartOneRoutine) {
+  Ads* ads = StartWithProvider(false);
+  ASSERT_NE(ads, nullptr);
+  Veyra::VyApi* root = Veyra::VyApi::_instance;
+  const size_t before = root->RunningRoutineCount();
+  ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode::VR);
+  EXPECT_TRUE(ExperienceAdSceneManager::_preparingVR);
+  ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode::VR);
+  EXPECT_EQ(root->RunningRoutineCount(), before + 1);
+  EXPECT_GT(ads->last_cache_call_vr, 0) << "no VR ad was held, so one is cached";
+  EXPECT_EQ(ads->last_cache_call_interstitial, 0);
+  engine->Step();
+  engine->Step();
+  EXPECT_FALSE(ExperienceAdSceneManager::_preparingVR) << "set for at most one frame";
+  EXPECT_EQ(root->RunningRoutineCount(), before);
+}
+
+TEST_F(ExperienceAdTest, InterstitialSupportOnlyForTheNormalDisplay) {
+  StartWithProvider(false);
+  using M = PrepareExperienceAdMode;
+  EXPECT_TRUE(ExperienceAdSceneManager::CheckInterstitialSupport(M::Normal));
+  EXPECT_FALSE(ExperienceAdSceneManager::CheckInterstitialSupport(M::Normal, true)) << "no ad ready yet";
+  provider->Fill();
+  EXPECT_TRUE(ExperienceAdSceneManager::CheckInterstitialSupport(M::Normal, true));
+  for (M m : {M::Current, M::VR}) {
+    EXPECT_FALSE(ExperienceAdSceneManager::CheckInterstitialSupport(m, true));
+    EXPECT_FALSE(ExperienceAdSceneManager::CheckVRAdSupport(m, true));
+  }
+}
+
+TEST_F(ExperienceAdTest, AReadyAdIsShownWithoutCooldownAndTheLevelFollowsOnceItIsHidden) {
+  Ads* ads = StartWithProvider(true);
+  ASSERT_NE(ads, nullptr);
+  UseScenes();
+  ads->LoadExperienceAd("LevelA");
+  EXPECT_EQ(ExperienceAdSceneManager::sceneAfterAd, "LevelA");
+  ASSERT_TRUE(RunUntilScene("experience-ad", 1));
+  ads->IssueAdCooldown();  // now a cooldown runs: the detour shows the ad all the same
+  engine->RunFor(0.2);
+  EXPECT_EQ(provider->showCalls, 1);
+  EXPECT_TRUE(Ads::isAdInterstitialActive);
+  EXPECT_EQ(engine::GameObject::Find("Background Sphere"), nullptr) << "the backdrop is destroyed first";
+  auto impressions = Events("vy_show_experience");
+  ASSERT_EQ(impressions.size(), 1u);
+  EXPECT_EQ(impressions[0].params["provider"], "interstitial");
+
+  engine->RunFor(3);
+  EXPECT_EQ(ActiveScene(), "experience-ad") << "the detour waits while the ad is on screen";
+  DisplayingProvider::Hide();
+  engine->Step();
+  engine->Step();
+  EXPECT_EQ(ActiveScene(), "LevelA");
+}
+
+TEST_F(ExperienceAdTest, WithoutAReadyAdTheLevelLoadsAtOnceAndNothingIsTracked) {
+  Ads* ads = StartWithProvider(false);
+  ASSERT_NE(ads, nullptr);
+  UseScenes();
+  ExperienceAdSceneManager::LoadAd("LevelA");
+  engine->Step();
+  EXPECT_EQ(ActiveScene(), "experience-ad");
+  engine->Step();
+  engine->Step();
+  EXPECT_EQ(ActiveScene(), "LevelA");
+  EXPECT_EQ(provider->showCalls, 0);
+  EXPECT_TRUE(Events("vy_show_experience").empty());
+}
+
+TEST_F(ExperienceAdTest, AnAdNeverReportedHiddenHoldsTheDetourOnlyUpToItsLimit) {
+  Ads* ads = StartWithProvider(true);
+  ASSERT_NE(ads, nullptr);
+  UseScenes();
+  ExperienceAdSceneManager::LoadAd("LevelA");
+  engine->Step();
+  ASSERT_NE(Manager(), nullptr);
+  Manager()->maxAdSeconds = 4;
+  engine->Step();
+  engine->Step();
+  ASSERT_EQ(provider->showCalls, 1);
+  engine->RunFor(3.5);
+  EXPECT_EQ(ActiveScene(), "experience-ad");
+  engine->RunFor(1);
+  EXPECT_EQ(ActiveScene(), "LevelA") << "the network never said the ad was hidden";
+  EXPECT_TRUE(LogHas("W [veyra] the ad was not reported hidden within 4 s: leaving for LevelA"));
+}
+
+TEST_F(ExperienceAdTest, TheDetourSceneRunsTimeAgainAndTakesTheProfileFadeColour) {
+  Ads* ads = StartWithProvider(true, R"("fadeColor": [0.1, 0.2, 0.3, 1])");
+  ASSERT_NE(ads, nullptr);
+  UseScenes();
+  engine::Time::set_timeScale(0);
+  ExperienceAdSceneManager::LoadAd("LevelA");
+  engine->Step();
+  engine->Step();
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  ASSERT_NE(Manager()->fadeImage, nullptr);
+  EXPECT_FLOAT_EQ(Manager()->fadeImage->color.b, 0.3f);
+}
+
+struct BackdropCase {
+  const char* profile;
+  float tiling;
+};
+
+TEST_F(ExperienceAdTest, TheBackdropShowsTheDefaultOrTheProfileTextureWithItsTiling) {
+  for (BackdropCase c : {BackdropCase{"", 9}, BackdropCase{R"("custom360Background": "reef-panorama", "backgroundTiling": 3)", 3}}) {
+    SCOPED_TRACE(c.profile);
+    Restart();
+    Ads* ads = StartWithProvider(false, c.profile);
+    ASSERT_NE(ads, nullptr);
+    auto* go = engine::GameObject::Create("Sphere");
+    go->SetActive(false);
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->shaderName = "Unlit/Texture";
+    auto* host = engine::GameObject::Create("Manager");
+    host->SetActive(false);  // the manager's own start would leave the scene
+    auto* mgr = host->AddComponent<ExperienceAdSceneManager>();
+    mgr->backgroundSphere = go;
+    mgr->Activate360Background();
+    EXPECT_TRUE(go->activeSelf());
+    engine::Material* m = renderer->material();
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->mainTexture(), nullptr);
+    EXPECT_FLOAT_EQ(m->GetVector("_MainTex_ST").x, c.tiling);
+    EXPECT_FLOAT_EQ(m->GetVector("_MainTex_ST").y, c.tiling);
+    mgr->Disgard360Background();
+    EXPECT_EQ(mgr->backgroundSphere, nullptr);
+  }
+}
+
+TEST_F(ExperienceAdTest, FadesMoveTheOverlayAtTheirRates) {
+  ASSERT_NE(StartWithProvider(false), nullptr);
+  auto* go = engine::GameObject::Create("Fade");
+  auto* image = go->AddComponent<engine::Image>();
+  auto* inactive = engine::GameObject::Create("Manager");
+  inactive->SetActive(false);  // the manager's own start would leave the scene
+  auto* mgr = inactive->AddComponent<ExperienceAdSceneManager>();
+  auto* runner = engine::GameObject::Create("Runner")->AddComponent<engine::Behaviour>();
+  mgr->fadeImage = image;
+  image->color = {0.2f, 0.4f, 0.6f, 1};
+  runner->StartCoroutine(mgr->FadeIn());
+  engine->RunFor(1.25);
+  EXPECT_NEAR(image->color.a, 0.5f, 0.02f);
+  engine->RunFor(1.4);
+  EXPECT_FLOAT_EQ(image->color.a, 0);
+  EXPECT_FLOAT_EQ(image->color.g, 0.4f) << "the colour itself is kept";
+  runner->StartCoroutine(mgr->FadeOut(false));
+  engine->RunFor(1.8);
+  EXPECT_FLOAT_EQ(image->color.a, 1);
+}
+
+}  // namespace
+}  // namespace veyra_test
