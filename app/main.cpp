@@ -32,6 +32,7 @@
 #include "platform/engine/media/particle_system.h"
 #include "platform/engine/io/file_read.h"
 #include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/ui/ui_components.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/gfx/audio/audio_device.h"
 #include "platform/gfx/sanitizer_pins.h"
@@ -268,6 +269,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   // framework starts behind it (boot scene, then its start scene); it survives those loads.
   engine::RegisterParticleSystem();  // scene files may name it
   RegisterGameComponents();
+  engine::RegisterUIComponents();  // the game's scene files name canvases, buttons and labels
   app::BuildDemoScene();
   for (GameObject* root : engine.ActiveScene()->GetRootGameObjects()) engine.DontDestroyOnLoad(root);
   if (o.seed) sdk::ads::MediationSdk::SetSeed(*o.seed);
