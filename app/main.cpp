@@ -32,6 +32,7 @@
 #include "platform/engine/media/particle_system.h"
 #include "platform/engine/io/file_read.h"
 #include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/ui_components.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/gfx/audio/audio_device.h"
@@ -265,13 +266,17 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   Log::Info("app", app::VersionText() + (windowed ? ", window" : offscreen ? ", headless, rendering off screen" : ", headless") +
                        ", data folder " + Paths::DataFolder() +
                        ", assets folder " + Paths::AssetsFolder());
-  // Until the game's own scenes exist, the engine's demo plays from the first frame while the
-  // framework starts behind it (boot scene, then its start scene); it survives those loads.
   engine::RegisterParticleSystem();  // scene files may name it
   RegisterGameComponents();
   engine::RegisterUIComponents();  // the game's scene files name canvases, buttons and labels
-  app::BuildDemoScene();
-  for (GameObject* root : engine.ActiveScene()->GetRootGameObjects()) engine.DontDestroyOnLoad(root);
+  // The engine's demo plays from the first frame while the framework starts behind it (boot
+  // scene, then its start scene), surviving those loads: when asked, or while the game's menu
+  // is not in the build list yet. Beside the game's own scenes it would only get in the way.
+  const bool demo = o.demo || SceneManager::GetBuildList().IndexOf("MainMenu") < 0;
+  if (demo) {
+    app::BuildDemoScene();
+    for (GameObject* root : engine.ActiveScene()->GetRootGameObjects()) engine.DontDestroyOnLoad(root);
+  }
   if (o.seed) sdk::ads::MediationSdk::SetSeed(*o.seed);
   (void)sdk::notifications::LocalNotifications::Default();  // logs the notifications that came due
   std::string frameworkError;
@@ -296,8 +301,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
 
   int code = frameworkStarted ? engine.ExitCode() : 1;
   app::DemoResult r = app::DemoProgress();
-  Log::Info("app", "ended after " + std::to_string(engine.clock().FrameCount()) + " frames, " +
-                       std::to_string(r.collected) + " of " + std::to_string(r.spawned) + " orbs collected");
+  Log::Info("app", "ended after " + std::to_string(engine.clock().FrameCount()) + " frames" +
+                       (demo ? ", " + std::to_string(r.collected) + " of " + std::to_string(r.spawned) + " orbs collected" : ""));
   if (backend.screenshots && !o.screenshot.empty() && !backend.screenshots->taken()) {
     std::fprintf(stderr, "veyra-runner: no screenshot written to '%s' (%s)\n", o.screenshot.c_str(),
                  backend.screenshots->failed() ? "see the log" : "the run ended before that frame");

@@ -65,6 +65,7 @@ std::string UsageText(const std::vector<OptionHandler>& extra) {
          "  --no-vsync        do not wait for the display; sleep to --fps instead\n"
          "  --dpi D           screen density (default 264: 1280x720 is a 5.6-inch phone)\n"
          "  --controls FILE   desktop controls (default assets/input/desktop-controls.json)\n"
+         "  --demo            play the engine's demo scene (also the default while the build list has no MainMenu)\n"
          "  --autopilot       a player stand-in plays: picks the level, flies runs, retries\n"
          "  --autopilot-level ID  the level it picks in the menu (default GameplayMode)\n"
          "  --autopilot-runs N    after N runs it goes to the menu and quits (default: keeps playing)\n"
@@ -155,6 +156,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector
       if (!value(v)) return r;
       if (!ParseDouble(v, d) || d < 10 || d > 2000) return r.error = "--dpi needs a density from 10 to 2000, not '" + v + "'", r;
       o.dpi = static_cast<float>(d);
+    } else if (a == "--demo") {
+      o.demo = true;
     } else if (a == "--autopilot") {
       o.autopilot = true;
     } else if (a == "--autopilot-level") {

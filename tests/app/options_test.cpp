@@ -57,6 +57,8 @@ TEST(Options, AutopilotAndRunReportOptionsParse) {
   EXPECT_EQ(defaults.options.autopilotLevel, "GameplayMode");
   EXPECT_FALSE(defaults.options.autopilotRuns.has_value()) << "keeps playing";
   EXPECT_TRUE(ParseOptions({}).options.runReport.empty());
+  EXPECT_TRUE(ParseOptions({"--demo"}).options.demo);
+  EXPECT_FALSE(ParseOptions({}).options.demo);
 
   struct Case {
     std::vector<std::string> args;
