@@ -23,6 +23,7 @@
 #include "platform/engine/core/scene.h"
 #include "platform/sdk/ads/mediation_sdk.h"
 #include "platform/sdk/notifications/local_notifications.h"
+#include "game/menu/level_listing.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -153,6 +154,14 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   if (!Paths::EnsureFolder(Paths::DataFolder())) {
     std::fprintf(stderr, "veyra-runner: cannot create the data folder '%s'\n", Paths::DataFolder().c_str());
     return 1;
+  }
+  if (o.listLevels) {
+    PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
+    std::string text, error;
+    const bool listed = LevelListing::ListMenuLevels(text, error);
+    if (!error.empty()) std::fprintf(stderr, "veyra-runner: %s\n", error.c_str());
+    std::fputs(text.c_str(), stdout);
+    return listed ? 0 : 1;
   }
   if (!o.logFile.empty() && !Log::OpenFile(o.logFile)) {
     std::fprintf(stderr, "veyra-runner: cannot write the log file '%s'\n", o.logFile.c_str());

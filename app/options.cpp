@@ -75,6 +75,7 @@ std::string UsageText(const std::vector<OptionHandler>& extra) {
     if (!h.usage.empty() && h.usage.back() != '\n') text += '\n';
   }
   text +=
+         "  --list-levels     print the menu's levels (id, name, free or locked, state) and exit\n"
          "  --help            this text\n"
          "  --version         the program's version\n"
          "\n"
@@ -105,6 +106,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--list-levels") {
+      o.listLevels = true;
     } else if (a == "--frames") {
       int64_t n = 0;
       if (!value(v)) return r;

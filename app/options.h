@@ -34,6 +34,7 @@ struct Options {
   std::string runReport;                  ///< one JSON line per ended run into this file
   bool help = false;
   bool version = false;
+  bool listLevels = false;                ///< print the menu's levels and their state, then exit
 };
 
 /// An option another part of the program adds. `parse` is called for an argument equal to

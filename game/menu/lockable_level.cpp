@@ -25,15 +25,27 @@ namespace {
 constexpr const char* TAG = "game";
 
 // A stored number in whatever form an older build or a hand edit left it: a float, an int or
-// a numeric string. Anything else, and NaN or infinity, reads as missing.
-std::optional<double> ReadNumber(const std::string& key) {
+// a numeric string. Anything else, and NaN or infinity, reads as missing. The type the key is
+// written with is asked first: asking for another type logs a warning about the value.
+enum class Stored { Float, Int };
+
+std::optional<double> ReadNumber(const std::string& key, Stored written = Stored::Float) {
   if (!PlayerPrefs::HasKey(key)) return std::nullopt;
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float f = PlayerPrefs::GetFloat(key, nan);
-  if (!std::isnan(f)) return std::isfinite(f) ? std::optional<double>(f) : std::nullopt;
+  const auto asFloat = [&key]() -> std::optional<double> {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float f = PlayerPrefs::GetFloat(key, nan);
+    if (std::isnan(f)) return std::nullopt;
+    return std::isfinite(f) ? std::optional<double>(f) : std::optional<double>(std::nan(""));
+  };
   // Two different defaults tell a stored int from a value of another type.
-  const int i0 = PlayerPrefs::GetInt(key, 0);
-  if (i0 == PlayerPrefs::GetInt(key, 1)) return static_cast<double>(i0);
+  const auto asInt = [&key]() -> std::optional<double> {
+    const int i0 = PlayerPrefs::GetInt(key, 0);
+    if (i0 == PlayerPrefs::GetInt(key, 1)) return static_cast<double>(i0);
+    return std::nullopt;
+  };
+  std::optional<double> v = written == Stored::Float ? asFloat() : asInt();
+  if (!v) v = written == Stored::Float ? asInt() : asFloat();
+  if (v) return std::isnan(*v) ? std::nullopt : v;
   const std::string s = PlayerPrefs::GetString(key, "");
   double d = 0;
   const char* end = s.data() + s.size();
@@ -69,20 +81,24 @@ std::optional<int64_t> LockableLevel::StoredLastTimeStamp() {
     auto [ptr, ec] = std::from_chars(s.data(), end, t);
     if (ec == std::errc() && ptr == end) return t;
   }
-  const std::optional<double> v = ReadNumber(LAST_TIME_STAMP);
+  const std::optional<double> v = ReadNumber(LAST_TIME_STAMP, Stored::Int);
   if (v && std::fabs(*v) < 9.0e15) return static_cast<int64_t>(*v);
   return std::nullopt;
 }
 
 int64_t LockableLevel::NowSeconds() {
-  const double utc = engine::Engine::Current().clock().UtcNow();
+  // Without an engine (the program's level listing) the system's wall clock answers.
+  const engine::Engine* e = engine::Engine::CurrentOrNull();
+  const double utc = e ? e->clock().UtcNow() : engine::Clock::SystemUtcNow();
   return static_cast<int64_t>(std::trunc(utc));
 }
 
 bool LockableLevel::IsUnlocked() const { return StoredLockState(levelId) <= 0.0f; }
 
-bool LockableLevel::IsRunning() const {
-  const std::optional<double> v = ReadNumber(RunningKey());
+bool LockableLevel::IsRunning() const { return StoredIsRunning(levelId); }
+
+bool LockableLevel::StoredIsRunning(const std::string& levelId) {
+  const std::optional<double> v = ReadNumber(levelId + IS_RUNNING_SUFFIX, Stored::Int);
   return v && *v == 1.0;
 }
 
@@ -91,20 +107,24 @@ void LockableLevel::UnlockAndSave() {
   (void)PlayerPrefs::Save();
 }
 
-void LockableLevel::LoadTimer() {
+double LockableLevel::StoredTimeLeft(const std::string& levelId) {
   double elapsed = 0;
-  if (IsRunning()) {
+  if (StoredIsRunning(levelId)) {
     const int64_t now = NowSeconds();
     elapsed = static_cast<double>(now - StoredLastTimeStamp().value_or(now));
   }
-  double stored = ReadNumber(TimeKey()).value_or(UNLOCK_TIMER_VALUE);
+  double stored = ReadNumber(levelId + TIME_TO_UNLOCK_SUFFIX).value_or(UNLOCK_TIMER_VALUE);
   // A countdown never starts above a day: an edited value cannot lock a level for longer.
   if (stored > UNLOCK_TIMER_VALUE) stored = UNLOCK_TIMER_VALUE;
   double left = stored - elapsed;
   // A wall clock set back lengthens the wait (the clock is trusted), but by at most a day,
   // so a clock set years back does not lock the level for years.
   if (left > UNLOCK_TIMER_VALUE) left = UNLOCK_TIMER_VALUE;
-  timeLeft = static_cast<float>(left);
+  return left;
+}
+
+void LockableLevel::LoadTimer() {
+  timeLeft = static_cast<float>(StoredTimeLeft(levelId));
   // Back in focus after hours away: show the new time at once, not on the next tick.
   if (showTimer) ShowCountdown();
 }

@@ -97,7 +97,11 @@ class LockableLevel : public engine::Behaviour {
   [[nodiscard]] static float StoredLockState(const std::string& levelId);
   /// The stored "LastTimeStamp" in whole UTC seconds; empty when missing or unreadable.
   [[nodiscard]] static std::optional<int64_t> StoredLastTimeStamp();
-  /// Whole UTC seconds since 1970 now, from the engine's clock (truncated).
+  /// True when the stored "_is_running" of `levelId` is 1.
+  [[nodiscard]] static bool StoredIsRunning(const std::string& levelId);
+  /// Seconds left of `levelId`'s countdown as the preferences give them now (a day when nothing is stored).
+  [[nodiscard]] static double StoredTimeLeft(const std::string& levelId);
+  /// Whole UTC seconds since 1970 now, from the engine's clock, else the system's (truncated).
   [[nodiscard]] static int64_t NowSeconds();
 
   /// Drops every listener of OnLevelUnlockedEvent, as a new process would.

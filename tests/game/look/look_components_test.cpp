@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/look/scroll_with_track.h"
 #include "game/look/sway.h"
 #include "game/look/tiled_floor.h"
+#include "game/look/track_motion.h"
 #include "game/look/underwater_look.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/animator.h"
@@ -355,6 +357,42 @@ TEST_F(LookComponentsTest, TheHandsTurnFromLeftToRightOverTheirAnimation) {
     EXPECT_NEAR(Signed(hands->transform()->localEulerAngles().y), c.yaw, 0.1f) << "at " << c.time;
   }
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("HandsAnimation"));
+}
+
+}  // namespace
+}  // namespace look_test
+
+namespace look_test {
+namespace {
+
+TEST_F(LookComponentsTest, TrackMotionReadsTheSpeedFromTheModulesAndIgnoresRecycling) {
+  MovingTrack track = MakeTrack();
+  TrackMotion motion;
+  const float dt = 0.1f;
+  EXPECT_EQ(motion.Step(nullptr, dt), 0);
+  EXPECT_EQ(motion.Step(track.root, dt), 0) << "the first look only finds a module to watch";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    float expectedStep;
+  };
+  const std::vector<Case> CASES = {
+      {"moving at 20", [&] { track.Move(dt); }, 2.0f},
+      {"faster, 30", [&] { track.speed = 30; track.Move(dt); }, 3.0f},
+      {"the watched module recycled forward: the speed holds",
+       [&] { track.first->transform()->set_position({0, 0, 200}); }, 3.0f},
+      {"the watched module hidden: the next is watched, the speed holds",
+       [&] { track.first->SetActive(false); track.Move(dt); }, 3.0f},
+      {"moving on", [&] { track.speed = 10; track.Move(dt); }, 1.0f},
+      {"the run stopped: the track is hidden", [&] { track.root->SetActive(false); }, 0.0f},
+  };
+  for (const Case& c : CASES) {
+    c.change();
+    EXPECT_NEAR(motion.Step(track.root, dt), c.expectedStep, 1e-3f) << c.what;
+    EXPECT_NEAR(motion.speed(), c.expectedStep / dt, 1e-2f) << c.what;
+  }
+  track.root->SetActive(true);
+  EXPECT_EQ(motion.Step(track.root, 0), 0) << "no time, no distance";
 }
 
 }  // namespace

@@ -25,14 +25,19 @@ class ModuleControllerStandIn final : public engine::Component {
   ENGINE_COMPONENT(ModuleControllerStandIn)
 };
 
+/// A fresh look process state with every component the look's prefabs name registered.
+inline void PrepareLookComponents() {
+  ResetLookProcessState();
+  RegisterGameComponents();
+  RegisterLookComponents();
+  if (!engine::ComponentRegistry::IsRegistered("ModuleController"))
+    engine::ComponentRegistry::Register<ModuleControllerStandIn>("ModuleController");
+}
+
 class LookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLookProcessState();
-    RegisterGameComponents();
-    RegisterLookComponents();
-    if (!engine::ComponentRegistry::IsRegistered("ModuleController"))
-      engine::ComponentRegistry::Register<ModuleControllerStandIn>("ModuleController");
+    PrepareLookComponents();
     engine::Log::BeginCapture();
   }
   void TearDown() override {
@@ -56,11 +61,13 @@ class LookTest : public ::testing::Test {
     return roots.empty() ? nullptr : roots.front();
   }
 
-  /// Captured log lines at error level.
+  /// Captured log lines at error level, but for the track's own complaint that a module
+  /// was given no player (a scene wires that, never the prefab).
   static std::vector<std::string> LoggedErrors() {
     std::vector<std::string> out;
     for (const engine::LogEntry& e : engine::Log::Captured())
-      if (e.level == engine::LogLevel::Error) out.push_back(e.Format());
+      if (e.level == engine::LogLevel::Error && !(e.tag == "runner" && e.text.find("has no player") != std::string::npos))
+        out.push_back(e.Format());
     return out;
   }
 

@@ -160,6 +160,8 @@ TEST_F(LockableLevelTest, CountdownRunsOnWhileTheAppIsClosed) {
   EXPECT_EQ(Countdown(levels[1]), "Locked!");
   // The reminder was scheduled once, at the start of the countdown.
   EXPECT_EQ(Pending().size(), 1u);
+  // The stored values were read as the types they were written with: nothing to warn about.
+  EXPECT_FALSE(LogHas("giving the default"));
 }
 
 TEST_F(LockableLevelTest, CountdownRunsOnWhileTheAppIsOutOfFocus) {
@@ -323,7 +325,9 @@ TEST_F(LockableLevelTest, DamagedStoredValuesNeverCrashOrTouchOtherLevels) {
     OpenMenu({{"reef", "Coral Reef"}, {"runner", "Runner"}});
     EXPECT_EQ(levels[0]->IsUnlocked(), c.open);
     EXPECT_EQ(Locked(levels[0]), !c.open);
-    if (!c.open) EXPECT_EQ(Countdown(levels[0]), c.countdown);
+    if (!c.open) {
+      EXPECT_EQ(Countdown(levels[0]), c.countdown);
+    }
     EXPECT_TRUE(levels[1]->IsUnlocked());
     EXPECT_FALSE(Locked(levels[1]));
     RestartAt(T0);  // saves every level
