@@ -8,11 +8,14 @@
 #include "framework/core/services_components.h"
 #include "framework/core/process_state.h"
 #include "framework/privacy/privacy_components.h"
+#include "game/game_components.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/input/input_config.h"
 #include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "tests/support/temp_folder.h"
@@ -27,8 +30,12 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
   Veyra::RegisterServicesComponents();
   Veyra::RegisterPrivacyComponents();
   Veyra::RegisterAdsComponents();
+  RegisterGameComponents();
   {
     Engine engine;
+    // Scenes with menus read input as the program does: through the input system, configured.
+    InstallRuntimeSystems(engine);
+    ASSERT_TRUE(engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath()));
     Log::BeginCapture();
     BuildList list = BuildList::Load();
     ASSERT_GT(list.size(), 0);
@@ -43,5 +50,6 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
     Log::EndCapture();
   }
   Veyra::ResetProcessState();
+  ResetGameProcessState();
   PlayerPrefs::Reset();
 }

@@ -1,0 +1,213 @@
+#include "game/hud/in_game_ui_manager.h"
+
+#include <string>
+
+#include "framework/ads/ads.h"
+#include "framework/ads/universal_ads.h"
+#include "framework/core/vy_api.h"
+#include "game/camera/camera_rotation.h"
+#include "game/flow/application_model.h"
+#include "game/hud/game_play_gameover_screen.h"
+#include "game/runner/game_services.h"
+#include "game/runner/player_controller.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/media/animator.h"
+#include "platform/engine/media/audio_listener.h"
+#include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/scene/scene_manager.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+
+namespace {
+void Show(engine::GameObject* go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+// The panel that holds a HUD element (its parent).
+engine::GameObject* PanelOf(const engine::Component* element) {
+  if (!element) return nullptr;
+  engine::Transform* parent = element->transform()->parent();
+  return parent ? parent->gameObject() : nullptr;
+}
+engine::Clock& Clock() { return engine::Engine::Current().clock(); }
+}  // namespace
+
+bool InGameUIManager::VRMode() const { return ApplicationModel::vrEnabled(); }
+
+bool InGameUIManager::IsPaused() const { return pauseMenu && pauseMenu->activeSelf(); }
+
+void InGameUIManager::SetCameraRotationEnabled(bool enabled) {
+  if (!playerCam) return;
+  if (auto* rotation = playerCam->GetComponent<CameraRotation>()) rotation->set_enabled(enabled);
+}
+
+void InGameUIManager::Start() {
+  Clock().SetTimeScale(1);
+  engine::AudioListener::set_pause(false);
+  const bool vr = VRMode();
+  Show(vrCanvas, vr);
+  Show(normalCanvas, !vr);
+  if (vr) GameServices::EnableReticle(false);
+  else SetCameraRotationEnabled(true);
+  UniversalAds::CacheInterstitial();
+  if (!vr && controlsHint && engine::PlayerPrefs::GetInt(CONTROLS_HINT_KEY, 0) == 0) {
+    StartCoroutine(ControlsHintRoutine());
+  } else {
+    Show(controlsHint, false);
+  }
+}
+
+engine::Routine InGameUIManager::ControlsHintRoutine() {
+  if (auto* label = controlsHint->GetComponentInChildren<engine::Text>(true)) label->text = CONTROLS_HINT_TEXT;
+  controlsHint->SetActive(true);
+  engine::PlayerPrefs::SetInt(CONTROLS_HINT_KEY, 1);
+  co_await engine::WaitForSeconds(CONTROLS_HINT_SECONDS);
+  Show(controlsHint, false);
+}
+
+void InGameUIManager::Update() {
+  if (!GameServices::BackPressedThisFrame()) return;
+  if (VRMode())
+    OnMainMenuClicked();
+  else if (IsPaused())
+    OnResumeClicked();
+  else
+    OnPauseClicked();
+}
+
+void InGameUIManager::ChangeScore(int score) {
+  if (VRMode()) {
+    if (vrScore) vrScore->text = VR_SCORE_PREFIX + std::to_string(score);
+  } else if (normalScore) {
+    normalScore->text = NORMAL_SCORE_PREFIX + std::to_string(score);
+  }
+}
+
+void InGameUIManager::SetOxygenBarValue(float oxygen) {
+  engine::Slider* bar = VRMode() ? vrOxygenBar : normalOxygenBar;
+  if (bar) bar->set_value(oxygen / 100.0f);
+}
+
+void InGameUIManager::OnOxygenAlert(bool active) {
+  engine::GameObject* panel = PanelOf(VRMode() ? vrOxygenBar : normalOxygenBar);
+  if (auto* animator = panel ? panel->GetComponent<engine::Animator>() : nullptr)
+    animator->SetBool("oxygenBarAlert", active);
+}
+
+void InGameUIManager::ShowTutorial(bool active) {
+  Show(vrTutorial, active);
+  Show(PanelOf(vrScore), !active);
+  Show(PanelOf(vrOxygenBar), !active);
+}
+
+void InGameUIManager::OnGameOver() {
+  isGameOver = true;
+  if (VRMode()) {
+    Show(vrCanvas, false);
+    return;
+  }
+  SetCameraRotationEnabled(false);
+  Show(pauseButton, false);
+  Show(PanelOf(normalScore), false);
+  Show(PanelOf(normalOxygenBar), false);
+  Show(controlsHint, false);
+}
+
+void InGameUIManager::SetGameSummaryScore(int score) {
+  const int best = GamePlayGameoverScreen::StoreHighScore(score);
+  if (summaryScore) summaryScore->text = std::to_string(score);
+  if (summaryHighScore) summaryHighScore->text = std::to_string(best);
+}
+
+void InGameUIManager::OnPauseClicked() {
+  if (isGameOver) return;
+  engine::AudioListener::set_pause(true);
+  SetCameraRotationEnabled(false);
+  currentTimeScale = static_cast<float>(Clock().TimeScale());
+  Clock().SetTimeScale(0);
+  Show(pauseMenu, true);
+  // Keyboard and gamepad reach the pause menu through its first button.
+  if (engine::EventSystem* es = engine::EventSystem::current())
+    if (auto* first = pauseMenu ? pauseMenu->GetComponentInChildren<engine::Button>() : nullptr)
+      es->SetSelectedGameObject(first->gameObject());
+}
+
+void InGameUIManager::OnResumeClicked() {
+  engine::AudioListener::set_pause(false);
+  SetCameraRotationEnabled(true);
+  Show(pauseMenu, false);
+  if (engine::EventSystem* es = engine::EventSystem::current()) es->SetSelectedGameObject(nullptr);
+  Clock().SetTimeScale(currentTimeScale);
+}
+
+void InGameUIManager::OnMainMenuClicked() {
+  // A second click (or Back) while leaving would stop and load again.
+  if (leaving_) return;
+  leaving_ = true;
+  if (!VRMode()) {
+    (void)engine::SceneManager::LoadScene(MENU_SCENE);
+    return;
+  }
+  if (player) player->StopGame();
+  const bool adAllowed = GameServices::Variable(SHOW_AD_ON_VR_EXIT).value_or("") == "true";
+  if (adAllowed && UniversalAds::CanShowInterstitial())
+    StartCoroutine(AdExitRoutine());
+  else
+    StartCoroutine(WarningExitRoutine());
+}
+
+engine::Routine InGameUIManager::AdExitRoutine() {
+  Show(vrAndAdWarning, true);
+  co_await engine::WaitForSeconds(AD_WARNING_SECONDS);
+  co_await UniversalAds::ShowInterstitial(nullptr);
+  ApplicationModel::SwitchToNormal(MENU_SCENE, false);
+}
+
+engine::Routine InGameUIManager::WarningExitRoutine() {
+  Show(vrWarning, true);
+  co_await engine::WaitForSeconds(VR_WARNING_SECONDS);
+  ApplicationModel::SwitchToNormal(MENU_SCENE, false);
+}
+
+void InGameUIManager::OnRestartClicked() {
+  if (!VRMode()) Show(loadingScreen, true);
+  UniversalAds::LoadExperienceAd(GAMEPLAY_SCENE);
+}
+
+void InGameUIManager::OnCubeExpand() {
+  if (Veyra::VyApi::IsInitDone())
+    if (Veyra::Ads* ads = Veyra::VyApi::Ads()) ads->IssueAdCooldown();
+}
+
+void InGameUIManager::DeclareMessages(engine::MessageTable& table) {
+  Behaviour::DeclareMessages(table);
+  table.On("OnPauseClicked", &InGameUIManager::OnPauseClicked);
+  table.On("OnResumeClicked", &InGameUIManager::OnResumeClicked);
+  table.On("OnMainMenuClicked", &InGameUIManager::OnMainMenuClicked);
+  table.On("OnRestartClicked", &InGameUIManager::OnRestartClicked);
+  table.On("OnCubeExpand", &InGameUIManager::OnCubeExpand);
+}
+
+void InGameUIManager::VisitFields(engine::FieldVisitor& v) {
+  v.Field("player", player);
+  v.Field("vrCanvas", vrCanvas);
+  v.Field("normalCanvas", normalCanvas);
+  v.Field("vrScore", vrScore);
+  v.Field("normalScore", normalScore);
+  v.Field("vrOxygenBar", vrOxygenBar);
+  v.Field("normalOxygenBar", normalOxygenBar);
+  v.Field("summaryScore", summaryScore);
+  v.Field("summaryHighScore", summaryHighScore);
+  v.Field("pauseMenu", pauseMenu);
+  v.Field("pauseButton", pauseButton);
+  v.Field("currentTimeScale", currentTimeScale);
+  v.Field("loadingScreen", loadingScreen);
+  v.Field("playerCam", playerCam);
+  v.Field("vrTutorial", vrTutorial);
+  v.Field("vrAndAdWarning", vrAndAdWarning);
+  v.Field("vrWarning", vrWarning);
+  v.Field("controlsHint", controlsHint);
+}

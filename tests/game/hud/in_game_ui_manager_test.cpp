@@ -1,0 +1,170 @@
+// InGameUIManager: the score texts and bars of each mode, the oxygen bar alert, the VR
+// tutorial panels, pause and resume (by button and by Back pressed this frame), game over,
+// the high score, and leaving for the menu in normal mode and from VR (warning or ad path).
+#include "game/hud/in_game_ui_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/ads/universal_ads.h"
+#include "platform/engine/media/audio_listener.h"
+#include "platform/engine/ui/event_system.h"
+#include "tests/game/hud/hud_fixture.h"
+
+namespace hud_test {
+namespace {
+
+using HudTest = HudFixture;
+
+TEST_F(HudTest, ScoreTextsAndBarsFollowTheMode) {
+  StartFramework();
+  const struct {
+    bool vr;
+    const char* expected;
+  } rows[] = {{true, "Score: 42"}, {false, "Score:\n42"}};
+  for (const auto& r : rows) {
+    MakeHud(r.vr);
+    EXPECT_EQ(hud->vrCanvas->activeSelf(), r.vr);
+    EXPECT_EQ(hud->normalCanvas->activeSelf(), !r.vr);
+    EXPECT_EQ(rotation->enabled(), !r.vr) << "the drag camera runs in normal mode";
+    EXPECT_EQ(reticle, r.vr ? std::vector<bool>{false} : std::vector<bool>{}) << "VR play hides the reticle";
+    reticle.clear();
+    hud->ChangeScore(42);
+    EXPECT_EQ((r.vr ? hud->vrScore : hud->normalScore)->text, r.expected);
+    EXPECT_TRUE((r.vr ? hud->normalScore : hud->vrScore)->text.empty()) << "the other mode's label is left alone";
+    hud->SetOxygenBarValue(25);
+    Slider* bar = r.vr ? hud->vrOxygenBar : hud->normalOxygenBar;
+    EXPECT_FLOAT_EQ(bar->value(), 0.25f);
+    hud->OnOxygenAlert(true);
+    EXPECT_TRUE(bar->transform()->parent()->gameObject()->GetComponent<Animator>()->GetBool("oxygenBarAlert"));
+    hud->OnOxygenAlert(false);
+    EXPECT_FALSE(bar->transform()->parent()->gameObject()->GetComponent<Animator>()->GetBool("oxygenBarAlert"));
+    hud->gameObject()->SetActive(false);
+  }
+}
+
+TEST_F(HudTest, TutorialHidesTheVRScoreAndOxygenPanelsMeanwhile) {
+  StartFramework();
+  MakeHud(true);
+  hud->ShowTutorial(true);
+  EXPECT_TRUE(hud->vrTutorial->activeSelf());
+  EXPECT_FALSE(hud->vrScore->transform()->parent()->gameObject()->activeSelf());
+  EXPECT_FALSE(hud->vrOxygenBar->transform()->parent()->gameObject()->activeSelf());
+  hud->ShowTutorial(false);
+  EXPECT_FALSE(hud->vrTutorial->activeSelf());
+  EXPECT_TRUE(hud->vrScore->transform()->parent()->gameObject()->activeSelf());
+}
+
+TEST_F(HudTest, BackTogglesPauseOnlyWhenPressedThisFrame) {
+  StartFramework();
+  MakeHud(false);
+  input().FeedKey(KeyCode::Escape, true);
+  engine->Step();
+  EXPECT_TRUE(hud->IsPaused());
+  EXPECT_EQ(engine->clock().TimeScale(), 0);
+  EXPECT_TRUE(AudioListener::pause());
+  EXPECT_FALSE(rotation->enabled());
+  engine->Run(9);  // Escape held: no toggling every frame
+  EXPECT_TRUE(hud->IsPaused());
+  input().FeedKey(KeyCode::Escape, false);
+  engine->Step();
+  TapBack();
+  EXPECT_FALSE(hud->IsPaused());
+  EXPECT_EQ(engine->clock().TimeScale(), 1) << "the saved time scale is restored";
+  EXPECT_FALSE(AudioListener::pause());
+  EXPECT_TRUE(rotation->enabled());
+}
+
+TEST_F(HudTest, PauseButtonsAndGameOverRefusesPause) {
+  StartFramework();
+  EventSystem* es = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  MakeHud(false);
+  hud->OnPauseClicked();
+  ASSERT_NE(es->currentSelectedGameObject(), nullptr) << "keyboard and gamepad reach the pause menu";
+  EXPECT_EQ(es->currentSelectedGameObject()->name, "ResumeButton");
+  hud->OnResumeClicked();
+  EXPECT_EQ(es->currentSelectedGameObject(), nullptr) << "Submit no longer reaches the hidden menu";
+  engine->clock().SetTimeScale(0.5);
+  hud->OnPauseClicked();
+  EXPECT_FLOAT_EQ(hud->currentTimeScale, 0.5f);
+  hud->OnResumeClicked();
+  EXPECT_EQ(engine->clock().TimeScale(), 0.5);
+  hud->OnGameOver();
+  EXPECT_FALSE(rotation->enabled());
+  EXPECT_FALSE(hud->pauseButton->activeSelf());
+  EXPECT_FALSE(hud->normalScore->transform()->parent()->gameObject()->activeSelf());
+  EXPECT_FALSE(hud->normalOxygenBar->transform()->parent()->gameObject()->activeSelf());
+  TapBack();
+  EXPECT_FALSE(hud->IsPaused()) << "after game over Back does nothing in normal mode";
+  EXPECT_NE(ActiveScene(), "MainMenu") << "and does not leave";
+}
+
+TEST_F(HudTest, SummaryStoresOnlyAHigherScore) {
+  StartFramework();
+  MakeHud(false);
+  PlayerPrefs::SetInt("highScore", 300);
+  hud->SetGameSummaryScore(120);
+  EXPECT_EQ(PlayerPrefs::GetInt("highScore", 0), 300);
+  EXPECT_EQ(hud->summaryScore->text, "120");
+  EXPECT_EQ(hud->summaryHighScore->text, "300");
+  hud->SetGameSummaryScore(450);
+  EXPECT_EQ(PlayerPrefs::GetInt("highScore", 0), 450);
+  EXPECT_EQ(hud->summaryHighScore->text, "450");
+}
+
+TEST_F(HudTest, MainMenuInNormalModeLoadsTheMenuOnce) {
+  StartFramework();
+  MakeHud(false);
+  hud->OnMainMenuClicked();
+  hud->OnMainMenuClicked();
+  EXPECT_TRUE(hud->IsLeaving());
+  engine->Step();
+  EXPECT_EQ(ActiveScene(), "MainMenu");
+}
+
+TEST_F(HudTest, LeavingVRPlayTakesTheWarningPathUnlessTheVariableIsExactlyTrue) {
+  for (const char* value : {"", "True", "yes", "true"}) {
+    TearDown();
+    SetUp();
+    StartFramework(*value ? std::string(R"({"name": "showAdOnVRExit", "value": ")") + value + "\"}" : "");
+    MakeHud(true);
+    // No interstitial is ready in a fresh process: even "true" waits for the warning.
+    ASSERT_FALSE(UniversalAds::CanShowInterstitial());
+    TapBack();
+    EXPECT_TRUE(player->gameOver) << "the game stops at once";
+    EXPECT_TRUE(hud->vrWarning->activeSelf()) << value;
+    EXPECT_FALSE(hud->vrAndAdWarning->activeSelf()) << value;
+    TapBack();  // a second Back while leaving starts nothing new
+    EXPECT_EQ(hud->RunningRoutineCount(), 1u);
+    engine->RunFor(2.8);
+    EXPECT_EQ(ApplicationModel::nextScene, "") << "3 s of game time first";
+    engine->RunFor(0.3);
+    EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
+    EXPECT_FALSE(ApplicationModel::showExperienceAd);
+    engine->Step();
+    EXPECT_EQ(ActiveScene(), "SwitchToNormal");
+  }
+}
+
+TEST_F(HudTest, RestartShowsTheLoadingScreenInNormalMode) {
+  StartFramework();
+  MakeHud(false);
+  hud->OnRestartClicked();
+  EXPECT_TRUE(hud->loadingScreen->activeSelf());
+}
+
+TEST_F(HudTest, ControlsHintShowsOnceForAboutSixSecondsInTheFirstNormalRun) {
+  StartFramework();
+  MakeHud(false);
+  EXPECT_TRUE(hud->controlsHint->activeSelf());
+  EXPECT_EQ(hud->controlsHint->GetComponentInChildren<Text>()->text, InGameUIManager::CONTROLS_HINT_TEXT);
+  engine->RunFor(5.9);
+  EXPECT_TRUE(hud->controlsHint->activeSelf());
+  engine->RunFor(0.2);
+  EXPECT_FALSE(hud->controlsHint->activeSelf());
+  hud->gameObject()->SetActive(false);
+  MakeHud(false);  // the next run
+  EXPECT_FALSE(hud->controlsHint->activeSelf());
+}
+
+}  // namespace
+}  // namespace hud_test

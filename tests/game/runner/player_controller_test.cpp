@@ -1,0 +1,350 @@
+// PlayerController: steering and speed in both modes (and a tilt with no reading), the
+// oxygen rhythm and alert, the oxygen and frontal-crash endings with the run summary, flank
+// bumps, boosts (overlapping too), the level-up limits and the scene's real contacts.
+#include "game/runner/player_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/hud/game_play_gameover_screen.h"
+#include "game/runner/run_summary.h"
+#include "game/runner/steering_math.h"
+#include "platform/engine/physics/collider.h"
+#include "tests/game/runner/track_fixture.h"
+
+namespace runner_test {
+namespace {
+
+class PlayerTest : public TrackFixture {
+ protected:
+  void SetUp() override {
+    TrackFixture::SetUp();
+    RunEvents::OnRunEnded().Add([this](const RunSummary& s) { summaries.push_back(s); });
+  }
+  /// The track of `modules` modules with no chance pick-ups, awake.
+  void Track(int modules = 8, const ModuleSpec& spec = {}) {
+    MakeTrack(modules, spec);
+    player->magnetChance = 0;
+    player->boostChance = 0;
+    engine->Step();
+  }
+  Collider* Volume(ColliderType t) { return hit[static_cast<int>(t)]->GetComponent<Collider>(); }
+  std::vector<RunSummary> summaries;
+};
+
+TEST(SteeringMath, WrapAndEaseAngle) {
+  EXPECT_FLOAT_EQ(runner_math::Wrap(350), -10);
+  EXPECT_FLOAT_EQ(runner_math::Wrap(180), 180);
+  EXPECT_FLOAT_EQ(runner_math::Wrap(190), -170);
+  EXPECT_FLOAT_EQ(runner_math::Wrap(-30), -30);
+  EXPECT_FLOAT_EQ(runner_math::Wrap(720 + 45), 45);
+  EXPECT_FLOAT_EQ(runner_math::EaseAngle(350, 10, 0.5f), 360);  // the short way, through 0
+  EXPECT_FLOAT_EQ(runner_math::EaseAngle(10, 30, 2), 30);        // t clamps to 1
+}
+
+TEST_F(PlayerTest, NormalModeJetFollowsTheViewAndTradesSpeedForSideways) {
+  Track();
+  player->playerCam->set_localEulerAngles({0, 30, 0});
+  Seconds(1);
+  const Vector3 jet = player->playerJet->localEulerAngles();
+  EXPECT_NEAR(runner_math::Wrap(jet.y), 30, 0.1f);
+  EXPECT_NEAR(runner_math::Wrap(jet.z), -15, 0.1f) << "banks by half the yaw";
+  EXPECT_NEAR(player->speed, 20 * (1 - runner_math::Wrap(jet.y) / 90), 0.05f);
+  EXPECT_GT(player->transform()->position().x, 1.0f);
+  EXPECT_NEAR(player->transform()->position().y, 4, 1e-3f);
+  Seconds(5);
+  EXPECT_FLOAT_EQ(player->transform()->position().x, 6) << "held by maxBounds.x";
+  // Looking up 30 degrees climbs until maxBounds.y.
+  player->playerCam->set_localEulerAngles({-30, 0, 0});
+  Seconds(6);
+  EXPECT_FLOAT_EQ(player->transform()->position().y, 7);
+  EXPECT_NEAR(player->transform()->position().z, -20, 1e-3f) << "the player never moves along z";
+}
+
+TEST_F(PlayerTest, HandsAnimationTimeFollowsTheCameraYaw) {
+  Track();
+  const struct {
+    float yaw, expected;
+  } rows[] = {{-80, 0}, {0, 0.5f}, {80, 1}, {120, 1.25f}};
+  for (const auto& r : rows) {
+    player->playerCam->set_localEulerAngles({0, r.yaw, 0});
+    engine->Step();
+    EXPECT_NEAR(player->animTime, r.expected, 1e-4f) << r.yaw;
+  }
+}
+
+TEST_F(PlayerTest, VRModeTiltYawsAndBanksViewAndJetAndAZeroReadingEasesBack) {
+  MakeTrack(8);
+  player->vr = true;
+  engine->Step();
+  input.SetAcceleration({0.5f, 0, -0.5f});
+  Seconds(3);
+  Transform* pivot = player->playerCam->parent();
+  EXPECT_NEAR(player->accelerator.x, std::sqrt(0.5f), 1e-3f);
+  EXPECT_NEAR(runner_math::Wrap(player->playerJet->localEulerAngles().y), 80, 0.01f) << "clamped to 80";
+  EXPECT_NEAR(runner_math::Wrap(player->playerJet->localEulerAngles().z), -80, 0.01f);
+  EXPECT_NEAR(runner_math::Wrap(pivot->localEulerAngles().y), 80, 0.01f);
+  // A device that reports nothing: no direction to normalise, so the jet eases back to level.
+  input.SetAcceleration({0, 0, 0});
+  Seconds(3);
+  EXPECT_TRUE(std::isfinite(player->accelerator.x));
+  EXPECT_NEAR(player->accelerator.x, 0, 1e-3f);
+  EXPECT_NEAR(runner_math::Wrap(player->playerJet->localEulerAngles().y), 0, 0.5f);
+  EXPECT_TRUE(std::isfinite(player->transform()->position().x));
+  EXPECT_TRUE(std::isfinite(player->speed));
+}
+
+TEST_F(PlayerTest, VRModeDoublesTheHeadPitchUpTo45Degrees) {
+  MakeTrack(8);
+  player->vr = true;
+  engine->Step();
+  Transform* pivot = player->playerCam->parent();
+  const struct {
+    float head, pivot;
+  } rows[] = {{30, 30}, {60, 30}, {-45, -45}, {-70, -20}};
+  for (const auto& r : rows) {
+    player->playerCam->set_localEulerAngles({r.head, 0, 0});
+    engine->Step();
+    EXPECT_NEAR(runner_math::Wrap(pivot->localEulerAngles().x), r.pivot, 0.01f) << r.head;
+  }
+}
+
+TEST_F(PlayerTest, FirstVRRunShowsTheTutorialForFiveSecondsOnce) {
+  const struct {
+    bool vr, daydream, shownBefore;
+    int stored;
+  } rows[] = {{true, false, false, 1}, {false, false, false, 0}, {true, true, false, 0}, {true, false, true, 1}};
+  for (const auto& r : rows) {
+    TearDown();
+    SetUp();
+    moduleObjects.clear();
+    if (r.shownBefore) PlayerPrefs::SetInt(PlayerController::TUTORIAL_SHOWN_KEY, 1);
+    MakeTrack(8);
+    player->vr = r.vr;
+    player->daydream = r.daydream;
+    engine->Step();
+    EXPECT_EQ(player->RunningRoutineCount(), r.vr && !r.daydream && !r.shownBefore ? 1u : 0u);
+    Seconds(4.9);
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayerController::TUTORIAL_SHOWN_KEY, 0), r.shownBefore ? 1 : 0);
+    Seconds(0.2);
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayerController::TUTORIAL_SHOWN_KEY, 0), r.stored);
+  }
+}
+
+TEST_F(PlayerTest, OxygenDrainsAlertsBelow40AndAPickUpStopsTheAlertAtOnce) {
+  Track();
+  Seconds(1);
+  EXPECT_NEAR(player->oxygen, 95, 0.1f) << "5 a second";
+  player->SetOxygenValue(39);
+  EXPECT_TRUE(player->oxygenAlertActive);
+  EXPECT_TRUE(player->oxygenAudio->isPlaying()) << "the alert sound";
+  player->SetOxygenValue(150);
+  EXPECT_FLOAT_EQ(player->oxygen, 100) << "clamped";
+  EXPECT_FALSE(player->oxygenAlertActive);
+  EXPECT_FALSE(player->oxygenAudio->isPlaying());
+  player->SetOxygenValue(-5);
+  EXPECT_FLOAT_EQ(player->oxygen, 0);
+}
+
+TEST_F(PlayerTest, OxygenOutEndsTheRunOnTheNextFrameWithTheNoOxygenSound) {
+  Track();
+  player->reduceOxygen = 60;
+  ASSERT_TRUE(engine->RunUntil([&] { return player->oxygen <= 0; }, 200));
+  EXPECT_FALSE(player->gameOver) << "the frame that empties the tank does not end the run";
+  engine->Step();
+  ASSERT_TRUE(player->gameOver);
+  EXPECT_FALSE(player->mainAudio->isPlaying()) << "no hit sound";
+  EXPECT_TRUE(player->oxygenAudio->isPlaying());
+  EXPECT_FALSE(player->playerJet->gameObject()->activeSelf());
+  EXPECT_FALSE(player->modules->activeSelf());
+  EXPECT_TRUE(player->gameOverText->activeSelf());
+  EXPECT_FLOAT_EQ(player->speed, 0);
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_EQ(summaries[0].cause, "oxygen");
+  EXPECT_EQ(summaries[0].mode, "normal");
+  EXPECT_EQ(summaries[0].score, static_cast<int>(player->score));
+  EXPECT_EQ(GamePlayGameoverScreen::Score(), static_cast<int>(player->score));
+  EXPECT_NEAR(summaries[0].seconds, player->RunSeconds(), 1e-6f);
+  EXPECT_GT(summaries[0].seconds, 1.5f);
+  // The run stays stopped: score and run time no longer move.
+  const float score = player->score;
+  Seconds(1);
+  EXPECT_FLOAT_EQ(player->score, score);
+  EXPECT_EQ(summaries.size(), 1u);
+}
+
+TEST_F(PlayerTest, FrontalHitEndsAtOnceAndASecondEndingIsIgnored) {
+  Track();
+  Seconds(0.5);
+  player->OnObstacleHit(ColliderType::FrontCollider, Volume(ColliderType::FrontCollider));
+  EXPECT_TRUE(player->gameOver);
+  EXPECT_FALSE(Volume(ColliderType::FrontCollider)->enabled());
+  EXPECT_TRUE(player->mainAudio->isPlaying()) << "the hit sound";
+  EXPECT_FALSE(player->oxygenAudio->isPlaying()) << "no no-oxygen sound";
+  player->GameOver(false);
+  engine->Step();
+  EXPECT_FALSE(player->oxygenAudio->isPlaying()) << "the second ending did nothing";
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_EQ(summaries[0].cause, "hit");
+}
+
+TEST_F(PlayerTest, FlankHitPushesFiveUnitsOverASecondAndTheVolumeReportsAgainAfterAQuarter) {
+  const struct {
+    ColliderType type;
+    float dx;
+  } rows[] = {{ColliderType::RightCollider, -5}, {ColliderType::LeftCollider, 5}};
+  for (const auto& r : rows) {
+    TearDown();
+    SetUp();
+    moduleObjects.clear();
+    Track();
+    Collider* volume = Volume(r.type);
+    player->OnObstacleHit(r.type, volume);
+    EXPECT_FALSE(volume->enabled());
+    Seconds(0.2);
+    EXPECT_FALSE(volume->enabled());
+    Seconds(0.1);
+    EXPECT_TRUE(volume->enabled()) << "reports again 0.25 s after the hit";
+    Seconds(0.8);
+    EXPECT_NEAR(player->transform()->position().x, r.dx, 0.05f);
+    EXPECT_FALSE(player->gameOver);
+  }
+}
+
+TEST_F(PlayerTest, HitWhileMovementIsBlockedOnlyDisablesTheVolume) {
+  Track();
+  player->blockMovement = true;
+  Collider* volume = Volume(ColliderType::LeftCollider);
+  player->OnObstacleHit(ColliderType::LeftCollider, volume);
+  Seconds(1.2);
+  EXPECT_FALSE(volume->enabled()) << "stays disabled";
+  EXPECT_NEAR(player->transform()->position().x, 0, 1e-4f);
+  player->OnObstacleHit(ColliderType::FrontCollider, Volume(ColliderType::FrontCollider));
+  EXPECT_FALSE(player->gameOver);
+}
+
+TEST_F(PlayerTest, BoostFreezesSteeringKeepsOxygenAndShowsModulesWithoutObstacles) {
+  Track(10);
+  player->SetOxygenValue(30);
+  player->playerCam->set_localEulerAngles({10, 40, 0});
+  player->OnBoostCollected();
+  EXPECT_TRUE(player->boostActive);
+  EXPECT_TRUE(player->blockMovement);
+  EXPECT_FLOAT_EQ(player->oxygen, 100);
+  EXPECT_FLOAT_EQ(player->speed, 100);
+  EXPECT_FALSE(jetBody->detectCollisions);
+  EXPECT_TRUE(player->boostParticle->activeSelf());
+  EXPECT_EQ(player->playerCam->localEulerAngles(), Vector3(0, 0, 0)) << "normal mode levels the view";
+  std::vector<GameObject*> shownDuringBoost;
+  GameObject* last = manager->lastModule;
+  for (int f = 0; f < 60 * 4.9; ++f) {
+    engine->Step();
+    if (manager->lastModule != last) shownDuringBoost.push_back(last = manager->lastModule);
+  }
+  EXPECT_FLOAT_EQ(player->oxygen, 100) << "no drain while boosting";
+  EXPECT_NEAR(player->score, 100.0f / 3 * 4.9f, 1.0f);
+  ASSERT_GE(shownDuringBoost.size(), 5u) << "the world moves at 100";
+  std::vector<GameObject*> shownAfter;
+  for (int f = 0; f < 60 * 1.2; ++f) {
+    engine->Step();
+    if (manager->lastModule != last) shownAfter.push_back(last = manager->lastModule);
+  }
+  EXPECT_FALSE(player->boostActive);
+  EXPECT_FALSE(player->blockMovement);
+  EXPECT_TRUE(jetBody->detectCollisions);
+  EXPECT_FALSE(player->boostParticle->activeSelf());
+  EXPECT_NEAR(player->speed, player->targetSpeed, 0.01f) << "recomputed by the movement step";
+  int stillOnTrack = 0;
+  for (GameObject* m : shownDuringBoost) {
+    if (!m->activeSelf() || std::find(shownAfter.begin(), shownAfter.end(), m) != shownAfter.end()) continue;
+    ++stillOnTrack;
+    EXPECT_FALSE(m->GetChild(ModuleController::OBSTACLES_CHILD)->activeSelf()) << m->name;
+  }
+  EXPECT_GE(stillOnTrack, 1);
+  for (GameObject* m : shownAfter) EXPECT_TRUE(m->GetChild(ModuleController::OBSTACLES_CHILD)->activeSelf());
+}
+
+TEST_F(PlayerTest, OverlappingBoostsEachEndFiveSecondsAfterTheirStart) {
+  Track();
+  player->OnBoostCollected();
+  Seconds(2);
+  player->OnBoostCollected();
+  Seconds(3.05);
+  EXPECT_FALSE(player->boostActive) << "the first one's end clears the state";
+  EXPECT_FALSE(player->blockMovement);
+  EXPECT_TRUE(jetBody->detectCollisions);
+  player->boostActive = true;  // what the second routine's end will clear
+  Seconds(1.9);
+  EXPECT_TRUE(player->boostActive);
+  Seconds(0.1);
+  EXPECT_FALSE(player->boostActive) << "the second one's end clears it again";
+  EXPECT_EQ(player->BoostsCollected(), 2);
+}
+
+TEST_F(PlayerTest, LevelUpLimitsAndTheShrinkingCoinValue) {
+  Track();
+  player->gameOver = true;  // the score moves only by hand here
+  auto pass = [&](float score) {
+    player->score = score;
+    player->OnModulePassed();
+  };
+  pass(100);
+  EXPECT_EQ(player->currentLevel, 0) << "a gain of exactly 100 is not more than the step";
+  pass(100.5f);
+  EXPECT_EQ(player->currentLevel, 1);
+  EXPECT_EQ(player->scoreStep, 5);
+  EXPECT_FLOAT_EQ(player->coinPoints, 0.4f) << "kept as designed: the coin value shrinks";
+  EXPECT_FLOAT_EQ(player->targetSpeed, 21);
+  EXPECT_FLOAT_EQ(player->reduceOxygen, 6);
+  EXPECT_FLOAT_EQ(player->coinChance, 0.95f);
+  pass(105.5f);
+  EXPECT_EQ(player->currentLevel, 1) << "exactly the step is not enough";
+  pass(105.6f);
+  EXPECT_EQ(player->currentLevel, 2);
+  EXPECT_EQ(player->scoreStep, 0) << "0.25 rounds to 0";
+  float score = 105.6f;
+  for (int level = 3; level <= 12; ++level) pass(score += 0.5f);
+  EXPECT_EQ(player->currentLevel, 12);
+  EXPECT_NEAR(player->coinChance, 0.4f, 1e-5f);
+  for (int i = 0; i < 20; ++i) pass(score += 1000);
+  EXPECT_EQ(player->currentLevel, 20) << "never past maxLevel";
+  EXPECT_FLOAT_EQ(player->targetSpeed, 40);
+  EXPECT_FLOAT_EQ(player->reduceOxygen, 25);
+  EXPECT_NEAR(player->coinChance, 0.4f, 1e-5f);
+  EXPECT_GT(player->coinPoints, 0);
+  EXPECT_EQ(player->ModulesPassed(), 34);
+}
+
+TEST_F(PlayerTest, ScoreGrowsWithSpeedAndCoins) {
+  Track();
+  Seconds(3);
+  EXPECT_NEAR(player->score, 20.0f / 3 * 3, 0.5f);
+  const float before = player->score;
+  player->OnCoinCollected();
+  EXPECT_FLOAT_EQ(player->score, before + 10);
+  EXPECT_EQ(player->CoinsCollected(), 1);
+}
+
+TEST_F(PlayerTest, FlyingTheTrackCollectsCoinsAndCrashesIntoAnObstacleAhead) {
+  ModuleSpec spec;
+  spec.markerX = 0;    // coins and oxygen on the player's line
+  spec.obstacleX = 0;  // and a boulder in the way on every module after the first six
+  Track(8, spec);
+  ASSERT_TRUE(engine->RunUntil([&] { return player->gameOver; }, 60 * 20));
+  ASSERT_EQ(summaries.size(), 1u);
+  const RunSummary& s = summaries[0];
+  EXPECT_EQ(s.cause, "hit") << "the hit volume met the boulder";
+  EXPECT_GE(s.coins, 3) << "the pick-up volume took the coins on the way";
+  EXPECT_GE(s.oxygen, 2);
+  EXPECT_EQ(s.coins, player->CoinsCollected());
+  EXPECT_EQ(s.modulesPassed, player->ModulesPassed());
+  EXPECT_GE(s.modulesPassed, 1);
+  EXPECT_EQ(s.highScore, engine::PlayerPrefs::GetInt("highScore", 0));
+  EXPECT_EQ(s.level, player->currentLevel);
+  EXPECT_FALSE(Volume(ColliderType::FrontCollider)->enabled());
+}
+
+}  // namespace
+}  // namespace runner_test
