@@ -83,7 +83,7 @@ TEST(WholeFlow, TheAutopilotPlaysTwoRunsRetriesThroughTheAdAndQuitsThroughTheExi
   const fs::path log = dir / "run.log", report = dir / "runs.jsonl";
   const fs::path assets = GameAssets(dir);
   app::testing::RunResult r = app::testing::RunCommand(
-      "timeout 120 '" + Binary() + "' --headless --autopilot --autopilot-runs 2 --seed 5 --seconds 900 --assets '" +
+      "timeout 120 '" + Binary() + "' --headless --autopilot --autopilot-runs 2 --seed 5 --seconds 900 --fps 30 --assets '" +
       assets.string() + "' --data-dir '" + (dir / "data").string() + "' --log '" + log.string() + "' --run-report '" +
       report.string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
@@ -102,9 +102,9 @@ TEST(WholeFlow, TheAutopilotPlaysTwoRunsRetriesThroughTheAdAndQuitsThroughTheExi
     EXPECT_NE(line.find("\"mode\":\"normal\""), std::string::npos) << line;
   }
   EXPECT_EQ(runs, 2);
-  // Quit by itself: the frame count is far below the limit's 54000.
+  // Quit by itself: the frame count is far below the limit's 27000 (900 s at 30 frames a second).
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.output, m, std::regex("ended after ([0-9]+) frames"))) << r.output;
-  EXPECT_LT(std::stol(m[1]), 54000);
+  EXPECT_LT(std::stol(m[1]), 27000);
   fs::remove_all(dir);
 }
