@@ -15,6 +15,10 @@
 #include "framework/core/framework_options.h"
 #include "framework/core/framework_start.h"
 #include "framework/input/input_mapping.h"
+#include "game/game_components.h"
+#include "game/pilot/autopilot.h"
+#include "game/pilot/drag_steering.h"
+#include "game/pilot/run_report.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/scene.h"
 #include "platform/sdk/ads/mediation_sdk.h"
@@ -29,6 +33,8 @@
 #include "platform/engine/media/particle_system.h"
 #include "platform/engine/io/file_read.h"
 #include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/scene/scene_manager.h"
+#include "platform/engine/ui/ui_components.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/gfx/audio/audio_device.h"
 #include "platform/gfx/sanitizer_pins.h"
@@ -37,6 +43,7 @@
 #include "platform/gfx/text/ui_render_system.h"
 #endif
 #include "platform/gfx/window/screenshot_system.h"
+#include "platform/gfx/window/sdl_input_backend.h"
 #include "platform/gfx/window/window.h"
 #include "platform/gfx/window/window_backend.h"
 
@@ -161,6 +168,15 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     return 1;
   }
   PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
+  // Checked before anything runs, like every file option: a bad place ends the run at once.
+  RunReport report;
+  if (!o.runReport.empty()) {
+    std::string why;
+    if (!report.Open(o.runReport, why)) {
+      std::fprintf(stderr, "veyra-runner: %s\n", why.c_str());
+      return 2;
+    }
+  }
 
   const bool windowed = !o.headless;
   const bool offscreen = o.headless && !o.screenshot.empty();
@@ -206,7 +222,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   }
 
   Engine engine(o.headless ? ClockMode::Simulated : ClockMode::Real, o.fps);
-  Random::InitState(o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000));
+  const uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000);
+  Random::InitState(seed);
   InstallRuntimeSystems(engine);
   auto& inputSystem = engine.System<InputSystem>();
   std::string config = Paths::Join(Paths::AssetsFolder(), "input/input-config.json");
@@ -224,6 +241,13 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     }
     inputSystem.AddBackend(std::move(script));
   }
+  if (o.autopilot) {
+    AutopilotSettings pilot;
+    pilot.level = o.autopilotLevel;
+    pilot.runs = o.autopilotRuns;
+    pilot.seed = seed;
+    inputSystem.AddBackend(std::make_unique<Autopilot>(pilot));
+  }
 
   WindowBackend backend;
   if (window.IsOpen()) {
@@ -233,6 +257,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     bs.input = windowed;
     bs.fps = o.fps;
     backend = InstallWindowBackend(engine, window, bs);
+    // In normal mode, where a drag turns the view, the steer keys and the stick drag too.
+    if (backend.input) backend.input->SetSteerModeSource([] { return DragSteersNow() ? SteerMode::Drag : SteerMode::Tilt; });
     if (!o.screenshot.empty()) backend.screenshots->Request(o.screenshot, o.screenshotAt);
   }
 #if VEYRA_HAVE_UI_RENDER
@@ -249,11 +275,17 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   Log::Info("app", app::VersionText() + (windowed ? ", window" : offscreen ? ", headless, rendering off screen" : ", headless") +
                        ", data folder " + Paths::DataFolder() +
                        ", assets folder " + Paths::AssetsFolder());
-  // Until the game's own scenes exist, the engine's demo plays from the first frame while the
-  // framework starts behind it (boot scene, then its start scene); it survives those loads.
   engine::RegisterParticleSystem();  // scene files may name it
-  app::BuildDemoScene();
-  for (GameObject* root : engine.ActiveScene()->GetRootGameObjects()) engine.DontDestroyOnLoad(root);
+  RegisterGameComponents();
+  engine::RegisterUIComponents();  // the game's scene files name canvases, buttons and labels
+  // The engine's demo plays from the first frame while the framework starts behind it (boot
+  // scene, then its start scene), surviving those loads: when asked, or while the game's menu
+  // is not in the build list yet. Beside the game's own scenes it would only get in the way.
+  const bool demo = o.demo || SceneManager::GetBuildList().IndexOf("MainMenu") < 0;
+  if (demo) {
+    app::BuildDemoScene();
+    for (GameObject* root : engine.ActiveScene()->GetRootGameObjects()) engine.DontDestroyOnLoad(root);
+  }
   if (o.seed) sdk::ads::MediationSdk::SetSeed(*o.seed);
   (void)sdk::notifications::LocalNotifications::Default();  // logs the notifications that came due
   std::string frameworkError;
@@ -278,8 +310,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
 
   int code = frameworkStarted ? engine.ExitCode() : 1;
   app::DemoResult r = app::DemoProgress();
-  Log::Info("app", "ended after " + std::to_string(engine.clock().FrameCount()) + " frames, " +
-                       std::to_string(r.collected) + " of " + std::to_string(r.spawned) + " orbs collected");
+  Log::Info("app", "ended after " + std::to_string(engine.clock().FrameCount()) + " frames" +
+                       (demo ? ", " + std::to_string(r.collected) + " of " + std::to_string(r.spawned) + " orbs collected" : ""));
   if (backend.screenshots && !o.screenshot.empty() && !backend.screenshots->taken()) {
     std::fprintf(stderr, "veyra-runner: no screenshot written to '%s' (%s)\n", o.screenshot.c_str(),
                  backend.screenshots->failed() ? "see the log" : "the run ended before that frame");

@@ -64,7 +64,12 @@ std::string UsageText(const std::vector<OptionHandler>& extra) {
          "  --fullscreen      start full screen (F11 switches)\n"
          "  --no-vsync        do not wait for the display; sleep to --fps instead\n"
          "  --dpi D           screen density (default 264: 1280x720 is a 5.6-inch phone)\n"
-         "  --controls FILE   desktop controls (default assets/input/desktop-controls.json)\n";
+         "  --controls FILE   desktop controls (default assets/input/desktop-controls.json)\n"
+         "  --demo            play the engine's demo scene (also the default while the build list has no MainMenu)\n"
+         "  --autopilot       a player stand-in plays: picks the level, flies runs, retries\n"
+         "  --autopilot-level ID  the level it picks in the menu (default GameplayMode)\n"
+         "  --autopilot-runs N    after N runs it goes to the menu and quits (default: keeps playing)\n"
+         "  --run-report FILE one JSON line per ended run into FILE\n";
   for (const OptionHandler& h : extra) {
     text += h.usage;
     if (!h.usage.empty() && h.usage.back() != '\n') text += '\n';
@@ -74,9 +79,10 @@ std::string UsageText(const std::vector<OptionHandler>& extra) {
          "  --help            this text\n"
          "  --version         the program's version\n"
          "\n"
-         "Desktop controls (window): left-button drag = touch; arrows or WASD tilt the phone;\n"
+         "Desktop controls (window): left-button drag = touch; arrows or WASD steer: a drag\n"
+         "where the view turns by dragging (normal mode), else they tilt the phone (VR mode);\n"
          "right-button drag turns the head (gyroscope); Escape = Back; Enter = Submit;\n"
-         "F11 = full screen; gamepad: left stick tilts, A = Submit, B = Back.\n";
+         "F11 = full screen; gamepad: left stick steers like the arrows, A = Submit, B = Back.\n";
   return text;
 }
 
@@ -153,6 +159,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector
       if (!value(v)) return r;
       if (!ParseDouble(v, d) || d < 10 || d > 2000) return r.error = "--dpi needs a density from 10 to 2000, not '" + v + "'", r;
       o.dpi = static_cast<float>(d);
+    } else if (a == "--demo") {
+      o.demo = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--autopilot-level") {
+      if (!value(o.autopilotLevel)) return r;
+      if (o.autopilotLevel.empty()) return r.error = "--autopilot-level needs a level id", r;
+    } else if (a == "--autopilot-runs") {
+      int64_t n = 0;
+      if (!value(v)) return r;
+      if (!ParseInt(v, n) || n < 1 || n > 1000000)
+        return r.error = "--autopilot-runs needs a number of runs from 1 to 1000000, not '" + v + "'", r;
+      o.autopilotRuns = static_cast<int>(n);
+    } else if (a == "--run-report") {
+      if (!value(o.runReport)) return r;
+      if (o.runReport.empty()) return r.error = "--run-report needs a file", r;
     } else if (a == "--controls") {
       if (!value(o.controls)) return r;
       if (o.controls.empty()) return r.error = "--controls needs a file", r;
@@ -175,6 +197,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector
     }
   }
   if (o.screenshotAt && o.screenshot.empty()) r.error = "--screenshot-at needs --screenshot FILE";
+  if (!o.autopilot && (o.autopilotRuns || o.autopilotLevel != Options{}.autopilotLevel))
+    r.error = "--autopilot-level and --autopilot-runs need --autopilot";
   return r;
 }
 

@@ -27,6 +27,11 @@ struct Options {
   bool vsync = true;                      ///< swaps in step with the display
   std::optional<float> dpi;               ///< screen density (usually 264)
   std::string controls;                   ///< desktop controls file (usually the shipped one)
+  bool demo = false;                      ///< play the engine's demo scene behind the framework
+  bool autopilot = false;                 ///< a player stand-in plays through input
+  std::string autopilotLevel = "GameplayMode";  ///< the level the autopilot picks in the menu
+  std::optional<int> autopilotRuns;       ///< runs before the autopilot leaves (unset: keeps playing)
+  std::string runReport;                  ///< one JSON line per ended run into this file
   bool help = false;
   bool version = false;
   bool listLevels = false;                ///< print the menu's levels and their state, then exit

@@ -46,6 +46,39 @@ TEST(Options, BadArgumentsNameTheProblem) {
   }
 }
 
+TEST(Options, AutopilotAndRunReportOptionsParse) {
+  auto r = ParseOptions({"--autopilot", "--autopilot-level", "ExperienceReef", "--autopilot-runs", "3", "--run-report", "runs.jsonl"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.autopilot);
+  EXPECT_EQ(r.options.autopilotLevel, "ExperienceReef");
+  EXPECT_EQ(*r.options.autopilotRuns, 3);
+  EXPECT_EQ(r.options.runReport, "runs.jsonl");
+  auto defaults = ParseOptions({"--autopilot"});
+  EXPECT_EQ(defaults.options.autopilotLevel, "GameplayMode");
+  EXPECT_FALSE(defaults.options.autopilotRuns.has_value()) << "keeps playing";
+  EXPECT_TRUE(ParseOptions({}).options.runReport.empty());
+  EXPECT_TRUE(ParseOptions({"--demo"}).options.demo);
+  EXPECT_FALSE(ParseOptions({}).options.demo);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* fragment;
+  };
+  const Case bad[] = {
+      {{"--autopilot", "--autopilot-runs", "0"}, "--autopilot-runs needs a number of runs from 1"},
+      {{"--autopilot", "--autopilot-runs", "two"}, "--autopilot-runs needs a number of runs"},
+      {{"--autopilot", "--autopilot-level", ""}, "--autopilot-level needs a level id"},
+      {{"--autopilot-runs", "2"}, "need --autopilot"},
+      {{"--autopilot-level", "GameplayMode2"}, "need --autopilot"},
+      {{"--run-report"}, "needs a value"},
+      {{"--run-report", ""}, "--run-report needs a file"},
+  };
+  for (const Case& c : bad) {
+    auto bad = ParseOptions(c.args);
+    EXPECT_NE(bad.error.find(c.fragment), std::string::npos) << "got: " << bad.error;
+  }
+}
+
 TEST(Options, WindowAndScreenshotOptionsParse) {
   auto r = ParseOptions({"--screenshot", "s.png", "--screenshot-at", "30", "--size", "800x480", "--fullscreen", "--no-vsync",
                          "--dpi", "401.5", "--controls", "c.json"});

@@ -120,7 +120,7 @@ struct Reader {
 
   bool Read(const Json& root, DesktopControls& c) {
     if (!Object(root, "(top)")) return false;
-    if (!OnlyKnown(root, "", {"tilt", "head", "touchButton", "fullScreenKey", "gamepad"})) return false;
+    if (!OnlyKnown(root, "", {"tilt", "drag", "head", "touchButton", "fullScreenKey", "gamepad"})) return false;
     if (auto t = root.find("tilt"); t != root.end()) {
       if (!Object(*t, "tilt") || !OnlyKnown(*t, "tilt", {"left", "right", "forward", "back", "maxDegrees", "speed"}))
         return false;
@@ -131,6 +131,20 @@ struct Reader {
       if (t->contains("back") && !Keys((*t)["back"], "tilt.back", tilt.back)) return false;
       if (t->contains("maxDegrees") && !Number((*t)["maxDegrees"], "tilt.maxDegrees", 0, 90, tilt.maxDegrees)) return false;
       if (t->contains("speed") && !Number((*t)["speed"], "tilt.speed", 0.01f, 1000, tilt.speed)) return false;
+    }
+    if (auto d = root.find("drag"); d != root.end()) {
+      if (!Object(*d, "drag") || !OnlyKnown(*d, "drag", {"pixelsPerSecond", "start", "reverse"})) return false;
+      DragControls& drag = c.drag;
+      if (d->contains("pixelsPerSecond") &&
+          !Number((*d)["pixelsPerSecond"], "drag.pixelsPerSecond", 1, 100000, drag.pixelsPerSecond))
+        return false;
+      if (d->contains("start")) {
+        const Json& start = (*d)["start"];
+        if (!start.is_array() || start.size() != 2) return Fail("drag.start", "must be a list of two numbers");
+        if (!Number(start[0], "drag.start[0]", 0, 1, drag.start[0]) || !Number(start[1], "drag.start[1]", 0, 1, drag.start[1]))
+          return false;
+      }
+      if (d->contains("reverse") && !Bool((*d)["reverse"], "drag.reverse", drag.reverse)) return false;
     }
     if (auto h = root.find("head"); h != root.end()) {
       if (!Object(*h, "head") || !OnlyKnown(*h, "head", {"button", "degreesPerPixel", "invertY", "maxPitch"})) return false;

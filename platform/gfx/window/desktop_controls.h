@@ -1,6 +1,7 @@
 // DesktopControls: how the desktop stands in for the phone — which keys tilt it, how far
 // and how fast, which mouse button drags as a finger, how the mouse turns the head, and
-// how a gamepad's sticks and buttons reach Input. Read from one JSON file, usually
+// how a gamepad's sticks and buttons reach Input, and how the same keys and stick drag as a
+// finger where the game steers by dragging. Read from one JSON file, usually
 // assets/input/desktop-controls.json (format in the README, "Desktop controls").
 // Every key is optional (the defaults below); an unknown key, a wrong type or a value out
 // of range fails the load with an error naming the file and the key path.
@@ -66,8 +67,20 @@ struct GamepadControls {
   std::array<KeyCode, GAMEPAD_BUTTON_COUNT> keys{KeyCode::Return, KeyCode::Escape};
 };
 
+/// The virtual drag: in normal mode the tilt keys and the left stick steer by a synthetic
+/// touch 0, as a finger dragging on the phone's screen would.
+struct DragControls {
+  /// Finger speed at a full key or stick press, in pixels per second (usually 600).
+  float pixelsPerSecond = 600;
+  /// Where the finger sets down, as shares of the screen's width and height from the bottom-left (usually 0.5, 0.5).
+  std::array<float, 2> start{0.5f, 0.5f};
+  /// The finger moves against the keys (usually true: the game's drag camera turns against the finger, so the right key turns the view right).
+  bool reverse = true;
+};
+
 struct DesktopControls {
   TiltControls tilt;
+  DragControls drag;
   HeadControls head;
   /// Mouse button whose drag is touch 0 (usually 0, the left button).
   int touchButton = 0;

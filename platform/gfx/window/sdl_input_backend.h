@@ -7,6 +7,11 @@
 //    is also touch 0 (began, moved, ended); with the head button (usually the right) held,
 //    mouse motion turns the simulated head: the gyroscope's attitude (the gyroscope is
 //    present from the first frame);
+//  - where the game steers by dragging (SteerMode::Drag, asked of the mode source every
+//    frame), the tilt keys and the left stick do not tilt: they drag a virtual finger,
+//    touch 0, from the drag start point at the drag speed, lifting it at the screen's edge
+//    and setting it down again at the start, and letting go when they come to rest. A real
+//    mouse touch always wins: it ends the virtual one, which waits until the mouse lets go;
 //  - gamepads through SDL's game-controller interface, plugged in and out at any time:
 //    each takes the first free joystick slot; its axes and buttons appear as that joystick's
 //    axes and buttons, the left stick tilts too, and buttons may also press keys (A: Return,
@@ -15,6 +20,7 @@
 // row of the window is height - 1. Losing the focus lets go of every key, button and pad
 // button and cancels the drag, so nothing sticks while another window has the keyboard.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/engine/core/math.h"
@@ -24,6 +30,9 @@
 union SDL_Event;
 
 namespace engine {
+
+/// What the tilt keys and the left stick do: tilt the phone, or drag as touch 0.
+enum class SteerMode { Tilt, Drag };
 
 class SdlInputBackend final : public InputBackend {
  public:
@@ -40,6 +49,8 @@ class SdlInputBackend final : public InputBackend {
   /// Lets go of everything held at the next Pump (the window lost the focus).
   void ReleaseAll();
   void Pump(Input& input, int64_t frameIndex, double realTimeSeconds) override;
+  /// Asked at every Pump which way the keys and stick steer; without one they tilt.
+  void SetSteerModeSource(std::function<SteerMode()> source);
 
   /// The controls in use.
   [[nodiscard]] const DesktopControls& controls() const;
@@ -49,6 +60,8 @@ class SdlInputBackend final : public InputBackend {
   [[nodiscard]] Vector3 Acceleration() const;
   /// Head pitch (x, down positive) and yaw (y, right positive) in degrees.
   [[nodiscard]] Vector2 HeadAngles() const;
+  /// True while the keys or the stick hold the virtual drag's finger down.
+  [[nodiscard]] bool VirtualDragActive() const;
   /// Gamepads open now.
   [[nodiscard]] int GamepadCount() const;
 

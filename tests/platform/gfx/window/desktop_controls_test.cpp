@@ -19,6 +19,9 @@ TEST(DesktopControls, ShippedFileGivesTheDocumentedControls) {
   EXPECT_EQ(c.tilt.forward, defaults.tilt.forward);
   EXPECT_FLOAT_EQ(c.tilt.speed, defaults.tilt.speed);
   EXPECT_FLOAT_EQ(c.tilt.maxDegrees, 30);
+  EXPECT_FLOAT_EQ(c.drag.pixelsPerSecond, defaults.drag.pixelsPerSecond);
+  EXPECT_EQ(c.drag.start, defaults.drag.start);
+  EXPECT_EQ(c.drag.reverse, defaults.drag.reverse);
   EXPECT_EQ(c.head.button, 1);
   EXPECT_EQ(c.touchButton, 0);
   EXPECT_EQ(c.fullScreenKey, KeyCode::F11);
@@ -32,6 +35,7 @@ TEST(DesktopControls, ValuesOverrideDefaultsAndKeyListsAcceptOneName) {
   DesktopControls c;
   ASSERT_TRUE(DesktopControls::LoadFromString(
       R"({"tilt": {"left": "j", "right": ["l", "right"], "speed": 2},
+          "drag": {"pixelsPerSecond": 300, "start": [0.25, 1], "reverse": false},
           "head": {"button": 2, "invertY": true},
           "gamepad": {"deadZone": 0.3, "buttons": {"a": 5, "guide": -1}, "axes": {"righty": 2}, "keys": {"x": "space", "a": ""}}})",
       "test.json", c));
@@ -39,6 +43,9 @@ TEST(DesktopControls, ValuesOverrideDefaultsAndKeyListsAcceptOneName) {
   EXPECT_EQ(c.tilt.right, (std::vector<KeyCode>{KeyCode::L, KeyCode::RightArrow}));
   EXPECT_EQ(c.tilt.forward, DesktopControls{}.tilt.forward) << "keys not named keep their defaults";
   EXPECT_FLOAT_EQ(c.tilt.speed, 2);
+  EXPECT_FLOAT_EQ(c.drag.pixelsPerSecond, 300);
+  EXPECT_EQ(c.drag.start, (std::array<float, 2>{0.25f, 1}));
+  EXPECT_FALSE(c.drag.reverse);
   EXPECT_EQ(c.head.button, 2);
   EXPECT_TRUE(c.head.invertY);
   EXPECT_FLOAT_EQ(c.gamepad.deadZone, 0.3f);
@@ -64,6 +71,11 @@ TEST(DesktopControls, ErrorsNameTheFileAndTheKeyAndKeepTheOldControls) {
       {R"({"tilt": {"left": 3}})", "pad.json: tilt.left: must be a key name or a list"},
       {R"({"tilt": {"speed": 0}})", "pad.json: tilt.speed: must be from"},
       {R"({"tilt": {"maxDegrees": 120}})", "pad.json: tilt.maxDegrees: must be from 0 to 90"},
+      {R"({"drag": {"speed": 1}})", "pad.json: drag.speed: unknown key"},
+      {R"({"drag": {"pixelsPerSecond": 0}})", "pad.json: drag.pixelsPerSecond: must be from 1 to"},
+      {R"({"drag": {"start": [0.5]}})", "pad.json: drag.start: must be a list of two numbers"},
+      {R"({"drag": {"start": [0.5, 1.5]}})", "pad.json: drag.start[1]: must be from 0 to 1"},
+      {R"({"drag": {"reverse": "yes"}})", "pad.json: drag.reverse: must be true or false"},
       {R"({"head": {"degreesPerPixel": "fast"}})", "pad.json: head.degreesPerPixel: must be a number"},
       {R"({"head": {"invertY": 1}})", "pad.json: head.invertY: must be true or false"},
       {R"({"head": {"button": 0}})", "pad.json: head.button: must differ from touchButton"},

@@ -1,0 +1,353 @@
+#include "game/pilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/camera/camera_rotation.h"
+#include "game/pilot/field_peek.h"
+#include "game/pilot/flight_plan.h"
+#include "game/pilot/press_point.h"
+#include "game/runner/run_summary.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/media/camera.h"
+#include "platform/engine/media/screen.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/ui/slider.h"
+
+using engine::Input;
+using engine::TouchPhase;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr const char* TAG = "pilot";
+constexpr double SETTLE_SECONDS = 1.0;      // a person looks before pressing
+constexpr double GAME_OVER_SECONDS = 1.5;   // and reads the score
+constexpr double RETRY_PRESS_SECONDS = 4.0; // a press that changed nothing is tried again
+
+float Wrap(float a) {
+  a = std::fmod(a, 360.0f);
+  if (a > 180) a -= 360;
+  if (a < -180) a += 360;
+  return a;
+}
+
+Vector2 ScreenSize() { return {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())}; }
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+struct Autopilot::Impl {
+  AutopilotSettings settings;
+  engine::Rng rng;  // its own stream: the game's random numbers stay as they would be without it
+  int subscription = 0;
+  int runsEnded = 0;
+  int visitsEnded = 0;  // experience scenes left: a visit is an experience level's run
+
+  std::string scene;
+  double sceneSince = 0;
+  double now = 0;
+  double nextAction = 0;  // no press before this time
+  std::string lastPress;  // what the last press was for, so a press that did nothing is retried later
+  int pressesInScene = 0;
+
+  // Touch 0: at most one phase change per frame, as Input shows each for one frame.
+  bool fingerDown = false;
+  Vector2 finger;
+  bool tapRelease = false;  // the finger is down for a press and lifts next frame
+  bool backHeld = false;
+
+  Vector2 target;
+  double lookUntil = 0;
+  float lookYaw = 0, lookPitch = 0;
+  double lookTurnAt = 0;
+
+  [[nodiscard]] bool Leaving() const { return settings.runs && runsEnded + visitsEnded >= *settings.runs; }
+
+  void Lift(Input& input) {
+    if (fingerDown) input.FeedTouch(0, TouchPhase::Ended, finger);
+    fingerDown = false;
+    tapRelease = false;
+  }
+
+  // A press: down now, up next frame, at the button's centre.
+  bool Press(Input& input, const std::string& name, double waitAfter = RETRY_PRESS_SECONDS) {
+    std::optional<Vector2> at = PressPointOf(name);
+    if (!at || fingerDown) return false;
+    finger = *at;
+    fingerDown = true;
+    tapRelease = true;
+    input.FeedTouch(0, TouchPhase::Began, finger);
+    engine::Log::Info(TAG, "presses " + name + " in " + scene);
+    lastPress = name;
+    ++pressesInScene;
+    nextAction = now + waitAfter;
+    return true;
+  }
+
+  void PressBack(Input& input) {
+    input.FeedKey(engine::KeyCode::Escape, true);
+    backHeld = true;
+    engine::Log::Info(TAG, "presses Back in " + scene);
+    nextAction = now + RETRY_PRESS_SECONDS;
+  }
+
+  // Turns the drag camera towards `yaw`, `pitch` (degrees) by moving the finger, the way its
+  // drag rule maps finger travel to angles; re-grips at the centre near the screen's edge.
+  void DragTowards(Input& input, const CameraRotation& camera, float yaw, float pitch) {
+    Vector2 screen = ScreenSize();
+    Vector2 centre = screen * 0.5f;
+    if (!fingerDown) {
+      finger = centre;
+      fingerDown = true;
+      input.FeedTouch(0, TouchPhase::Began, finger);
+      return;
+    }
+    Vector3 angles = camera.transform()->localEulerAngles();
+    float s = camera.reversed ? -1.0f : 1.0f;
+    float dx = (yaw - Wrap(angles.y)) * screen.x / 180.0f * s;
+    float dy = -(pitch - Wrap(angles.x)) * screen.y / 90.0f * s;
+    // As far as the screen allows; at its edge with more to turn, lift and set down again at
+    // the centre next frame (the drag camera keeps its angles across a new touch).
+    Vector2 next{std::clamp(finger.x + dx, screen.x * 0.1f, screen.x * 0.9f),
+                 std::clamp(finger.y + dy, screen.y * 0.1f, screen.y * 0.9f)};
+    const bool stuck = (std::fabs(dx) > 0.5f && next.x == finger.x) || (std::fabs(dy) > 0.5f && next.y == finger.y);
+    if (stuck) {
+      Lift(input);
+      return;
+    }
+    if (std::fabs(next.x - finger.x) < 0.01f && std::fabs(next.y - finger.y) < 0.01f) return;
+    finger = next;
+    input.FeedTouch(0, TouchPhase::Moved, finger);
+  }
+
+  void Menu(Input& input) {
+    if (now < nextAction) return;
+    if (Leaving()) {
+      PressBack(input);
+      return;
+    }
+    if (Press(input, "NormalButton")) return;
+    // The level's button: the object whose level component names the level.
+    std::string button;
+    engine::ForEachGameObject([&](engine::GameObject* go) {
+      if (!button.empty() || !go->IsAlive() || !go->activeInHierarchy()) return;
+      engine::Component* level = ComponentNamed(*go, "LockableLevel");
+      if (level && PeekString(*level, "levelId").value_or("") == settings.level) button = go->name;
+    });
+    if (button.empty() || !Press(input, button, SETTLE_SECONDS)) {
+      if (pressesInScene == 0 && now - sceneSince > 5)
+        engine::Log::Warning(TAG, "no button for the level '" + settings.level + "' in the menu");
+      nextAction = now + RETRY_PRESS_SECONDS;
+    }
+  }
+
+  void Fly(Input& input) {
+    if (Press(input, "ResumeButton")) return;  // paused: play on
+    auto* player = engine::GameObject::Find("Player");
+    auto* cameraObject = engine::GameObject::FindWithTag("MainCamera");
+    auto* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+    auto* rotation = engine::FindObjectOfType<CameraRotation>();
+    if (!player || !camera || !rotation || !rotation->isActiveAndEnabled()) {
+      Lift(input);  // boost, pause or game over: the view does not turn now
+      return;
+    }
+    FlightView view;
+    FlightTuning tuning;
+    float targetSpeed = 0;
+    // The jet's hit volumes are what must miss the obstacles: plan for the jet, which sits
+    // below and ahead of the player object, in the player's rectangle shifted by as much.
+    const Vector3 playerAt = player->transform()->position();
+    auto* jet = engine::GameObject::Find("PlayerJet");
+    view.player = jet ? jet->transform()->position() : playerAt;
+    const Vector2 offset{view.player.x - playerAt.x, view.player.y - playerAt.y};
+    if (engine::Component* controller = ComponentNamed(*player, "PlayerController")) {
+      view.minBounds = PeekVector2(*controller, "minBounds").value_or(view.minBounds - offset);
+      view.maxBounds = PeekVector2(*controller, "maxBounds").value_or(view.maxBounds - offset);
+      view.oxygen = PeekFloat(*controller, "oxygen").value_or(view.oxygen);
+      // Look further ahead the faster the track comes: about a second and a half of it.
+      targetSpeed = PeekFloat(*controller, "targetSpeed").value_or(0);
+      tuning.obstacleHorizon = std::max(tuning.obstacleHorizon, 1.5f * targetSpeed);
+    }
+    view.minBounds = view.minBounds + offset;
+    view.maxBounds = view.maxBounds + offset;
+    if (std::optional<float> bar = OxygenBar()) view.oxygen = *bar;
+    See(view, *camera);
+    target = ChooseTarget(view, target, tuning);
+    // The jet drifts sideways by its own turn, which eases after the view's: aim the view so
+    // the jet's turn gives a drift that closes the gap without overshooting it.
+    Vector3 jetAngles = jet ? jet->transform()->localEulerAngles() : rotation->transform()->localEulerAngles();
+    float speed = targetSpeed > 0 ? targetSpeed : 20.0f;
+    float yaw = SteerAngle(target.x - view.player.x, Wrap(jetAngles.y), speed);
+    float pitch = -SteerAngle(target.y - view.player.y, -Wrap(jetAngles.x), speed);
+    DragTowards(input, *rotation, yaw, pitch);
+  }
+
+  // The oxygen bar as the HUD shows it (0..100), read like a player glancing at it.
+  static std::optional<float> OxygenBar() {
+    std::optional<float> oxygen;
+    engine::ForEachGameObject([&](engine::GameObject* go) {
+      if (oxygen || !go->IsAlive() || !go->activeInHierarchy()) return;
+      if (engine::Component* hud = ComponentNamed(*go, "InGameUIManager")) {
+        auto* bar = dynamic_cast<engine::Slider*>(PeekComponent(*hud, "normalOxygenBar"));
+        if (bar && bar->gameObject()->activeInHierarchy()) oxygen = bar->value() * 100.0f;
+      }
+    });
+    return oxygen;
+  }
+
+  // The view's turn (degrees) that moves the jet across `gap` units: the drift wanted closes
+  // the gap in about a third of a second; a jet turned by a degrees drifts at
+  // speed * (a/90)^2, so that is the turn wanted, and the view leads the jet's easing to it.
+  static float SteerAngle(float gap, float jetTurn, float speed) {
+    float drift = std::clamp(3.0f * gap, -0.5f * speed, 0.5f * speed);
+    float wanted = std::copysign(90.0f * std::sqrt(std::fabs(drift) / speed), drift);
+    return std::clamp(wanted + 0.6f * (wanted - jetTurn), -70.0f, 70.0f);
+  }
+
+  // What the camera shows of the track: pick-ups and obstacles in front of it, on the
+  // screen. What it saw once it keeps in mind until the jet has passed it, as a person
+  // does when the view turns away from an obstacle it is dodging.
+  void See(FlightView& view, const engine::Camera& camera) {
+    static const std::pair<const char*, SeenThing::Kind> TAGS[] = {
+        {"Obstacle", SeenThing::Kind::Obstacle}, {"Coin", SeenThing::Kind::Coin}, {"Oxygen", SeenThing::Kind::Oxygen},
+        {"Boost", SeenThing::Kind::Boost},       {"Magnet", SeenThing::Kind::Magnet}};
+    Vector2 screen = ScreenSize();
+    std::vector<int64_t> stillKnown;
+    for (const auto& [tag, kind] : TAGS) {
+      for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(tag)) {
+        SeenThing thing;
+        thing.kind = kind;
+        auto* collider = go->GetComponent<engine::Collider>();
+        if (collider && collider->enabled()) {
+          engine::Bounds b = collider->bounds();
+          thing.min = b.min();
+          thing.max = b.max();
+        } else if (kind == SeenThing::Kind::Obstacle) {
+          continue;  // a disabled hit volume hits nothing
+        } else {
+          Vector3 p = go->transform()->position();
+          thing.min = p - Vector3{0.5f, 0.5f, 0.5f};
+          thing.max = p + Vector3{0.5f, 0.5f, 0.5f};
+        }
+        if (thing.max.z < view.player.z - 1) continue;  // passed: out of mind too
+        const int64_t id = go->GetInstanceID();
+        bool known = std::find(known_.begin(), known_.end(), id) != known_.end();
+        if (!known) {
+          // In view: in front of the camera and on the screen, or just beside it for a wide box.
+          Vector3 onScreen = camera.WorldToScreenPoint((thing.min + thing.max) * 0.5f);
+          known = onScreen.z > 0 && onScreen.x >= -screen.x * 0.5f && onScreen.x <= screen.x * 1.5f &&
+                  onScreen.y >= -screen.y * 0.5f && onScreen.y <= screen.y * 1.5f;
+        }
+        if (!known) continue;
+        stillKnown.push_back(id);
+        view.things.push_back(thing);
+      }
+    }
+    known_ = std::move(stillKnown);
+  }
+  std::vector<int64_t> known_;  // ids of what it saw and has not passed yet
+
+  void GameOver(Input& input) {
+    if (now - sceneSince < GAME_OVER_SECONDS || now < nextAction) return;
+    (void)Press(input, Leaving() ? "MenuButton" : "RetryButton");
+  }
+
+  void Exit(Input& input) {
+    if (now - sceneSince < SETTLE_SECONDS || now < nextAction) return;
+    (void)Press(input, Leaving() ? "YesButton" : "NoButton");
+  }
+
+  void Experience(Input& input) {
+    if (lookUntil == 0) lookUntil = now + rng.Range(4.0f, 8.0f);
+    if (now < lookUntil) {
+      auto* rotation = engine::FindObjectOfType<CameraRotation>();
+      if (!rotation || !rotation->isActiveAndEnabled()) return;
+      if (now >= lookTurnAt) {
+        lookYaw = rng.Range(-120.0f, 120.0f);
+        lookPitch = rng.Range(-30.0f, 30.0f);
+        lookTurnAt = now + rng.Range(1.0f, 2.5f);
+      }
+      // Ease towards the chosen angles, as a slow look around rather than a jump.
+      Vector3 angles = rotation->transform()->localEulerAngles();
+      float yaw = Wrap(angles.y) + std::clamp(Wrap(lookYaw - Wrap(angles.y)), -1.5f, 1.5f);
+      float pitch = Wrap(angles.x) + std::clamp(lookPitch - Wrap(angles.x), -1.0f, 1.0f);
+      DragTowards(input, *rotation, yaw, pitch);
+      return;
+    }
+    if (fingerDown) {
+      Lift(input);
+      return;
+    }
+    if (now >= nextAction) (void)Press(input, "MenuButton");
+  }
+
+  void EnterScene(Input& input, const std::string& name) {
+    Lift(input);
+    if (StartsWith(scene, "Experience")) {
+      ++visitsEnded;
+      engine::Log::Info(TAG, "visit " + std::to_string(visitsEnded) + " of " + scene + " ended");
+    }
+    scene = name;
+    sceneSince = now;
+    nextAction = now + SETTLE_SECONDS;
+    pressesInScene = 0;
+    lookUntil = 0;
+    lookTurnAt = 0;
+    target = Vector2{};
+    known_.clear();
+  }
+
+  void Pump(Input& input, double realTime) {
+    now = realTime;
+    if (backHeld) {
+      input.FeedKey(engine::KeyCode::Escape, false);
+      backHeld = false;
+    }
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    engine::Scene* active = e ? e->ActiveScene() : nullptr;
+    std::string name = active ? active->name : "";
+    if (name != scene) {
+      EnterScene(input, name);
+      return;
+    }
+    if (tapRelease) {
+      Lift(input);
+      return;
+    }
+    if (name == "MainMenu") Menu(input);
+    else if (name == "GameplayMode") Fly(input);
+    else if (name == "GamePlayGameOver") GameOver(input);
+    else if (name == "ExitScreen") Exit(input);
+    else if (StartsWith(name, "Experience")) Experience(input);
+  }
+};
+
+Autopilot::Autopilot(AutopilotSettings settings) : impl_(std::make_unique<Impl>()) {
+  impl_->settings = std::move(settings);
+  impl_->rng.Seed(impl_->settings.seed);
+  Impl* impl = impl_.get();
+  impl_->subscription = RunEvents::OnRunEnded().Add([impl](const RunSummary& run) {
+    ++impl->runsEnded;
+    engine::Log::Info(TAG, "run " + std::to_string(impl->runsEnded) + " ended: score " + std::to_string(run.score) +
+                               ", " + run.cause);
+  });
+  engine::Log::Info(TAG, "autopilot on: level " + impl_->settings.level +
+                             (impl_->settings.runs ? ", " + std::to_string(*impl_->settings.runs) + " runs" : ", keeps playing"));
+}
+
+Autopilot::~Autopilot() { RunEvents::OnRunEnded().Remove(impl_->subscription); }
+
+void Autopilot::Pump(Input& input, int64_t /*frameIndex*/, double realTimeSeconds) { impl_->Pump(input, realTimeSeconds); }
+
+int Autopilot::runsEnded() const { return impl_->runsEnded; }
+bool Autopilot::leaving() const { return impl_->Leaving(); }

@@ -1,0 +1,105 @@
+// RunReport: one JSON line per ended run with every field, flushed at once; files it must
+// not write (folders, pipes, devices, unwritable places) are refused when opening.
+#include "game/pilot/run_report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/runner/run_summary.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+RunSummary Sample() {
+  RunSummary s;
+  s.levelId = "GameplayMode";
+  s.mode = "normal";
+  s.seconds = 42.1234f;
+  s.score = 512;
+  s.highScore = 900;
+  s.level = 3;
+  s.coins = 17;
+  s.oxygen = 4;
+  s.boosts = 1;
+  s.magnets = 2;
+  s.modulesPassed = 31;
+  s.cause = "hit";
+  return s;
+}
+
+}  // namespace
+
+TEST(RunReport, WritesOneFlushedLinePerEndedRunWithEveryField) {
+  engine::testing::TempFolder folder;
+  const std::string path = folder.File("runs.jsonl");
+  { std::ofstream(path) << "an older report\n"; }
+  RunReport report;
+  std::string error;
+  ASSERT_TRUE(report.Open(path, error)) << error;
+  EXPECT_TRUE(Lines(path).empty()) << "a new report starts empty";
+
+  RunSummary first = Sample();
+  RunEvents::OnRunEnded().Invoke(first);
+  ASSERT_EQ(Lines(path).size(), 1u) << "flushed before the next run";
+  nlohmann::json line = nlohmann::json::parse(Lines(path)[0]);
+  EXPECT_EQ(line, nlohmann::json::parse(R"({"level": "GameplayMode", "mode": "normal", "seconds": 42.123, "score": 512,
+      "highScore": 900, "levelReached": 3, "coins": 17, "oxygen": 4, "boosts": 1, "magnets": 2,
+      "modulesPassed": 31, "cause": "hit"})"));
+
+  RunSummary second = Sample();
+  second.mode = "vr";
+  second.cause = "oxygen";
+  second.levelId = "Bad\xff name";  // scene data is not trusted to be UTF-8
+  RunEvents::OnRunEnded().Invoke(second);
+  std::vector<std::string> lines = Lines(path);
+  ASSERT_EQ(lines.size(), 2u);
+  nlohmann::json next = nlohmann::json::parse(lines[1]);
+  EXPECT_EQ(next["mode"], "vr");
+  EXPECT_EQ(next["cause"], "oxygen");
+  EXPECT_EQ(report.linesWritten(), 2);
+
+  report.Close();
+  RunEvents::OnRunEnded().Invoke(first);
+  EXPECT_EQ(Lines(path).size(), 2u) << "a closed report no longer listens";
+  EXPECT_EQ(RunEvents::OnRunEnded().size(), 0u);
+}
+
+TEST(RunReport, RefusesFoldersPipesDevicesAndUnwritablePlaces) {
+  engine::testing::TempFolder folder;
+  const std::string fifo = folder.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {folder.Path(), "is not a regular file"},
+      {fifo, "is not a regular file"},
+      {"/dev/null", "is not a regular file"},
+      {folder.File("missing/runs.jsonl"), "cannot be written: No such file or directory"},
+      {"", "needs a file name"},
+  };
+  for (const Case& c : cases) {
+    RunReport report;
+    std::string error;
+    EXPECT_FALSE(report.Open(c.path, error)) << c.path;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.path << " gave: " << error;
+    if (!c.path.empty()) {
+      EXPECT_NE(error.find(c.path), std::string::npos) << "the message names the file";
+    }
+    EXPECT_EQ(RunEvents::OnRunEnded().size(), 0u) << "a refused report does not listen";
+  }
+}
