@@ -59,25 +59,31 @@ TEST_F(ProgramTest, HeadlessRunExitsCleanlyAndKeepsItsPreferences) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("ended after 600 frames"), std::string::npos) << r.output;
   ASSERT_TRUE(fs::exists(dir / "prefs.json"));
-  EXPECT_NE(ReadFile(dir / "prefs.json").find("demo.runs"), std::string::npos);
+  // The menu's level locks keep their countdown in the preferences.
+  EXPECT_NE(ReadFile(dir / "prefs.json").find("LastTimeStamp"), std::string::npos);
   std::string log = ReadFile(dir / "run.log");
   EXPECT_NE(log.find("I [app] "), std::string::npos) << "log lines carry a level and a tag";
 
   RunResult second = RunProgram("--headless --frames 10 --data-dir '" + dir.string() + "'");
   ASSERT_EQ(second.exitCode, 0);
-  EXPECT_NE(second.output.find("run 2 in this data folder"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("1 scheduled notification(s) kept from before"), std::string::npos)
+      << "the first locked level's reminder outlives the run\n" << second.output;
 }
 
-TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameRun) {
-  std::string script = (dir / "steer.input").string();
-  std::ofstream(script) << "at 0.5 key down RightArrow\nat 1.5 key up RightArrow\nat 2 tilt -0.5 0 -0.8\n";
-  std::string args = "--headless --seconds 4 --seed 11 --script '" + script + "' --data-dir '" + dir.string() + "'";
-  RunResult a = RunProgram(args);
-  RunResult b = RunProgram(args);
-  ASSERT_EQ(a.exitCode, 0) << a.output;
-  auto tail = [](const std::string& s) { return s.substr(s.find("t=1.0s")); };
-  EXPECT_EQ(tail(a.output), tail(b.output));
-  EXPECT_EQ(a.output.find("jet.x=0.00", a.output.find("t=2.0s")), std::string::npos) << "the script steered the jet";
+TEST_F(ProgramTest, SameSeedAndOptionsGiveTheSameRuns) {
+  auto run = [&](const std::string& name) {
+    const fs::path data = dir / name;
+    fs::create_directories(data);
+    const fs::path report = data / "runs.jsonl";
+    RunResult r = RunProgram("--headless --autopilot --seconds 60 --seed 11 --run-report '" + report.string() +
+                             "' --data-dir '" + data.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return ReadFile(report);
+  };
+  const std::string a = run("a");
+  const std::string b = run("b");
+  ASSERT_NE(a.find("\"cause\""), std::string::npos) << "at least one run ended within a minute:\n" << a;
+  EXPECT_EQ(a, b);
 }
 
 TEST_F(ProgramTest, BadArgumentsAndBadScriptsExitWithCodeTwo) {
@@ -116,24 +122,24 @@ Png ReadPng(const fs::path& p) {
 
 TEST_F(ProgramTest, WindowRunWritesAScreenshotOfTheScene) {
   fs::path shot = dir / "out.png";
-  RunResult r = RunProgram("--frames 120 --screenshot '" + shot.string() + "' --data-dir '" + dir.string() + "'");
+  RunResult r = RunProgram("--frames 200 --screenshot '" + shot.string() + "' --data-dir '" + dir.string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find(", window,"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("screenshot of frame 120"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("screenshot of frame 200"), std::string::npos) << r.output;
   Png png = ReadPng(shot);
   EXPECT_EQ(png.width, 1280);
   EXPECT_EQ(png.height, 720);
-  // Fogged water, a lit jet, rings and orbs: far more than a cleared screen's one colour.
+  // The menu over its panorama: far more than a cleared screen's one colour.
   EXPECT_GT(png.colours.size(), 50u) << "the picture is blank";
 }
 
 TEST_F(ProgramTest, HeadlessRunRendersOffScreenOnlyForAScreenshot) {
-  fs::path shot = dir / "frame10.png";
-  RunResult r = RunProgram("--headless --frames 30 --size 320x200 --screenshot '" + shot.string() + "' --screenshot-at 10 --data-dir '" +
+  fs::path shot = dir / "frame180.png";
+  RunResult r = RunProgram("--headless --frames 200 --size 320x200 --screenshot '" + shot.string() + "' --screenshot-at 180 --data-dir '" +
                            dir.string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("rendering off screen"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("ended after 30 frames"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ended after 200 frames"), std::string::npos) << r.output;
   Png png = ReadPng(shot);
   EXPECT_EQ(png.width, 320);
   EXPECT_EQ(png.height, 200);
@@ -176,7 +182,7 @@ TEST_F(ProgramTest, TheFrameworkStartsFromTheBootSceneAndCountsRuns) {
   EXPECT_NE(first.output.find("Loaded scene 'Boot'"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("InitAfterSettings"), std::string::npos);
   EXPECT_NE(first.output.find("Loaded scene 'MainMenu'"), std::string::npos) << "the ready action opens the start scene";
-  EXPECT_NE(first.output.find("demo scene, run 1"), std::string::npos) << "the start scene holds the demo";
+  EXPECT_NE(first.output.find("Initialize Menu"), std::string::npos) << "the start scene is the game's menu";
   EXPECT_NE(first.output.find("profile: desktop-linux"), std::string::npos) << "--dump-settings lists the profile";
   EXPECT_EQ(first.output.find("sim-desktop-sdk-key"), std::string::npos) << "SDK keys are printed masked";
   ASSERT_EQ(RunProgram(args).exitCode, 0);
