@@ -2,8 +2,6 @@
 // the runner in normal mode, a run to its end, the game-over screen, Retry through the
 // experience ad, a second run, Menu, Back to the exit question, Yes: the program ends by
 // itself, long before its time limit, and the log shows the scenes in that order.
-// It runs on a copy of the assets whose boot scene opens the menu and whose build list
-// names every game scene, so it follows the flow whatever the shipped boot scene starts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,27 +49,6 @@ std::string Join(const std::vector<std::string>& v) {
   return out;
 }
 
-// A copy of the shipped assets whose boot opens "MainMenu" and whose build list has every game scene.
-fs::path GameAssets(const fs::path& dir) {
-  const fs::path assets = dir / "assets";
-  fs::copy(std::string(std::getenv("VEYRA_SOURCE_DIR")) + "/assets", assets, fs::copy_options::recursive);
-  const fs::path listPath = assets / "scenes/build-list.json";
-  nlohmann::json list = nlohmann::json::parse(std::ifstream(listPath));
-  for (const char* name : {"MainMenu", "GameplayMode", "GamePlayGameOver", "ExitScreen", "SwitchToVR", "SwitchToNormal",
-                           "experience-ad", "ExperienceReef", "ExperienceKelp", "ExperienceDeep", "ExperienceWreck"}) {
-    bool listed = false;
-    for (const auto& entry : list["scenes"]) listed = listed || entry["name"] == name;
-    if (!listed) list["scenes"].push_back({{"name", name}, {"path", std::string("scenes/") + name + ".scene.json"}});
-  }
-  std::ofstream(listPath) << list.dump(2);
-  const fs::path bootPath = assets / "scenes/Boot.scene.json";
-  std::stringstream boot;
-  boot << std::ifstream(bootPath).rdbuf();
-  std::string text = std::regex_replace(boot.str(), std::regex(R"("startScene": *"[^"]*")"), R"("startScene": "MainMenu")");
-  std::ofstream(bootPath) << text;
-  return assets;
-}
-
 }  // namespace
 
 TEST(WholeFlow, TheAutopilotPlaysTwoRunsRetriesThroughTheAdAndQuitsThroughTheExitQuestion) {
@@ -81,11 +56,9 @@ TEST(WholeFlow, TheAutopilotPlaysTwoRunsRetriesThroughTheAdAndQuitsThroughTheExi
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path log = dir / "run.log", report = dir / "runs.jsonl";
-  const fs::path assets = GameAssets(dir);
   app::testing::RunResult r = app::testing::RunCommand(
-      "timeout 120 '" + Binary() + "' --headless --autopilot --autopilot-runs 2 --seed 5 --seconds 900 --fps 30 --assets '" +
-      assets.string() + "' --data-dir '" + (dir / "data").string() + "' --log '" + log.string() + "' --run-report '" +
-      report.string() + "'");
+      "timeout 120 '" + Binary() + "' --headless --autopilot --autopilot-runs 2 --seed 5 --seconds 900 --fps 30 --data-dir '" +
+      (dir / "data").string() + "' --log '" + log.string() + "' --run-report '" + report.string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
 
   std::vector<std::string> scenes = ScenesLoaded(log);
