@@ -1,7 +1,9 @@
 // Start-up: from starting the program to the main menu's first frame ("Initialize Menu" in
-// the log), with the packaged settings, no network and a fresh data folder each time. The
-// program runs headless, so what is timed is the work (reading assets, building scenes,
-// starting the framework), not a display's frame pacing; each iteration is a new process.
+// the log), with the packaged settings, no network and a fresh data folder each time; each
+// iteration is a new process. Two ways: headless (simulated clock: only the work of reading
+// assets, building scenes and starting the framework; the framework's own waits pass at
+// once) and a window on SDL's off-screen driver (real clock, rendering every frame: what a
+// player waits for, the framework's real-time waits included).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -13,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,44 +30,45 @@ std::string ProgramPath() {
   return (self.parent_path() / "veyra-runner").string();
 }
 
-// Seconds until `marker` appears in the program's output; negative when it never does.
-double SecondsToMarker(const std::string& program, const std::string& dataDir, const std::string& marker) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::vector<std::string> args = {program, "--headless", "--seconds", "30", "--seed", "1", "--data-dir", dataDir};
+// Seconds until `marker` appears in the program's log file (flushed line by line, unlike a
+// piped stdout); negative when the program ends without it.
+double SecondsToMarker(const std::string& program, const std::string& dataDir, const std::string& marker, bool window) {
+  const std::string logPath = dataDir + "/run.log";
+  std::vector<std::string> args = {program, "--seconds", "30", "--seed", "1", "--data-dir", dataDir, "--log", logPath};
+  if (!window) args.insert(args.begin() + 1, "--headless");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("SDL_VIDEODRIVER=", 0) != 0) env.emplace_back(*e);
+  if (window) env.emplace_back("SDL_VIDEODRIVER=offscreen");
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return -1;
-  }
-  std::string seen;
+  if (rc != 0) return -1;
   double seconds = -1;
-  char buf[4096];
+  int status = 0;
   for (;;) {
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    seen.append(buf, static_cast<size_t>(n));
-    if (seen.find(marker) != std::string::npos) {
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find(marker) != std::string::npos) {
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       break;
     }
-    if (seen.size() > (1u << 20)) seen.erase(0, seen.size() - 4096);
+    if (waitpid(pid, &status, WNOHANG) == pid) return -1;  // ended without the menu
+    usleep(2000);
   }
   kill(pid, SIGKILL);
-  close(fds[0]);
-  int status = 0;
   waitpid(pid, &status, 0);
   return seconds;
 }
@@ -75,7 +80,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
   for (auto _ : state) {
     const std::filesystem::path data = root / std::to_string(run++);
     std::filesystem::create_directories(data);
-    const double s = SecondsToMarker(program, data.string(), "Initialize Menu");
+    const double s = SecondsToMarker(program, data.string(), "Initialize Menu", state.range(0) == 1);
     if (s < 0) {
       state.SkipWithError("the main menu never started (is the program built, are its scenes there?)");
       break;
@@ -85,6 +90,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
-BENCHMARK(BM_StartupToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// Argument 0: headless; 1: window on the off-screen driver.
+BENCHMARK(BM_StartupToMainMenu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
