@@ -20,15 +20,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/program_run.h"
 
 namespace {
-
-std::string ProgramPath() {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (self.parent_path() / "veyra-runner").string();
-}
 
 // Seconds until `marker` appears in the program's log file (flushed line by line, unlike a
 // piped stdout); negative when the program ends without it.
@@ -36,16 +30,9 @@ double SecondsToMarker(const std::string& program, const std::string& dataDir, c
   const std::string logPath = dataDir + "/run.log";
   std::vector<std::string> args = {program, "--seconds", "30", "--seed", "1", "--data-dir", dataDir, "--log", logPath};
   if (!window) args.insert(args.begin() + 1, "--headless");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("SDL_VIDEODRIVER=", 0) != 0) env.emplace_back(*e);
-  if (window) env.emplace_back("SDL_VIDEODRIVER=offscreen");
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argv = bench::Pointers(args);
+  std::vector<std::string> env = bench::ProgramEnvironment(window);
+  std::vector<char*> envp = bench::Pointers(env);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -74,7 +61,7 @@ double SecondsToMarker(const std::string& program, const std::string& dataDir, c
 }
 
 void BM_StartupToMainMenu(benchmark::State& state) {
-  const std::string program = ProgramPath();
+  const std::string program = bench::ProgramPath();
   const std::filesystem::path root = std::filesystem::temp_directory_path() / ("veyra-startup-" + std::to_string(getpid()));
   int run = 0;
   for (auto _ : state) {
