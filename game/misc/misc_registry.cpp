@@ -2,6 +2,7 @@
 
 #include "game/camera/camera_rotation.h"
 #include "game/misc/build_switches.h"
+#include "game/misc/button_click_sound.h"
 #include "game/misc/debug_menu.h"
 #include "game/misc/fps_hud.h"
 #include "game/misc/horizontal_tilt_headtracking.h"
@@ -26,6 +27,7 @@ void RegisterMiscComponents() {
   ComponentRegistry::Register<DebugMenu>("DebugMenu");
   ComponentRegistry::Register<MessagePopUp>("MessagePopUp");
   ComponentRegistry::Register<PopUpManager>("PopUpManager");
+  ComponentRegistry::Register<ButtonClickSound>("ButtonClickSound");
 }
 
 // The misc behaviours keep no process-wide state.
