@@ -33,6 +33,9 @@
 #include "platform/engine/media/particle_system.h"
 #include "platform/engine/io/file_read.h"
 #include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/scene/build_list.h"
+#include "platform/engine/scene/resources.h"
+#include "platform/engine/scene/scene_builder.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/ui_components.h"
 #include "platform/engine/runtime/runtime_systems.h"
@@ -50,6 +53,28 @@
 using namespace engine;
 
 namespace {
+
+// The build list's "MainMenu" scene file reads as a scene (a regular file of valid JSON with
+// its objects); `why` names the file and the cause otherwise.
+bool MainMenuReadable(std::string& why) {
+  const BuildList& list = SceneManager::GetBuildList();
+  const BuildListEntry* entry = list.At(list.IndexOf("MainMenu"));
+  if (!entry) {
+    why = "the build list names no MainMenu";
+    return false;
+  }
+  FileReadResult read = ReadRegularFile(Paths::Join(Paths::AssetsFolder(), entry->path), Resources::MAX_TEXT_BYTES);
+  if (!read.ok()) {
+    why = read.error;
+    return false;
+  }
+  SceneBuilder builder;
+  if (!builder.Parse(read.bytes, entry->path)) {
+    why = builder.Errors().empty() ? entry->path + " is not a scene" : builder.Errors().back();
+    return false;
+  }
+  return true;
+}
 
 // Ends the run inside the frame that reaches a limit, so the systems at the end of that
 // frame (the screenshot) know it is the last one before it is presented.
@@ -285,6 +310,15 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   if (demo) {
     app::BuildDemoScene();
     for (GameObject* root : engine.ActiveScene()->GetRootGameObjects()) engine.DontDestroyOnLoad(root);
+  }
+  // The menu is where every flow starts and returns to: one that cannot be read would leave
+  // the player on a blank boot screen for ever, so the run ends at once and says why.
+  if (!demo) {
+    std::string why;
+    if (!MainMenuReadable(why)) {
+      std::fprintf(stderr, "veyra-runner: the main menu cannot load: %s\n", why.c_str());
+      return 1;
+    }
   }
   if (o.seed) sdk::ads::MediationSdk::SetSeed(*o.seed);
   (void)sdk::notifications::LocalNotifications::Default();  // logs the notifications that came due

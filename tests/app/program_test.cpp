@@ -257,6 +257,42 @@ TEST_F(ProgramTest, FileOptionsNamingSpecialFilesOrFoldersExitTwoAtOnce) {
 
 // A boot scene that cannot start the framework ends the run with exit 1 and says so, whether
 // the scene is unknown, unreadable or has no active root.
+TEST_F(ProgramTest, AMainMenuThatCannotLoadSaysSoAndExitsOne) {
+  const char* source = std::getenv("VEYRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const fs::path assets = dir / "assets";
+  const std::string goodList = ReadFile(fs::path(source) / "assets/scenes/build-list.json");
+  const std::string goodMenu = ReadFile(fs::path(source) / "assets/scenes/MainMenu.scene.json");
+  auto menuEntry = [&](const std::string& path) {
+    std::string list = goodList;
+    const std::string from = "\"scenes/MainMenu.scene.json\"";
+    list.replace(list.find(from), from.size(), "\"" + path + "\"");
+    return list;
+  };
+  struct Case {
+    const char* name;
+    std::string buildList;
+    std::string menu;
+    const char* why;
+  } cases[] = {
+      {"truncated scene", goodList, goodMenu.substr(0, goodMenu.size() / 2), "scenes/MainMenu.scene.json"},
+      {"not an object", goodList, "[1, 2]", "scenes/MainMenu.scene.json"},
+      {"entry's file missing", menuEntry("scenes/Gone.scene.json"), goodMenu, "Gone.scene.json"},
+      {"entry is a folder", menuEntry("scenes"), goodMenu, "is a folder"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(assets);
+    fs::copy(fs::path(source) / "assets", assets, fs::copy_options::recursive);
+    std::ofstream(assets / "scenes/build-list.json") << c.buildList;
+    std::ofstream(assets / "scenes/MainMenu.scene.json") << c.menu;
+    RunResult r = RunBounded("--headless --frames 60 --data-dir '" + (dir / "data").string() + "'",
+                             "env VEYRA_ASSETS='" + assets.string() + "' ");
+    EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find("the main menu cannot load"), std::string::npos) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.why), std::string::npos) << c.name << "\n" << r.output;
+  }
+}
+
 TEST_F(ProgramTest, ABrokenBootSceneSaysTheFrameworkDidNotStartAndExitsOne) {
   const char* source = std::getenv("VEYRA_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
