@@ -4,11 +4,25 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/scene/scene_manager.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/selectable.h"
+#include "platform/engine/ui/toggle.h"
 
 namespace {
 void Show(engine::GameObject* go, bool show) {
   if (go) go->SetActive(show);
+}
+
+// The direct child of `root` named `name`, or null.
+engine::GameObject* ChildNamed(engine::GameObject* root, const char* name) {
+  engine::Transform* t = root->transform();
+  for (size_t i = 0; i < t->childCount(); ++i)
+    if (engine::Transform* child = t->GetChild(i); child && child->gameObject()->name == name)
+      return child->gameObject();
+  return nullptr;
 }
 }  // namespace
 
@@ -20,7 +34,36 @@ void DebugMenu::OnFishClicked(bool show) { Show(fish, show); }
 void DebugMenu::OnCausticsClicked(bool show) { Show(caustics, show); }
 void DebugMenu::OnParticlesClicked(bool show) { Show(particles, show); }
 void DebugMenu::OnSandClicked(bool show) { Show(sand, show); }
-void DebugMenu::OnExitClicked() { gameObject()->SetActive(false); }
+
+engine::GameObject* DebugMenu::Panel() const { return panel ? panel : gameObject(); }
+
+bool DebugMenu::IsOpen() const { return Panel()->activeInHierarchy(); }
+
+bool DebugMenu::AnyOpen() {
+  for (DebugMenu* menu : engine::FindObjectsOfType<DebugMenu>())
+    if (menu->IsOpen()) return true;
+  return false;
+}
+
+void DebugMenu::Open() {
+  engine::GameObject* shown = Panel();
+  shown->SetActive(true);
+  engine::EventSystem* es = engine::EventSystem::current();
+  if (!es) return;
+  engine::Selectable* first = shown->GetComponentInChildren<engine::Toggle>();
+  if (!first) first = shown->GetComponentInChildren<engine::Selectable>();
+  if (first) es->SetSelectedGameObject(first->gameObject());
+}
+
+void DebugMenu::OnExitClicked() {
+  engine::GameObject* shown = Panel();
+  // The selection leaves with the panel; one elsewhere (the pause menu's) stays.
+  if (engine::EventSystem* es = engine::EventSystem::current())
+    if (engine::GameObject* selected = es->currentSelectedGameObject();
+        selected && selected->transform()->IsChildOf(shown->transform()))
+      es->SetSelectedGameObject(nullptr);
+  shown->SetActive(false);
+}
 
 void DebugMenu::OnRestartClicked() {
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
@@ -35,8 +78,52 @@ void DebugMenu::OnRestartClicked() {
     (void)engine::SceneManager::LoadScene(scene->path);
 }
 
-void DebugMenu::onFastclicked() { engine::Time::set_timeScale(10); }
-void DebugMenu::onnormalClicked() { engine::Time::set_timeScale(1); }
+void DebugMenu::SetTimeScale(float scale) {
+  // Time scale 0 is the pause: changing it would resume the game behind the pause menu.
+  if (engine::Time::timeScale() == 0) {
+    pendingTimeScale_ = scale;
+    return;
+  }
+  pendingTimeScale_ = 0;
+  engine::Time::set_timeScale(scale);
+}
+
+void DebugMenu::onFastclicked() { SetTimeScale(FAST_TIME_SCALE); }
+void DebugMenu::onnormalClicked() { SetTimeScale(NORMAL_TIME_SCALE); }
+
+void DebugMenu::FillGroupsFromEnvironment() {
+  if (!environment) return;
+  struct Group {
+    engine::GameObject*& field;
+    const char* name;
+  };
+  for (const Group& g : {Group{lights, "Lights"}, Group{plants, "Plants"}, Group{rocks, "Rocks"},
+                         Group{fish, "Fish"}, Group{caustics, "Caustics"}, Group{particles, "Particles"},
+                         Group{sand, "Sand"}}) {
+    if (g.field) continue;
+    g.field = ChildNamed(environment, g.name);
+    if (!g.field)
+      engine::Log::Warning("game", std::string("DebugMenu: '") + environment->name + "' has no child '" + g.name +
+                                       "': its toggle does nothing");
+  }
+}
+
+void DebugMenu::Awake() {
+  FillGroupsFromEnvironment();
+  key_ = engine::KeyCode::None;
+  if (!toggleKey.empty() && !engine::KeyCodeFromName(toggleKey, key_))
+    engine::Log::Warning("game", "DebugMenu: unknown key '" + toggleKey + "': no key opens the panel");
+}
+
+void DebugMenu::Update() {
+  // A pending speed waits for the pause to end, whoever ends it.
+  if (pendingTimeScale_ > 0 && engine::Time::timeScale() != 0) SetTimeScale(pendingTimeScale_);
+  if (key_ == engine::KeyCode::None || !engine::Input::GetKeyDown(key_)) return;
+  if (IsOpen())
+    OnExitClicked();
+  else
+    Open();
+}
 
 void DebugMenu::VisitFields(engine::FieldVisitor& v) {
   v.Field("lights", lights);
@@ -47,6 +134,9 @@ void DebugMenu::VisitFields(engine::FieldVisitor& v) {
   v.Field("caustics", caustics);
   v.Field("particles", particles);
   v.Field("sand", sand);
+  v.Field("environment", environment);
+  v.Field("panel", panel);
+  v.Field("toggleKey", toggleKey);
 }
 
 void DebugMenu::DeclareMessages(engine::MessageTable& table) {

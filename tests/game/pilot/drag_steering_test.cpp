@@ -1,9 +1,11 @@
-// DragSteering: the desktop's keys drag only while an enabled drag camera turns the view.
+// DragSteering: the desktop's keys drag only while an enabled drag camera turns the view and
+// no debug panel is open.
 #include "game/pilot/drag_steering.h"
 
 #include <gtest/gtest.h>
 
 #include "game/camera/camera_rotation.h"
+#include "game/misc/debug_menu.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 
@@ -18,4 +20,12 @@ TEST(DragSteering, OnlyAnEnabledDragCameraInAnActiveObjectMakesTheKeysDrag) {
   rotation->set_enabled(true);
   camera->SetActive(false);
   EXPECT_FALSE(DragSteersNow());
+  camera->SetActive(true);
+  engine::GameObject* debug = engine::GameObject::Create("DebugMenu");
+  engine::GameObject* panel = engine::GameObject::Create("DebugPanel", debug);
+  panel->SetActive(false);
+  debug->AddComponent<DebugMenu>()->panel = panel;
+  EXPECT_TRUE(DragSteersNow()) << "a closed debug panel";
+  panel->SetActive(true);
+  EXPECT_FALSE(DragSteersNow()) << "an open debug panel keeps the keys for its selection";
 }
