@@ -188,7 +188,9 @@ struct Autopilot::Impl {
     Vector3 jetAngles = jet ? jet->transform()->localEulerAngles() : rotation->transform()->localEulerAngles();
     float speed = targetSpeed > 0 ? targetSpeed : 20.0f;
     float yaw = SteerAngle(target.x - view.player.x, Wrap(jetAngles.y), speed);
-    float pitch = -SteerAngle(target.y - view.player.y, -Wrap(jetAngles.x), speed);
+    // Climbs and dives stay gentle: the flight box is only a few units high, and a view
+    // pitched far up or down shows a player nothing of the track ahead.
+    float pitch = std::clamp(-SteerAngle(target.y - view.player.y, -Wrap(jetAngles.x), speed), -MAX_PITCH, MAX_PITCH);
     DragTowards(input, *rotation, yaw, pitch);
   }
 
@@ -208,6 +210,8 @@ struct Autopilot::Impl {
   // The view's turn (degrees) that moves the jet across `gap` units: the drift wanted closes
   // the gap in about a third of a second; a jet turned by a degrees drifts at
   // speed * (a/90)^2, so that is the turn wanted, and the view leads the jet's easing to it.
+  static constexpr float MAX_PITCH = 35.0f;
+
   static float SteerAngle(float gap, float jetTurn, float speed) {
     float drift = std::clamp(3.0f * gap, -0.5f * speed, 0.5f * speed);
     float wanted = std::copysign(90.0f * std::sqrt(std::fabs(drift) / speed), drift);
