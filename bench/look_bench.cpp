@@ -6,6 +6,8 @@
 // the last frame; LOOK_BENCH_HIDE (below) hides parts to see what they cost. Counters: draw calls, triangles, particles, renderers drawn and culled.
 #include <benchmark/benchmark.h>
 
+#include "bench/offscreen_frames.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -26,23 +28,14 @@ namespace {
 using namespace engine;
 
 void BM_RenderUnderwaterLook(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   constexpr int W = 1280, H = 720;
   OffscreenContext context;
-  if (!context.Create(W, H)) {
-    state.SkipWithError(("no GL context: " + context.error()).c_str());
-    return;
-  }
+  if (!bench::CreateOffscreen(context, state, W, H)) return;
   {
     Engine engine;
-    Screen::SetResolution(W, H);
-    RenderSystem& render = engine.System<RenderSystem>();
-    Renderer& renderer = render.renderer();
-    if (!renderer.Initialise()) {
-      state.SkipWithError("renderer did not initialise");
-      return;
-    }
-    renderer.SetScreenFramebuffer(0, W, H);
+    Renderer* started = bench::StartRenderer(engine, state, W, H);
+    if (!started) return;
+    Renderer& renderer = *started;
     RenderSettings::Reset();
     RegisterGameComponents();
     RegisterLookComponents();
@@ -70,22 +63,11 @@ void BM_RenderUnderwaterLook(benchmark::State& state) {
       benchmark::DoNotOptimize(renderer.ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
     }
 
-    RenderStats last;
-    for (auto _ : state) {
-      engine.Step();
-      PixelImage pixel = renderer.ReadFramebuffer(W / 2, H / 2, 1, 1);  // waits for the frame
-      benchmark::DoNotOptimize(pixel.pixels.data());
-      last = renderer.stats();
-    }
-    if (const char* png = std::getenv("LOOK_BENCH_PNG")) renderer.ReadFramebuffer(0, 0, W, H).SavePng(png);
-    state.counters["draw_calls"] = static_cast<double>(last.drawCalls);
-    state.counters["triangles"] = static_cast<double>(last.triangles);
-    state.counters["particles"] = static_cast<double>(last.particles);
-    state.counters["drawn"] = static_cast<double>(last.renderersDrawn);
-    state.counters["culled"] = static_cast<double>(last.renderersCulled);
+    const RenderStats last = bench::TimeFrames(state, engine, renderer, W, H);
+    bench::SaveFrameIfAsked(renderer, "LOOK_BENCH_PNG", W, H);
+    bench::ReportDrawCounters(state, last);
     state.counters["mesh_uploads"] = static_cast<double>(last.meshUploads);
     state.counters["texture_uploads"] = static_cast<double>(last.textureUploads);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     RenderSettings::Reset();
     ResetGameProcessState();
     renderer.Shutdown();

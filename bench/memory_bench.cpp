@@ -1,23 +1,33 @@
 // Memory over a long headless autopilot session: the peak resident size of a 5-minute and
 // of a 60-minute session (game time; headless runs as fast as it can). Equal peaks mean
 // nothing grows from minute 5 to minute 60. Each figure is one process; the time reported
-// is the real time the session took.
+// is the real time the session took. The peak is the program's own high-water mark
+// (VmHWM), read while it runs: the rusage of a spawned child would also count this
+// benchmark process's size, which the child's figure inherits across exec.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/program_run.h"
 
 namespace {
+
+// The process's resident high-water mark in kB (VmHWM in /proc/PID/status), 0 when gone.
+long HighWaterKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
 
 void BM_AutopilotSessionPeakMemory(benchmark::State& state) {
   const std::string program = bench::ProgramPath();
@@ -29,30 +39,24 @@ void BM_AutopilotSessionPeakMemory(benchmark::State& state) {
     std::vector<std::string> args = {program, "--headless", "--autopilot", "--seed", "5",
                                      "--seconds", std::to_string(state.range(0) * 60), "--data-dir", data.string(),
                                      "--run-report", (data / "runs.jsonl").string()};
-    std::vector<char*> argv = bench::Pointers(args);
-    std::vector<std::string> env = bench::ProgramEnvironment(false);
-    std::vector<char*> envp = bench::Pointers(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    const pid_t pid = bench::SpawnProgram(args, false);
+    if (pid == 0) {
       state.SkipWithError("the program could not be started");
       break;
     }
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    long peakKb = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      peakKb = std::max(peakKb, HighWaterKb(pid));
+      usleep(20000);
+    }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("the session did not end cleanly");
       break;
     }
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
   }
   std::error_code ec;
   std::filesystem::remove_all(data, ec);

@@ -5,6 +5,8 @@
 // GPU (a 1-pixel read-back); BM_ParticleSimulation2000 is the simulation alone, no GL.
 #include <benchmark/benchmark.h>
 
+#include "bench/offscreen_frames.h"
+
 #include <cstdlib>
 
 #include "platform/engine/core/engine.h"
@@ -44,22 +46,14 @@ ParticleSystem* MakeBubbles() {
 }
 
 void BM_Particles2000(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   constexpr int W = 1280, H = 720;
   OffscreenContext context;
-  if (!context.Create(W, H)) {
-    state.SkipWithError(("no GL context: " + context.error()).c_str());
-    return;
-  }
+  if (!bench::CreateOffscreen(context, state, W, H)) return;
   {
     Engine engine;
-    Screen::SetResolution(W, H);
-    Renderer& renderer = engine.System<RenderSystem>().renderer();
-    if (!renderer.Initialise()) {
-      state.SkipWithError("renderer did not initialise");
-      return;
-    }
-    renderer.SetScreenFramebuffer(0, W, H);
+    Renderer* started = bench::StartRenderer(engine, state, W, H);
+    if (!started) return;
+    Renderer& renderer = *started;
     RenderSettings::Reset();
     RenderSettings::set_fog(true);
     RenderSettings::set_fogMode(FogMode::ExponentialSquared);
@@ -70,13 +64,7 @@ void BM_Particles2000(benchmark::State& state) {
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = RenderSettings::fogColor();
     engine.Run(150);  // fill the pool
-    RenderStats last;
-    for (auto _ : state) {
-      engine.Step();
-      PixelImage pixel = renderer.ReadFramebuffer(W / 2, H / 2, 1, 1);  // waits for the frame
-      benchmark::DoNotOptimize(pixel.pixels.data());
-      last = renderer.stats();
-    }
+    const RenderStats last = bench::TimeFrames(state, engine, renderer, W, H);
     state.counters["particles"] = static_cast<double>(last.particles);
     state.counters["draw_calls"] = static_cast<double>(last.drawCalls);
     if (bubbles->particleCount() < 1900) state.SkipWithError("the emitter did not stay full");

@@ -7,6 +7,8 @@
 // triangles. Counters: draw calls, triangles and state changes of the 3D pass.
 #include <benchmark/benchmark.h>
 
+#include "bench/offscreen_frames.h"
+
 #include <memory>
 #include <string>
 
@@ -36,23 +38,14 @@ namespace {
 using namespace engine;
 
 void BM_RenderLitFoggedScene500(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   constexpr int W = 1280, H = 720;
   OffscreenContext context;
-  if (!context.Create(W, H)) {
-    state.SkipWithError(("no GL context: " + context.error()).c_str());
-    return;
-  }
+  if (!bench::CreateOffscreen(context, state, W, H)) return;
   {
     Engine engine;
-    Screen::SetResolution(W, H);
-    RenderSystem& render = engine.System<RenderSystem>();
-    Renderer& renderer = render.renderer();
-    if (!renderer.Initialise()) {
-      state.SkipWithError("renderer did not initialise");
-      return;
-    }
-    renderer.SetScreenFramebuffer(0, W, H);
+    Renderer* started = bench::StartRenderer(engine, state, W, H);
+    if (!started) return;
+    Renderer& renderer = *started;
     UIRenderSystem::Install(engine);
     RenderSettings::Reset();
     RenderSettings::set_fog(true);
@@ -122,13 +115,7 @@ void BM_RenderLitFoggedScene500(benchmark::State& state) {
     label->alignment = TextAnchor::MiddleCenter;
     engine.Step();  // first frame: uploads and glyphs
 
-    RenderStats last;
-    for (auto _ : state) {
-      engine.Step();
-      PixelImage pixel = renderer.ReadFramebuffer(W / 2, H / 2, 1, 1);  // waits for the frame
-      benchmark::DoNotOptimize(pixel.pixels.data());
-      last = renderer.stats();
-    }
+    const RenderStats last = bench::TimeFrames(state, engine, renderer, W, H);
     state.counters["draw_calls"] = static_cast<double>(last.drawCalls);
     state.counters["triangles"] = static_cast<double>(last.triangles);
     state.counters["state_changes"] = static_cast<double>(last.stateChanges);

@@ -6,9 +6,7 @@
 // player waits for, the framework's real-time waits included).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,18 +28,9 @@ double SecondsToMarker(const std::string& program, const std::string& dataDir, c
   const std::string logPath = dataDir + "/run.log";
   std::vector<std::string> args = {program, "--seconds", "30", "--seed", "1", "--data-dir", dataDir, "--log", logPath};
   if (!window) args.insert(args.begin() + 1, "--headless");
-  std::vector<char*> argv = bench::Pointers(args);
-  std::vector<std::string> env = bench::ProgramEnvironment(window);
-  std::vector<char*> envp = bench::Pointers(env);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  const pid_t pid = bench::SpawnProgram(args, window);
+  if (pid == 0) return -1;
   double seconds = -1;
   int status = 0;
   for (;;) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/core/enabled_list.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/media/screen.h"
@@ -16,7 +17,12 @@ float Wrap(float a) {
 }
 }  // namespace
 
+const std::vector<CameraRotation*>& CameraRotation::Enabled() { return engine::EnabledList<CameraRotation>::Items(); }
+
+void CameraRotation::OnDisable() { engine::EnabledList<CameraRotation>::Remove(this); }
+
 void CameraRotation::OnEnable() {
+  engine::EnabledList<CameraRotation>::Add(this);
   // The drag goes on from where the view is: a disabled camera (paused game, boost) that
   // kept its rotation would otherwise jump back to the centre at the next touch.
   const float s = reversed ? -1.0f : 1.0f;

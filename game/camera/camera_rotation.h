@@ -3,6 +3,8 @@
 // When enabled it continues from the view's present angles, so pausing (which disables it)
 // and resuming never snaps the view back.
 #pragma once
+#include <vector>
+
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
 
@@ -23,7 +25,11 @@ class CameraRotation : public engine::Behaviour {
   float xAngTemp = 0;      ///< pitch at the start of the drag
   float yAngTemp = 0;      ///< yaw at the start of the drag
 
+  /// The current engine's enabled drag cameras.
+  [[nodiscard]] static const std::vector<CameraRotation*>& Enabled();
+
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void VisitFields(engine::FieldVisitor& v) override;
 };

@@ -1,5 +1,7 @@
 #include "game/misc/debug_menu.h"
 
+#include "platform/engine/core/enabled_list.h"
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
@@ -40,10 +42,14 @@ engine::GameObject* DebugMenu::Panel() const { return panel ? panel : gameObject
 bool DebugMenu::IsOpen() const { return Panel()->activeInHierarchy(); }
 
 bool DebugMenu::AnyOpen() {
-  for (DebugMenu* menu : engine::FindObjectsOfType<DebugMenu>())
+  for (DebugMenu* menu : engine::EnabledList<DebugMenu>::Items())
     if (menu->IsOpen()) return true;
   return false;
 }
+
+void DebugMenu::OnEnable() { engine::EnabledList<DebugMenu>::Add(this); }
+
+void DebugMenu::OnDisable() { engine::EnabledList<DebugMenu>::Remove(this); }
 
 void DebugMenu::Open() {
   engine::GameObject* shown = Panel();

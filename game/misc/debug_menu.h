@@ -67,6 +67,8 @@ class DebugMenu : public engine::Behaviour {
   [[nodiscard]] static bool AnyOpen();
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void VisitFields(engine::FieldVisitor& v) override;
   void DeclareMessages(engine::MessageTable& table) override;
