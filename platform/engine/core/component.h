@@ -61,6 +61,9 @@ class Component : public Object {
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnGUI() {}
+  /// After a camera on this object has drawn (its world-space UI included), before the next
+  /// camera; only enabled Behaviours on active objects get it.
+  virtual void OnPostRender() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
