@@ -6,6 +6,7 @@
 #include "framework/core/settings.h"
 #include "framework/core/vy_api.h"
 #include "framework/input/control_input.h"
+#include "framework/input/input_components.h"
 #include "framework/vr/vr_components.h"
 #include "platform/engine/scene/component_registry.h"
 
@@ -21,6 +22,7 @@ void RegisterCoreComponents() {
   RegisterVRComponents();
   ComponentRegistry::Register<Orrery>("Orrery");
   ComponentRegistry::Register<CrossPromoService>("CrossPromoService");
+  RegisterInputComponents();
 }
 
 }  // namespace Veyra
