@@ -6,8 +6,8 @@
 #include "framework/core/settings.h"
 #include "framework/core/vy_api.h"
 #include "framework/input/control_input.h"
-#include "framework/vr/universal_vr_viewer.h"
-#include "framework/vr/vr_system.h"
+#include "framework/input/input_components.h"
+#include "framework/vr/vr_components.h"
 #include "platform/engine/scene/component_registry.h"
 
 namespace Veyra {
@@ -19,10 +19,10 @@ void RegisterCoreComponents() {
   ComponentRegistry::Register<PQ>("PQ");
   ComponentRegistry::Register<Settings>("Settings");
   ComponentRegistry::Register<ControlInput>("ControlInput");
-  ComponentRegistry::Register<VRSystem>("VRSystem");
-  ComponentRegistry::Register<UniversalVRViewer>("UniversalVRViewer");
+  RegisterVRComponents();
   ComponentRegistry::Register<Orrery>("Orrery");
   ComponentRegistry::Register<CrossPromoService>("CrossPromoService");
+  RegisterInputComponents();
 }
 
 }  // namespace Veyra
