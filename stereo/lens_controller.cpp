@@ -17,7 +17,6 @@
 #include "platform/engine/media/render_texture.h"
 #include "platform/engine/media/screen.h"
 #include "platform/engine/scene/resources.h"
-#include "platform/engine/services/screen_info.h"
 #include "platform/engine/services/system_info.h"
 #include "platform/gfx/render/renderer.h"
 #include "stereo/lens_accel_fall_back.h"
@@ -111,7 +110,7 @@ void LensController::Init() {
     if (!head->GetComponent<LensAccelFallBack>()) head->AddComponent<LensAccelFallBack>();
   }
 
-  engine::ScreenInfo::set_sleepTimeout(engine::SleepTimeout::NeverSleep);
+  engine::Screen::set_sleepTimeout(engine::Screen::NEVER_SLEEP);
   // The density first, so everything built below (the crosshairs) lays out with it.
   DPI = engine::Screen::dpi();
   deviceConfig->DPI = DPI > 0.0f ? DPI : DEFAULT_DPI;

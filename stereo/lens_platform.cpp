@@ -1,11 +1,10 @@
 #include "stereo/lens_platform.h"
 
 #include "platform/engine/media/screen.h"
-#include "platform/engine/services/screen_info.h"
 
 namespace Veyra {
 
-void LensAndroid::Init() { engine::ScreenInfo::set_sleepTimeout(engine::SleepTimeout::NeverSleep); }
+void LensAndroid::Init() { engine::Screen::set_sleepTimeout(engine::Screen::NEVER_SLEEP); }
 
 int LensAndroid::WidthPixels() { return engine::Screen::width(); }
 

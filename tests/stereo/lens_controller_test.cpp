@@ -11,7 +11,6 @@
 #include "platform/engine/media/audio_listener.h"
 #include "platform/engine/media/mesh.h"
 #include "platform/engine/media/render_texture.h"
-#include "platform/engine/services/screen_info.h"
 #include "stereo/lens_accel_fall_back.h"
 #include "stereo/lens_camera.h"
 #include "stereo/lens_crosshairs.h"
@@ -40,12 +39,12 @@ bool Finite(const engine::Mesh& mesh) {
 }
 
 TEST_F(LensControllerTest, InitBuildsEyesTextureAndRigCameraUnderTheVRCamera) {
-  engine::ScreenInfo::set_sleepTimeout(engine::SleepTimeout::SystemSetting);
+  engine::Screen::set_sleepTimeout(engine::Screen::SYSTEM_SETTING);
   Camera* vr = MakeVRCamera();
   LensController* rig = MakeRig(vr);
   ASSERT_NE(rig, nullptr);
   ASSERT_TRUE(rig->IsInitialised());
-  EXPECT_EQ(engine::ScreenInfo::sleepTimeout(), engine::SleepTimeout::NeverSleep);
+  EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NEVER_SLEEP);
 
   ASSERT_NE(rig->cameraLeft, nullptr);
   ASSERT_NE(rig->cameraRight, nullptr);

@@ -141,7 +141,7 @@ TEST(LensPlatform, HelpersReportTheScreenAndDoNothingElse) {
   LensAndroid::Init();
   LensWP8::Vibrate();
   LensWP8::Vibrate(30);
-  EXPECT_EQ(engine::ScreenInfo::sleepTimeout(), engine::SleepTimeout::NeverSleep);
+  EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NEVER_SLEEP);
   EXPECT_EQ(LensAndroid::WidthPixels(), 800);
   EXPECT_EQ(LensWP8::HeightPixels(), 480);
   EXPECT_EQ(LensWP8::DeviceOrientation(), (Quaternion{0, 0, 0, 0}));
