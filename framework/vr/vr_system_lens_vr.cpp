@@ -21,7 +21,7 @@ void VRSystemLensVR::Init(VRSystem* vrSystem, engine::GameObject* settingsObject
 std::string VRSystemLensVR::GetName() const { return VRSystem::VR_LENS; }
 
 void VRSystemLensVR::SaveCamera(engine::Camera* camera) {
-  // MSAA-PENDING camera->allowMSAA = false;
+  camera->allowMSAA = false;
   // A camera this runtime blanked keeps the settings saved before it was blanked.
   if (_blanked.Get() == camera) return;
   _ccf = camera->clearFlags;
