@@ -371,6 +371,38 @@ TEST_F(NativeSwitchTest, SplitStereoTracksTheHeadByGyroscopeOrWithoutOne) {
   }
 }
 
+TEST_F(NativeSwitchTest, AViewerStartingInVRShowsItsReticleOnlyOnceTheSwitchHasSucceeded) {
+  for (auto mode : {Veyra::UniversalVRViewer::StartMode::On, Veyra::UniversalVRViewer::StartMode::KeepCurrent}) {
+    const bool on = mode == Veyra::UniversalVRViewer::StartMode::On;
+    SCOPED_TRACE(on ? "On" : "KeepCurrent");
+    Restart();
+    VRSystem* vr = Start();
+    ASSERT_NE(vr, nullptr);
+    engine::GameObject* head = main->gameObject();
+    head->SetActive(false);
+    engine::GameObject* visual = engine::GameObject::Create("Crosshair", engine::GameObject::Create("Reticle", head));
+    auto* reticle = visual->transform()->parent()->gameObject()->AddComponent<Veyra::GazeCrosshair>();
+    reticle->crosshair = visual->transform();
+    auto* viewer = head->AddComponent<Veyra::UniversalVRViewer>();
+    viewer->startMode = mode;
+    head->SetActive(true);
+    EXPECT_FALSE(reticle->IsVisible()) << "hidden from the viewer's creation";
+    std::vector<bool> visible, switched;
+    for (int i = 0; i < 8; ++i) {
+      engine->Step();
+      visible.push_back(reticle->IsVisible());
+      switched.push_back(vr->IsVREnabled() && !vr->IsSwitchingMode());
+    }
+    // Hidden at first; with On the reticle appears in the frame the switch succeeds (the XR
+    // flag is on a frame earlier, while the switch is still under way), not before.
+    EXPECT_EQ(visible, switched);
+    EXPECT_EQ(switched.back(), on);
+    EXPECT_EQ(viewer->IsVREnabled(), on);
+    EXPECT_EQ(Veyra::UniversalVRViewer::vrMode(), on);
+    EXPECT_FALSE(viewer->EscapePressed());
+  }
+}
+
 // A rig that records what the VR system asks of it.
 class TestLensRig : public Veyra::LensRig {
  public:
