@@ -788,6 +788,9 @@ void Renderer::RenderCameras() {
       if (b->isActiveAndEnabled()) b->OnPostRender();
   }
   ComposeThroughLens();
+  // Without the lens the eye texture's GPU memory (a screenful) goes back; it is remade on need.
+  if (stereo != XRStereoMode::SideBySideLens && r.eyeTexture && r.textures.Contains(r.eyeTexture.get()))
+    r.textures.Release(r.eyeTexture.get());
   SetRenderTarget(nullptr);
 }
 

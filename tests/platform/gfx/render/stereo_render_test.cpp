@@ -350,6 +350,10 @@ TEST_F(StereoDeviceTest, CardboardBendsEachEyeThroughTheLensWithBlackCorners) {
   EXPECT_EQ(eyes->height(), HEIGHT);
   EXPECT_TRUE(eyes->contentsDiscarded()) << "let go once composed";
   ExpectGolden("cardboard_device", bent);
+  EXPECT_TRUE(renderer.textures().Contains(eyes.get()));
+  UseDevice("None");
+  (void)Draw();
+  EXPECT_FALSE(renderer.textures().Contains(eyes.get())) << "mono frees the eye texture's GPU memory";
 }
 
 TEST_F(StereoDeviceTest, OnePixelScreensAndViewportsDrawWithoutDividingByZero) {
