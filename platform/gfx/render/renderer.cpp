@@ -597,7 +597,9 @@ void Renderer::Impl::CollectScene(const Camera& camera) {
   materialOrder.clear();
   meshOrder.clear();
   Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return;
+  // A camera that draws no layer (a stereo rig's own camera, a blanked VR camera) has
+  // nothing to find: skip the walk over the scene.
+  if (!engine || camera.cullingMask.value == 0) return;
   auto planes = FrustumPlanes(viewProjection);
   Vector3 forward = camera.transform()->forward();
   for (ParticleSystem* system : ParticleSystem::allSystems()) CollectParticles(*system, camera);
