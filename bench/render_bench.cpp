@@ -110,79 +110,81 @@ void BuildScene500() {
   label->alignment = TextAnchor::MiddleCenter;
 }
 
-void BM_RenderLitFoggedScene500(benchmark::State& state) {
+// Times whole frames of the 500-object scene at 1280x720; `prepare` adds to the scene
+// (before the first, untimed frame) and `report` reads the last frame's stats.
+template <class Prepare, class Report>
+void TimeScene500(benchmark::State& state, Prepare prepare, Report report) {
   constexpr int W = 1280, H = 720;
   OffscreenContext context;
   if (!bench::CreateOffscreen(context, state, W, H)) return;
-  {
-    Engine engine;
-    Renderer* started = bench::StartRenderer(engine, state, W, H);
-    if (!started) return;
-    Renderer& renderer = *started;
-    UIRenderSystem::Install(engine);
-    BuildScene500();
-    engine.Step();  // first frame: uploads and glyphs
+  Engine engine;
+  Renderer* started = bench::StartRenderer(engine, state, W, H);
+  if (!started) return;
+  Renderer& renderer = *started;
+  UIRenderSystem::Install(engine);
+  BuildScene500();
+  prepare(engine);
+  engine.Step();  // first frame: uploads and glyphs
+  report(bench::TimeFrames(state, engine, renderer, W, H));
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  RenderSettings::Reset();
+  renderer.Shutdown();
+}
 
-    const RenderStats last = bench::TimeFrames(state, engine, renderer, W, H);
-    state.counters["draw_calls"] = static_cast<double>(last.drawCalls);
-    state.counters["triangles"] = static_cast<double>(last.triangles);
-    state.counters["state_changes"] = static_cast<double>(last.stateChanges);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    RenderSettings::Reset();
-    renderer.Shutdown();
-  }
+void BM_RenderLitFoggedScene500(benchmark::State& state) {
+  TimeScene500(
+      state, [](Engine&) {},
+      [&](const RenderStats& last) {
+        state.counters["draw_calls"] = static_cast<double>(last.drawCalls);
+        state.counters["triangles"] = static_cast<double>(last.triangles);
+        state.counters["state_changes"] = static_cast<double>(last.stateChanges);
+      });
 }
 BENCHMARK(BM_RenderLitFoggedScene500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same scene with a world-space sign in it (a panel with two lines of text), drawn mono
-// (0), by the engine's "split" device (1) or by its "cardboard" device (2): what the per-eye
-// passes, their UI passes and the lens composition cost.
-void BM_RenderLitFoggedScene500Stereo(benchmark::State& state) {
-  constexpr int W = 1280, H = 720;
-  OffscreenContext context;
-  if (!bench::CreateOffscreen(context, state, W, H)) return;
-  {
-    Engine engine;
-    Renderer* started = bench::StartRenderer(engine, state, W, H);
-    if (!started) return;
-    Renderer& renderer = *started;
-    UIRenderSystem::Install(engine);
-    BuildScene500();
-    GameObject* sign = GameObject::Create("Sign");
-    sign->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
-    sign->GetComponent<RectTransform>()->sizeDelta = {300, 120};
-    sign->transform()->set_position({0, 1.5f, 6});
-    sign->transform()->set_localScale({0.01f, 0.01f, 0.01f});
-    GameObject* panel = GameObject::Create("Panel", sign);
-    panel->AddComponent<RectTransform>()->sizeDelta = {300, 120};
-    panel->AddComponent<Image>()->color = Color(0.1f, 0.2f, 0.3f, 0.8f);
-    const char* lines[] = {"Depth 42 m", "Best 12840"};
-    for (int i = 0; i < 2; ++i) {
-      GameObject* go = GameObject::Create(lines[i], sign);
-      RectTransform* rt = go->AddComponent<RectTransform>();
-      rt->sizeDelta = {280, 50};
-      rt->anchoredPosition = {0, i ? -28.0f : 28.0f};
-      Text* t = go->AddComponent<Text>();
-      t->text = lines[i];
-      t->fontSize = 32;
-      t->alignment = TextAnchor::MiddleCenter;
-    }
-    const char* devices[] = {"None", "split", "cardboard"};
-    const auto mode = static_cast<size_t>(state.range(0));
-    XRSettings::LoadDeviceByName(devices[mode]);
-    engine.Step();  // the device loads between frames
-    XRSettings::set_enabled(mode != 0);
-    engine.Step();  // first frame: uploads and glyphs
-
-    const RenderStats last = bench::TimeFrames(state, engine, renderer, W, H);
-    state.SetLabel(devices[mode]);
-    state.counters["draw_calls"] = static_cast<double>(last.drawCalls);
-    state.counters["passes"] = static_cast<double>(last.cameras);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    XRSettings::set_enabled(false);
-    RenderSettings::Reset();
-    renderer.Shutdown();
+// A world-space sign: a panel with two lines of text, 3 x 1.2 units, 6 units ahead.
+void AddSign() {
+  GameObject* sign = GameObject::Create("Sign");
+  sign->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  sign->GetComponent<RectTransform>()->sizeDelta = {300, 120};
+  sign->transform()->set_position({0, 1.5f, 6});
+  sign->transform()->set_localScale({0.01f, 0.01f, 0.01f});
+  GameObject* panel = GameObject::Create("Panel", sign);
+  panel->AddComponent<RectTransform>()->sizeDelta = {300, 120};
+  panel->AddComponent<Image>()->color = Color(0.1f, 0.2f, 0.3f, 0.8f);
+  const char* lines[] = {"Depth 42 m", "Best 12840"};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* go = GameObject::Create(lines[i], sign);
+    RectTransform* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta = {280, 50};
+    rt->anchoredPosition = {0, i ? -28.0f : 28.0f};
+    Text* t = go->AddComponent<Text>();
+    t->text = lines[i];
+    t->fontSize = 32;
+    t->alignment = TextAnchor::MiddleCenter;
   }
+}
+
+// The same scene with the sign in it, drawn mono (0), by the engine's "split" device (1) or
+// by its "cardboard" device (2): what the per-eye passes, their UI passes and the lens
+// composition cost.
+void BM_RenderLitFoggedScene500Stereo(benchmark::State& state) {
+  const char* devices[] = {"None", "split", "cardboard"};
+  const auto mode = static_cast<size_t>(state.range(0));
+  TimeScene500(
+      state,
+      [&](Engine& engine) {
+        AddSign();
+        XRSettings::LoadDeviceByName(devices[mode]);
+        engine.Step();  // the device loads between frames
+        XRSettings::set_enabled(mode != 0);
+      },
+      [&](const RenderStats& last) {
+        state.SetLabel(devices[mode]);
+        state.counters["draw_calls"] = static_cast<double>(last.drawCalls);
+        state.counters["passes"] = static_cast<double>(last.cameras);
+        XRSettings::set_enabled(false);
+      });
 }
 BENCHMARK(BM_RenderLitFoggedScene500Stereo)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
