@@ -349,6 +349,9 @@ void Renderer::SetViewProjection(const Matrix4x4& worldToCamera, const Matrix4x4
   ++r.passStamp;
 }
 
+const Matrix4x4& Renderer::worldToCamera() const { return impl_->view; }
+const Matrix4x4& Renderer::projection() const { return impl_->projection; }
+
 void Renderer::SetCullMode(CullMode mode) { impl_->cull = mode; }
 CullMode Renderer::cullMode() const { return impl_->cull; }
 
@@ -760,6 +763,7 @@ void Renderer::ComposeThroughLens() {
   const int screenW = r.TargetWidth(), screenH = r.TargetHeight();
   const int leftW = screenW / 2;
   const CullMode savedCull = r.cull;
+  const Matrix4x4 savedView = r.view, savedProjection = r.projection;
   SetCullMode(CullMode::Off);
   SetViewProjection(Matrix4x4::Identity(), Matrix4x4::Identity());
   for (int e = 0; e < 2; ++e) {
@@ -771,6 +775,7 @@ void Renderer::ComposeThroughLens() {
     DrawMeshNow(*r.lensMesh, Matrix4x4::Identity(), *r.lensMaterial);
   }
   SetCullMode(savedCull);
+  SetViewProjection(savedView, savedProjection);
   r.eyeTexture->DiscardContents();
 }
 
