@@ -10,6 +10,7 @@
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/services/xr_settings.h"
 #include "platform/gfx/render/lens_mesh.h"
+#include "platform/gfx/render/texture_cache.h"
 #include "render_fixture.h"
 
 namespace engine::testing {
@@ -350,6 +351,10 @@ TEST_F(StereoDeviceTest, CardboardBendsEachEyeThroughTheLensWithBlackCorners) {
   EXPECT_EQ(eyes->height(), HEIGHT);
   EXPECT_TRUE(eyes->contentsDiscarded()) << "let go once composed";
   ExpectGolden("cardboard_device", bent);
+  EXPECT_TRUE(renderer.textures().Contains(eyes.get()));
+  UseDevice("None");
+  (void)Draw();
+  EXPECT_FALSE(renderer.textures().Contains(eyes.get())) << "mono frees the eye texture's GPU memory";
 }
 
 TEST_F(StereoDeviceTest, OnePixelScreensAndViewportsDrawWithoutDividingByZero) {
