@@ -22,6 +22,7 @@
 #include "framework/privacy/privacy_consent_manager.h"
 #include "framework/privacy/vy_privacy.h"
 #include "framework/vr/universal_vr_viewer.h"
+#include "framework/vr/vr_system.h"
 
 namespace Veyra {
 
@@ -42,6 +43,7 @@ void ResetProcessState() {
   Internal::ExperienceAdSceneManager::ResetProcessState();
   VY::Ads::API::vyAds::ResetProcessState();
   UniversalVRViewer::ResetProcessState();
+  VRSystem::ResetProcessState();
   MaxAdsProvider::ResetProcessState();
   DaydreamInput::ResetProcessState();
   DaydreamInputSupplier::ResetProcessState();
