@@ -1,10 +1,17 @@
 #include "platform/engine/runtime/runtime_systems.h"
 
+#include "platform/engine/input/simulated_head.h"
+#include "platform/engine/services/system_info.h"
 #include "platform/net/http_client.h"
 
 namespace engine {
 
-InputSystem::InputSystem() { Input::SetCurrent(&input_); }
+InputSystem::InputSystem() {
+  Input::SetCurrent(&input_);
+  // The simulated phone at rest, before anyone feeds it: a gyroscope unless the device has
+  // none, and the accelerometer as that phone is held (flat, or upright in a headset).
+  SimulatedHead(SystemInfo::supportsGyroscope()).Feed(input_, {}, 0);
+}
 
 InputSystem::~InputSystem() {
   if (Input::Current() == &input_) Input::SetCurrent(nullptr);
