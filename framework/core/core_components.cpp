@@ -6,6 +6,7 @@
 #include "framework/core/settings.h"
 #include "framework/core/vy_api.h"
 #include "framework/input/control_input.h"
+#include "framework/input/input_components.h"
 #include "framework/vr/universal_vr_viewer.h"
 #include "framework/vr/vr_system.h"
 #include "platform/engine/scene/component_registry.h"
@@ -23,6 +24,7 @@ void RegisterCoreComponents() {
   ComponentRegistry::Register<UniversalVRViewer>("UniversalVRViewer");
   ComponentRegistry::Register<Orrery>("Orrery");
   ComponentRegistry::Register<CrossPromoService>("CrossPromoService");
+  RegisterInputComponents();
 }
 
 }  // namespace Veyra

@@ -1,0 +1,29 @@
+// IGvrGazeResponder: what a scene object with a collider implements to react to gaze — the
+// reticle coming onto it, leaving it, and a trigger (a tap or click while looked at).
+// Implemented by components; ResponderOf finds the live one on an object.
+#pragma once
+
+namespace engine {
+class Component;
+class GameObject;
+}  // namespace engine
+
+namespace Veyra {
+
+class IGvrGazeResponder {
+ public:
+  virtual ~IGvrGazeResponder() = default;
+  /// The gaze came onto the object.
+  virtual void OnGazeEnter() = 0;
+  /// The gaze left the object.
+  virtual void OnGazeExit() = 0;
+  /// The object was triggered while looked at.
+  virtual void OnGazeTrigger() = 0;
+};
+
+/// The first enabled component of `go` that is an IGvrGazeResponder, or null.
+[[nodiscard]] engine::Component* ResponderOf(engine::GameObject* go);
+/// The responder interface of a component found by ResponderOf (null for null).
+[[nodiscard]] IGvrGazeResponder* AsResponder(engine::Component* c);
+
+}  // namespace Veyra
