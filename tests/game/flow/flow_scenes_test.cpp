@@ -4,7 +4,13 @@
 
 #include "framework/vr/universal_vr_viewer.h"
 #include "game/flow/application_model.h"
+#include "game/misc/vr_canvas_placement.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/media/camera.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/graphic_raycaster.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "tests/game/flow/flow_test_env.h"
 
 namespace veyra_test {
@@ -63,6 +69,52 @@ TEST_F(FlowScenesTest, TheTransitScenesAskForVROnAndOff) {
     engine->Step();
     ASSERT_NE(Veyra::UniversalVRViewer::_instance, nullptr) << scene;
     EXPECT_EQ(Veyra::UniversalVRViewer::_instance->startMode, mode) << scene;
+  }
+}
+
+// In VR a screen canvas would be cut in two by the eyes' halves: each flow scene's canvas
+// becomes a panel in front of the head, hit through the VR camera where the reticle points,
+// and goes back over the screen when VR goes off.
+TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit) {
+  ASSERT_NE(StartFlow(false), nullptr);
+  InstantVRRuntime* vr = UseInstantVR(true);
+  const std::pair<const char*, const char*> screens[] = {
+      {"ExitScreen", "YesButton"}, {"ExitScreen", "NoButton"}, {"ExperienceReef", "MenuButton"}};
+  for (auto [scene, element] : screens) {
+    SCOPED_TRACE(scene);
+    vr->on = true;
+    ASSERT_TRUE(Enter(scene));
+    auto* placement = engine::FindObjectOfType<VRCanvasPlacement>();
+    ASSERT_NE(placement, nullptr);
+    auto* canvas = placement->GetComponent<engine::Canvas>();
+    EXPECT_TRUE(placement->placed());
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::WorldSpace);
+    engine::Camera* head = Veyra::VyApi::VR()->GetVRCamera();
+    ASSERT_NE(head, nullptr);
+    const engine::Vector3 ahead = placement->transform()->position() - head->transform()->position();
+    EXPECT_NEAR(ahead.Magnitude(), placement->distance, 1e-3f);
+    EXPECT_NEAR(engine::Vector3::Dot(ahead.Normalized(), head->transform()->forward()), 1.0f, 1e-3f);
+
+    // Looking at the element's middle, the canvas's raycaster hits it.
+    engine::GameObject* target = engine::GameObject::Find(element);
+    ASSERT_NE(target, nullptr);
+    engine::Vector3 sum;
+    for (const engine::Vector3& c : target->GetComponent<engine::RectTransform>()->GetWorldCorners()) sum = sum + c;
+    const engine::Vector3 screen = head->WorldToScreenPoint(sum * 0.25f);
+    EXPECT_GT(screen.z, 0) << "in front of the head";
+    engine::PointerEventData pointer;
+    pointer.position = {screen.x, screen.y};
+    std::vector<engine::RaycastResult> hits;
+    canvas->GetComponent<engine::GraphicRaycaster>()->Raycast(pointer, hits);
+    bool hit = false;
+    for (const auto& h : hits)
+      for (engine::GameObject* g = h.gameObject; g; g = g->parent()) hit = hit || g == target;
+    EXPECT_TRUE(hit) << "the gaze hits " << element;
+
+    vr->on = false;
+    Frame();
+    EXPECT_FALSE(placement->placed());
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay) << "back over the screen";
   }
 }
 
