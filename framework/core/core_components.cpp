@@ -7,8 +7,7 @@
 #include "framework/core/vy_api.h"
 #include "framework/input/control_input.h"
 #include "framework/input/input_components.h"
-#include "framework/vr/universal_vr_viewer.h"
-#include "framework/vr/vr_system.h"
+#include "framework/vr/vr_components.h"
 #include "platform/engine/scene/component_registry.h"
 
 namespace Veyra {
@@ -20,8 +19,7 @@ void RegisterCoreComponents() {
   ComponentRegistry::Register<PQ>("PQ");
   ComponentRegistry::Register<Settings>("Settings");
   ComponentRegistry::Register<ControlInput>("ControlInput");
-  ComponentRegistry::Register<VRSystem>("VRSystem");
-  ComponentRegistry::Register<UniversalVRViewer>("UniversalVRViewer");
+  RegisterVRComponents();
   ComponentRegistry::Register<Orrery>("Orrery");
   ComponentRegistry::Register<CrossPromoService>("CrossPromoService");
   RegisterInputComponents();

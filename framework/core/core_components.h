@@ -4,7 +4,8 @@
 
 namespace Veyra {
 
-/// Registers "VyApi", "PQ", "Settings", "ControlInput", "VRSystem", "Orrery", "CrossPromoService".
+/// Registers "VyApi", "PQ", "Settings", "ControlInput", "Orrery", "CrossPromoService" and the VR
+/// components (RegisterVRComponents).
 void RegisterCoreComponents();
 
 }  // namespace Veyra

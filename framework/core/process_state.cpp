@@ -21,6 +21,7 @@
 #include "framework/privacy/privacy_consent_manager.h"
 #include "framework/privacy/vy_privacy.h"
 #include "framework/vr/universal_vr_viewer.h"
+#include "framework/vr/vr_system.h"
 
 namespace Veyra {
 
@@ -41,6 +42,7 @@ void ResetProcessState() {
   Internal::ExperienceAdSceneManager::ResetProcessState();
   VY::Ads::API::vyAds::ResetProcessState();
   UniversalVRViewer::ResetProcessState();
+  VRSystem::ResetProcessState();
   MaxAdsProvider::ResetProcessState();
   DaydreamInput::ResetProcessState();
   DaydreamInputSupplier::ResetProcessState();

@@ -4,6 +4,7 @@
 #include "framework/core/build_profile.h"
 #include "framework/core/settings.h"
 #include "framework/input/input_mapping.h"
+#include "framework/input/universal_standalone_input_module.h"
 #include "framework/vr/vr_system.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -258,10 +259,12 @@ void ControlInput::PatchEventSystem(engine::EventSystem* es, bool alwaysUpdateMo
   if (changed || alwaysUpdateModules) es->UpdateModules();
 }
 
-engine::BaseInputModule* ControlInput::FindFrameworkInputModule(engine::GameObject*) { return nullptr; }
+engine::BaseInputModule* ControlInput::FindFrameworkInputModule(engine::GameObject* go) {
+  return go ? go->GetComponent<UniversalStandaloneInputModule>() : nullptr;
+}
 
 engine::BaseInputModule* ControlInput::AddFrameworkInputModule(engine::GameObject* go) {
-  auto* module = go->AddComponent<sdk::input::PlayerInputModule>();
+  auto* module = go->AddComponent<UniversalStandaloneInputModule>();
   module->useAllGamePlayers = true;
   module->moveOneElementPerAxisPress = true;
   module->allowMouseInputIfTouchSupported = true;
@@ -270,6 +273,10 @@ engine::BaseInputModule* ControlInput::AddFrameworkInputModule(engine::GameObjec
   module->verticalAxis = _VERTICAL;
   module->submitButton = _SUBMIT;
   module->cancelButton = _CANCEL;
+  if (_bp) {
+    module->GazeTimeInSeconds = _bp->gazeTime;
+    module->mode = GazeModeFor(*_bp);
+  }
   return module;
 }
 

@@ -5,10 +5,10 @@
 // engine's named axes and buttons. It feeds the keyboard fallback controller of the
 // package and puts the package's UI module on every event system of the loaded scenes.
 // The framework root makes it on "[input]" and sends it "SystemInit" with the settings.
-// Until the VR viewer and the gaze module exist: `vrViewerPresent` is unset (no viewer,
-// so the exit-request state stays 0), FindFrameworkInputModule finds none and
-// AddFrameworkInputModule adds the package's plain UI module, configured as the gaze
-// module would be except for its gaze fields (GazeModeFor gives the mode it will take).
+// The module it puts on an event system is the framework's gaze module
+// (UniversalStandaloneInputModule), its dwell time and mode from the build profile.
+// Until the VR viewer exists `vrViewerPresent` is unset (no viewer, so the exit-request
+// state stays 0).
 #pragma once
 #include <functional>
 #include <map>
@@ -141,7 +141,7 @@ class ControlInput : public engine::Behaviour {
   int _backVRstate = 0;                             ///< exit request: 0 idle, 1 held, -1 released
 
  protected:
-  /// The gaze module on `go`, or null (none exists yet).
+  /// The framework's gaze module on `go`, or null.
   [[nodiscard]] virtual engine::BaseInputModule* FindFrameworkInputModule(engine::GameObject* go);
   /// Adds the framework's module to `go`, configured from the profile.
   virtual engine::BaseInputModule* AddFrameworkInputModule(engine::GameObject* go);

@@ -21,6 +21,14 @@ engine::Component* ResponderOf(engine::GameObject* go) {
 
 IGvrGazeResponder* AsResponder(engine::Component* c) { return c ? dynamic_cast<IGvrGazeResponder*>(c) : nullptr; }
 
+void SwitchResponder(engine::WeakRef<engine::Component>& current, engine::Component* next) {
+  engine::Component* old = current.Get();
+  if (old == next) return;
+  current = next;
+  if (IGvrGazeResponder* r = AsResponder(old)) r->OnGazeExit();
+  if (IGvrGazeResponder* r = AsResponder(next)) r->OnGazeEnter();
+}
+
 void GazeCrosshair::ShowCrosshair(bool visible) {
   if (crosshair && crosshair->gameObject()) crosshair->gameObject()->SetActive(visible && _enabled);
 }
@@ -66,14 +74,7 @@ void GazeCrosshair::Start() {
   SetCrosshairDistance(defaultDistance);
 }
 
-void GazeCrosshair::SetCurrentGazeObject(engine::Component* responder) {
-  engine::Component* current = _currentGazeObject.Get();
-  if (current == responder) return;
-  _currentGazeObject = nullptr;
-  if (IGvrGazeResponder* old = AsResponder(current)) old->OnGazeExit();
-  _currentGazeObject = responder;
-  if (IGvrGazeResponder* now = AsResponder(responder)) now->OnGazeEnter();
-}
+void GazeCrosshair::SetCurrentGazeObject(engine::Component* responder) { SwitchResponder(_currentGazeObject, responder); }
 
 void GazeCrosshair::Update() {
   if (!_enabled || rayCastObjectDistance <= 0) {

@@ -2,6 +2,7 @@
 // reticle coming onto it, leaving it, and a trigger (a tap or click while looked at).
 // Implemented by components; ResponderOf finds the live one on an object.
 #pragma once
+#include "platform/engine/core/object.h"
 
 namespace engine {
 class Component;
@@ -25,5 +26,8 @@ class IGvrGazeResponder {
 [[nodiscard]] engine::Component* ResponderOf(engine::GameObject* go);
 /// The responder interface of a component found by ResponderOf (null for null).
 [[nodiscard]] IGvrGazeResponder* AsResponder(engine::Component* c);
+/// Makes `next` the current responder: the old one (if any) gets OnGazeExit, then the new
+/// one (if any) OnGazeEnter; nothing when it already is the current one.
+void SwitchResponder(engine::WeakRef<engine::Component>& current, engine::Component* next);
 
 }  // namespace Veyra

@@ -1,4 +1,4 @@
-// VRSystem: the runtime choice and the forwarding queries; the runtime "none".
+// VRSystem: the runtime choice, the run's override and the forwarding queries; the runtime "none".
 #include "framework/vr/vr_system.h"
 
 
@@ -6,6 +6,9 @@
 #include "framework/core/text_util.h"
 #include "framework/core/vy_api.h"
 #include "framework/vr/universal_vr_viewer.h"
+#include "framework/vr/vr_system_emulator.h"
+#include "framework/vr/vr_system_host_native.h"
+#include "framework/vr/vr_system_lens_vr.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/media/camera.h"
@@ -23,27 +26,91 @@ std::string VRSystemRuntimeBase::GetName() const { return VRSystem::VR_NONE; }
 void VRSystemRuntimeBase::OnSceneChange(engine::Camera*) {}
 void VRSystemRuntimeBase::EnableDefaultReticle(bool) {}
 
+namespace {
+
+VRRuntimeOverride& TheOverride() {
+  static VRRuntimeOverride choice = VRRuntimeOverride::FromProfile;
+  return choice;
+}
+
+const char* OverrideName(VRRuntimeOverride choice) {
+  switch (choice) {
+    case VRRuntimeOverride::None: return "none";
+    case VRRuntimeOverride::LensVR: return "lensvr";
+    case VRRuntimeOverride::Cardboard: return "cardboard";
+    case VRRuntimeOverride::Oculus: return "oculus";
+    case VRRuntimeOverride::Split: return "split";
+    case VRRuntimeOverride::Emulator: return "emulator";
+    default: return "the profile's";
+  }
+}
+
+}  // namespace
+
 void VRSystem::DeclareMessages(engine::MessageTable& table) {
   Behaviour::DeclareMessages(table);
   table.On("SystemInit", &VRSystem::SystemInit);
 }
 
+std::unique_ptr<VRSystemRuntimeBase> VRSystem::MakeRuntime(const BuildProfile* profile) {
+  // The device type is asked afresh for each comparison, as the settings evaluate it per call.
+  if (Settings::GetDeviceTypeHelper() == DeviceType::TV || Settings::GetDeviceTypeHelper() == DeviceType::Desktop ||
+      Settings::GetDeviceTypeHelper() == DeviceType::Console)
+    return std::make_unique<VRSystemRuntimeBase>();
+  switch (profile ? profile->vr : VRRuntime::None) {
+    case VRRuntime::LensVR: return std::make_unique<VRSystemLensVR>();
+    case VRRuntime::Cardboard: return std::make_unique<VRSystemHostNative>(VR_CARDBOARD);
+    // A Daydream build switches the engine's "daydream" device like the other native ones.
+    case VRRuntime::Daydream: return std::make_unique<VRSystemHostNative>(VR_DAYDREAM);
+    case VRRuntime::Oculus: return std::make_unique<VRSystemHostNative>(VR_OCULUS);
+    case VRRuntime::SplitStereo:
+    case VRRuntime::SplitStereoAPI16: return std::make_unique<VRSystemHostSplitEnhanced>();
+    default: return std::make_unique<VRSystemRuntimeBase>();
+  }
+}
+
+std::unique_ptr<VRSystemRuntimeBase> VRSystem::MakeRuntime(VRRuntimeOverride choice, const BuildProfile* profile) {
+  switch (choice) {
+    case VRRuntimeOverride::None: return std::make_unique<VRSystemRuntimeBase>();
+    case VRRuntimeOverride::LensVR: return std::make_unique<VRSystemLensVR>();
+    case VRRuntimeOverride::Cardboard: return std::make_unique<VRSystemHostNative>(VR_CARDBOARD);
+    case VRRuntimeOverride::Oculus: return std::make_unique<VRSystemHostNative>(VR_OCULUS);
+    case VRRuntimeOverride::Split: return std::make_unique<VRSystemHostSplitEnhanced>();
+    case VRRuntimeOverride::Emulator: return std::make_unique<VRSystemEmulator>();
+    case VRRuntimeOverride::FromProfile: break;
+  }
+  return MakeRuntime(profile);
+}
+
+void VRSystem::OverrideRuntime(VRRuntimeOverride choice) { TheOverride() = choice; }
+VRRuntimeOverride VRSystem::RuntimeOverride() { return TheOverride(); }
+void VRSystem::ResetProcessState() { TheOverride() = VRRuntimeOverride::FromProfile; }
+
+bool VRSystem::ParseRuntimeOverride(const std::string& name, VRRuntimeOverride* out) {
+  const std::string n = Internal::ToLower(name);
+  VRRuntimeOverride choice;
+  if (n == "none") choice = VRRuntimeOverride::None;
+  else if (n == "lensvr") choice = VRRuntimeOverride::LensVR;
+  else if (n == "cardboard") choice = VRRuntimeOverride::Cardboard;
+  else if (n == "oculus") choice = VRRuntimeOverride::Oculus;
+  else if (n == "split") choice = VRRuntimeOverride::Split;
+  else if (n == "emulator") choice = VRRuntimeOverride::Emulator;
+  else return false;
+  if (out) *out = choice;
+  return true;
+}
+
+const BuildProfile* VRSystem::Profile() const { return _settings ? _settings->BuildProfile() : nullptr; }
+
 void VRSystem::SystemInit(engine::GameObject* settingsObject) {
   if (_vrRuntime) return;  // made once, never replaced
-  Settings* settings = settingsObject ? settingsObject->GetComponent<Settings>() : nullptr;
-  _settings = settings;
-  const BuildProfile* bp = settings ? settings->BuildProfile() : nullptr;
-  const VRRuntime wanted = bp ? bp->vr : VRRuntime::None;
-  const bool noVrDevice = Settings::GetDeviceTypeHelper() == DeviceType::TV ||
-                          Settings::GetDeviceTypeHelper() == DeviceType::Desktop ||
-                          Settings::GetDeviceTypeHelper() == DeviceType::Console;
-  if (noVrDevice || wanted == VRRuntime::None) {
-    _vrRuntime = std::make_unique<VRSystemRuntimeBase>();
-    _vrRuntime->Init(this, settingsObject);
-    return;
-  }
-  engine::Log::Warning("veyra", std::string("the VR runtime ") + VRRuntimeName(wanted) +
-                                    " is not part of this build yet: running without a VR runtime");
+  _settings = settingsObject ? settingsObject->GetComponent<Settings>() : nullptr;
+  const VRRuntimeOverride choice = TheOverride();
+  _vrRuntime = MakeRuntime(choice, Profile());
+  if (choice != VRRuntimeOverride::FromProfile)
+    engine::Log::Info("veyra", std::string("VR runtime ") + OverrideName(choice) + " asked for by this run");
+  _vrRuntime->Init(this, settingsObject);
+  engine::Log::Info("veyra", "VR system: " + _vrRuntime->GetName());
 }
 
 std::string VRSystem::vrSystem() const { return _vrRuntime ? _vrRuntime->GetName() : std::string(); }
@@ -59,7 +126,7 @@ void VRSystem::EnableReticle(bool turnOn) {
 }
 
 bool VRSystem::DidStartInVR() const {
-  const BuildProfile* bp = _settings ? _settings->BuildProfile() : nullptr;
+  const BuildProfile* bp = Profile();
   return bp && bp->enableVRAtStart;
 }
 
@@ -75,6 +142,7 @@ engine::Transform* VRSystem::GetHeadTransform() const {
 }
 
 void VRSystem::UseRuntime(std::unique_ptr<VRSystemRuntimeBase> runtime) {
+  StopAllCoroutines();  // their runtime goes now
   _vrRuntime = std::move(runtime);
   _startCalled = false;
   if (_vrRuntime) _vrRuntime->Init(this, _settings ? _settings->gameObject() : nullptr);

@@ -1,11 +1,9 @@
 // VRSystem: the framework's switch between VR mode and normal mode, over one runtime chosen
-// at "SystemInit" from the device type and the build profile.
-// What exists so far: the runtime "none" (TV, desktop and console devices, and builds whose
-// profile says VR None) with the operations the game calls: switching (which "none" refuses
-// with "No VR system available"), the reticle, the VR camera and the head. The other
-// runtimes (native XR devices, the stereo renderer, the emulator) come with the VR work;
-// until then a profile asking for one runs without a runtime, logs a warning and answers
-// every switch as "none" does.
+// at "SystemInit" from the device type and the build profile: "none" (TV, desktop and
+// console devices, and profiles without VR), the engine's XR devices loaded by name
+// (cardboard, oculus, daydream, split with its head-tracking enhancement), the framework's
+// own stereo rig (lensvr) and the emulator. A run may name its runtime instead
+// (OverrideRuntime, the program's --vr-runtime).
 #pragma once
 #include <memory>
 #include <string>
@@ -22,6 +20,10 @@ class Transform;
 namespace Veyra {
 
 class Settings;
+struct BuildProfile;
+
+/// The runtime a run asks for in place of the chosen one (the program's --vr-runtime).
+enum class VRRuntimeOverride { FromProfile, None, LensVR, Cardboard, Oculus, Split, Emulator };
 
 class VRSystem : public engine::Behaviour {
  public:
@@ -36,7 +38,24 @@ class VRSystem : public engine::Behaviour {
 
   /// Chooses and initialises the runtime (message "SystemInit" with the settings object).
   void SystemInit(engine::GameObject* settingsObject);
-  /// The runtime's name ("none"); "" while no runtime exists.
+  /// The runtime the device type and `profile` (may be null) give: "none" on TV, desktop and
+  /// console devices and for VR None, else the runtime of the profile's vr.
+  [[nodiscard]] static std::unique_ptr<VRSystemRuntimeBase> MakeRuntime(const BuildProfile* profile);
+  /// The runtime for `choice`; FromProfile is MakeRuntime(profile).
+  [[nodiscard]] static std::unique_ptr<VRSystemRuntimeBase> MakeRuntime(VRRuntimeOverride choice,
+                                                                       const BuildProfile* profile);
+  /// Makes every later "SystemInit" use `choice` whatever the device and profile say
+  /// (FromProfile, the usual, goes back to the normal choice).
+  static void OverrideRuntime(VRRuntimeOverride choice);
+  [[nodiscard]] static VRRuntimeOverride RuntimeOverride();
+  /// Reads a runtime name as the command line gives it: none, lensvr, cardboard, oculus,
+  /// split or emulator (any letter case); false for anything else.
+  [[nodiscard]] static bool ParseRuntimeOverride(const std::string& name, VRRuntimeOverride* out);
+  /// The build profile the settings object carried at "SystemInit", or null.
+  [[nodiscard]] const BuildProfile* Profile() const;
+  /// Back to the process-start state (no override).
+  static void ResetProcessState();
+  /// The runtime's name ("none", "lensvr", "cardboard", ...); "" while no runtime exists.
   [[nodiscard]] std::string vrSystem() const;
   /// True when `systemName` equals the runtime name ignoring case.
   [[nodiscard]] bool IsVRSystem(const std::string& systemName) const;
@@ -51,7 +70,7 @@ class VRSystem : public engine::Behaviour {
   /// The build profile's enableVRAtStart; false without a profile.
   [[nodiscard]] bool DidStartInVR() const;
   /// Switches VR on or off; while a switch runs the request waits for it to end and is then
-  /// replayed. `failed` gets "No VR system available" when there is no VR runtime.
+  /// replayed. `failed` gets the runtime's message ("No VR system available" for "none").
   void EnableVR(bool turnOn, VRSystemRuntimeBase::Succeeded succeeded = nullptr,
                 VRSystemRuntimeBase::Failed failed = nullptr);
   /// The runtime's flagSwitching.
@@ -64,8 +83,8 @@ class VRSystem : public engine::Behaviour {
   [[nodiscard]] engine::Transform* GetHeadTransform() const;
   /// The runtime, or null.
   [[nodiscard]] VRSystemRuntimeBase* Runtime() const { return _vrRuntime.get(); }
-  /// Puts `runtime` in place of the chosen one and initialises it: a stand-in runtime that
-  /// can switch, for tests of VR paths on machines without VR.
+  /// Puts `runtime` in place of the chosen one and initialises it (switches under way and
+  /// requests waiting for them are dropped): a stand-in runtime for tests.
   void UseRuntime(std::unique_ptr<VRSystemRuntimeBase> runtime);
   /// Whether the runtime's Start has run.
   [[nodiscard]] bool StartCalled() const { return _startCalled; }

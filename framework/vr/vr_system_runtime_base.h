@@ -23,12 +23,16 @@ class VRSystemRuntimeBase {
 
   virtual ~VRSystemRuntimeBase() = default;
 
+  /// Logged by the runtimes that need a camera (LensVR, the emulator) when there is none.
+  static constexpr const char* NO_CAMERA_MESSAGE =
+      "No Camera found for VR rendering. Do you have a UniversalVRViewer or Camera tagged as MainCamera in your scene?";
+
   /// Back reference to the owning VR system (not owned).
   VRSystem* _vrSystem = nullptr;
   /// True while an asynchronous switch is under way.
   bool flagSwitching = false;
 
-  /// Stores the owner.
+  /// Stores the owner (its settings object carries the build profile).
   virtual void Init(VRSystem* vrSystem, engine::GameObject* settingsObject);
   /// Called once with the VR camera before the first switch; nothing for "none".
   virtual void Start(engine::Camera* camera);
@@ -45,7 +49,7 @@ class VRSystemRuntimeBase {
   /// Per-camera set-up after a scene load; nothing for "none".
   virtual void OnSceneChange(engine::Camera* camera);
 
-  /// Shows or hides the gaze crosshair; does nothing until the gaze UI exists.
+  /// Shows or hides the first gaze crosshair among the loaded objects (nothing without one).
   void EnableDefaultReticle(bool turnOn);
   [[nodiscard]] VRSystem* GetVRSystem() const { return _vrSystem; }
 };

@@ -18,6 +18,7 @@ struct ScreenState final : EngineSystem {
   int width = Screen::DEFAULT_WIDTH;
   int height = Screen::DEFAULT_HEIGHT;
   float dpi = Screen::DEFAULT_DPI;
+  int sleepTimeout = Screen::SYSTEM_SETTING;
 };
 
 // The current engine's screen, or null when none runs or nothing was set under it.
@@ -68,6 +69,15 @@ void Screen::SetDpi(float dpi) {
   if (ScreenState* s = Change("SetDpi")) s->dpi = dpi;
 }
 
+int Screen::sleepTimeout() {
+  const ScreenState* s = Find();
+  return s ? s->sleepTimeout : SYSTEM_SETTING;
+}
+
+void Screen::set_sleepTimeout(int value) {
+  if (ScreenState* s = Change("sleepTimeout")) s->sleepTimeout = value;
+}
+
 void Screen::Reset() {
   Engine* e = Engine::CurrentOrNull();
   ScreenState* s = e ? e->FindSystem<ScreenState>() : nullptr;
@@ -75,6 +85,7 @@ void Screen::Reset() {
     s->width = DEFAULT_WIDTH;
     s->height = DEFAULT_HEIGHT;
     s->dpi = DEFAULT_DPI;
+    s->sleepTimeout = SYSTEM_SETTING;
   }
 }
 

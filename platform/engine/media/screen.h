@@ -25,7 +25,14 @@ class Screen {
   static void SetResolution(int width, int height);
   /// Sets the density; values at or below 0 are refused with a warning.
   static void SetDpi(float dpi);
-  /// Back to 1280x720 at 264 dpi for the current engine (tests).
+  /// Sleep timeout value: the screen never dims or locks while the program runs.
+  static constexpr int NEVER_SLEEP = -1;
+  /// Sleep timeout value: the device's own setting (the usual value).
+  static constexpr int SYSTEM_SETTING = -2;
+  /// How long the screen may stay idle before it sleeps: NEVER_SLEEP, SYSTEM_SETTING or seconds.
+  [[nodiscard]] static int sleepTimeout();
+  static void set_sleepTimeout(int value);
+  /// Back to 1280x720 at 264 dpi and the system's sleep setting for the current engine (tests).
   static void Reset();
 };
 

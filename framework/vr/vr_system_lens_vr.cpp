@@ -1,0 +1,95 @@
+#include "framework/vr/vr_system_lens_vr.h"
+
+#include "framework/core/build_profile.h"
+#include "framework/vr/lens_rig.h"
+#include "framework/vr/vr_system.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/media/screen.h"
+#include "platform/engine/scene/prefab.h"
+#include "platform/engine/scene/resources.h"
+
+namespace Veyra {
+
+void VRSystemLensVR::Init(VRSystem* vrSystem, engine::GameObject* settingsObject) {
+  VRSystemRuntimeBase::Init(vrSystem, settingsObject);
+  const BuildProfile* bp = vrSystem ? vrSystem->Profile() : nullptr;
+  _systemEnabled = bp && bp->enableVRAtStart;
+}
+
+std::string VRSystemLensVR::GetName() const { return VRSystem::VR_LENS; }
+
+void VRSystemLensVR::SaveCamera(engine::Camera* camera) {
+  // MSAA-PENDING camera->allowMSAA = false;
+  // A camera this runtime blanked keeps the settings saved before it was blanked.
+  if (_blanked.Get() == camera) return;
+  _ccf = camera->clearFlags;
+  _cm = static_cast<int32_t>(camera->cullingMask.value);
+}
+
+void VRSystemLensVR::Start(engine::Camera* camera) {
+  if (camera) SaveCamera(camera);
+  OnSetupLensVR(camera);
+}
+
+void VRSystemLensVR::EnableVR(bool turnOn, Succeeded succeeded, Failed) {
+  _systemEnabled = turnOn;
+  engine::Camera* camera = GetVRSystem() ? GetVRSystem()->GetVRCamera() : engine::Camera::main();
+  OnSetupLensVR(camera);
+  if (succeeded) succeeded(camera);
+}
+
+void VRSystemLensVR::OnSceneChange(engine::Camera* camera) {
+  _controller = engine::FindObjectOfType<LensRig>();
+  OnSetupLensVR(camera);
+}
+
+bool VRSystemLensVR::MakeRig(engine::Camera* camera) {
+  std::shared_ptr<const engine::Prefab> prefab = engine::Resources::LoadPrefab(RIG_RESOURCE);
+  if (!prefab) {
+    engine::Log::Error("veyra", std::string("LensVR: the stereo rig resource \"") + RIG_RESOURCE +
+                                    "\" is missing or unreadable: VR stays without stereo view");
+    return false;
+  }
+  engine::GameObject* rig = prefab->Instantiate();
+  LensRig* controller = rig ? rig->GetComponentInChildren<LensRig>(true) : nullptr;
+  if (!controller) {
+    engine::Log::Error("veyra", std::string("LensVR: the resource \"") + RIG_RESOURCE +
+                                    "\" holds no stereo rig controller: VR stays without stereo view");
+    if (rig) engine::Object::Destroy(rig);
+    return false;
+  }
+  controller->head = camera->gameObject();
+  rig->transform()->SetParent(camera->transform(), false);
+  rig->transform()->set_localPosition(engine::Vector3::zero());
+  controller->Init();
+  controller->gameObject()->SetActive(false);
+  _controller = controller;
+  return true;
+}
+
+void VRSystemLensVR::OnSetupLensVR(engine::Camera* camera) {
+  if (_systemEnabled) {
+    if (!camera) {
+      engine::Log::Error("veyra", NO_CAMERA_MESSAGE);
+      return;
+    }
+    engine::Screen::set_sleepTimeout(engine::Screen::NEVER_SLEEP);
+    if (!_controller && !MakeRig(camera)) return;  // the camera keeps drawing: no black screen
+    SaveCamera(camera);
+    camera->cullingMask = engine::LayerMask::Nothing();
+    camera->clearFlags = engine::CameraClearFlags::Nothing;
+    _blanked = camera;
+    _controller->gameObject()->SetActive(true);
+    return;
+  }
+  if (camera && _blanked.Get() == camera) {
+    camera->cullingMask = engine::LayerMask(static_cast<uint32_t>(_cm));
+    camera->clearFlags = _ccf;
+  }
+  _blanked = nullptr;
+  if (LensRig* rig = _controller.Get()) rig->gameObject()->SetActive(false);
+}
+
+}  // namespace Veyra
