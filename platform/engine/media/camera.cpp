@@ -62,8 +62,10 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
   return Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()).Inverse();
 }
 
-Matrix4x4 Camera::projectionMatrix() const {
-  float a = aspect();
+Matrix4x4 Camera::projectionMatrix() const { return ProjectionMatrix(aspect()); }
+
+Matrix4x4 Camera::ProjectionMatrix(float a) const {
+  if (!(a > 0)) a = 1.0f;
   if (orthographic) {
     float h = orthographicSize, w = orthographicSize * a;
     return Matrix4x4::Orthographic(-w, w, -h, h, nearClipPlane, farClipPlane);
@@ -111,6 +113,26 @@ Ray Camera::ViewportPointToRay(Vector3 v) const {
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
+void Camera::CopyFrom(const Camera& other) {
+  if (&other == this) return;
+  fieldOfView = other.fieldOfView;
+  nearClipPlane = other.nearClipPlane;
+  farClipPlane = other.farClipPlane;
+  rect = other.rect;
+  depth = other.depth;
+  clearFlags = other.clearFlags;
+  backgroundColor = other.backgroundColor;
+  cullingMask = other.cullingMask;
+  orthographic = other.orthographic;
+  orthographicSize = other.orthographicSize;
+  targetTexture = other.targetTexture;
+  allowMSAA = other.allowMSAA;
+  eventMask = other.eventMask;
+  useOcclusionCulling = other.useOcclusionCulling;
+  renderingPath = other.renderingPath;
+  aspectOverride_ = other.aspectOverride_;
+}
+
 void Camera::VisitFields(FieldVisitor& v) {
   v.Field("fieldOfView", fieldOfView);
   v.Field("nearClipPlane", nearClipPlane);
@@ -124,6 +146,12 @@ void Camera::VisitFields(FieldVisitor& v) {
   cullingMask.value = static_cast<uint32_t>(mask);
   v.Field("orthographic", orthographic);
   v.Field("orthographicSize", orthographicSize);
+  v.Field("allowMSAA", allowMSAA);
+  int events = static_cast<int>(eventMask.value);
+  v.Field("eventMask", events);
+  eventMask.value = static_cast<uint32_t>(events);
+  v.Field("useOcclusionCulling", useOcclusionCulling);
+  v.Field("renderingPath", renderingPath, {"UsePlayerSettings", "Forward", "Deferred"});
 }
 
 }  // namespace engine

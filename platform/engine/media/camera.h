@@ -18,6 +18,10 @@ class RenderTexture;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
+/// How a camera's frame is lit. The renderer draws every camera forward; the setting is kept
+/// for code that reads or copies it.
+enum class RenderingPath { UsePlayerSettings, Forward, Deferred };
+
 class Camera final : public Behaviour {
  public:
   ENGINE_COMPONENT(Camera)
@@ -45,6 +49,19 @@ class Camera final : public Behaviour {
   float orthographicSize = 5.0f;
   /// Draws into this texture instead of the screen (usually null; not owned).
   RenderTexture* targetTexture = nullptr;
+  /// Multisampled drawing allowed (usually true).
+  bool allowMSAA = true;
+  /// Layers whose UI this camera takes pointer events for (usually every layer; Nothing: no
+  /// pointer events at all).
+  LayerMask eventMask = LayerMask::Everything();
+  /// Occlusion culling asked for (usually true); the renderer culls by frustum only.
+  bool useOcclusionCulling = true;
+  /// Lighting path (usually UsePlayerSettings, which is forward here).
+  RenderingPath renderingPath = RenderingPath::UsePlayerSettings;
+
+  /// Takes every setting of `other` (projection, viewport, depth, clearing, masks, target,
+  /// a fixed aspect and the flags above); its enabled flag, object and pose stay this camera's.
+  void CopyFrom(const Camera& other);
 
   /// Width over height of the viewport, unless set.
   [[nodiscard]] float aspect() const;
@@ -60,6 +77,9 @@ class Camera final : public Behaviour {
   [[nodiscard]] Matrix4x4 worldToCameraMatrix() const;
   /// View to GL clip space.
   [[nodiscard]] Matrix4x4 projectionMatrix() const;
+  /// View to GL clip space for a viewport of width over height `aspect` (an eye's half of
+  /// the viewport, say), with this camera's field of view or size and clip planes.
+  [[nodiscard]] Matrix4x4 ProjectionMatrix(float aspect) const;
 
   [[nodiscard]] Vector3 WorldToScreenPoint(Vector3 world) const;
   [[nodiscard]] Vector3 WorldToViewportPoint(Vector3 world) const;

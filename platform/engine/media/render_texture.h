@@ -23,10 +23,19 @@ class RenderTexture final : public Texture {
   /// Frees the GPU side; the description stays.
   void Release();
   [[nodiscard]] bool IsCreated() const { return created_; }
+  /// Says its pixels need not be kept: after a composition has read them, say. The renderer
+  /// then tells the GPU it may drop them (no copy back on tiled GPUs) when it next draws into
+  /// the texture; until then their value is undefined.
+  void DiscardContents() { discarded_ = true; }
+  /// True after DiscardContents until the renderer draws into the texture again.
+  [[nodiscard]] bool contentsDiscarded() const { return discarded_; }
+  /// Called by the renderer once it has dropped the discarded contents.
+  void ClearDiscarded() { discarded_ = false; }
 
  private:
   int width_, height_, depth_;
   bool created_ = false;
+  bool discarded_ = false;
 };
 
 }  // namespace engine

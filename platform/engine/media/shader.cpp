@@ -8,6 +8,7 @@ namespace {
 ShaderProperty ColorProp(const char* n, Color c = {1, 1, 1, 1}) { return {n, ShaderPropertyType::Color, c, 0}; }
 ShaderProperty FloatProp(const char* n, float f) { return {n, ShaderPropertyType::Float, {}, f}; }
 ShaderProperty TextureProp(const char* n) { return {n, ShaderPropertyType::Texture, {}, 0}; }
+ShaderProperty VectorProp(const char* n, Vector4 v) { return {n, ShaderPropertyType::Vector, {v.x, v.y, v.z, v.w}, 0}; }
 
 const std::vector<Shader>& BuiltIns() {
   static const std::vector<Shader> shaders = [] {
@@ -25,6 +26,12 @@ const std::vector<Shader>& BuiltIns() {
                  false,
                  {ColorProp("_Tint", {0.5f, 0.5f, 0.5f, 0.5f}), FloatProp("_Exposure", 1.0f), FloatProp("_Rotation", 0.0f),
                   TextureProp("_MainTex")}});
+    // One eye of a side-by-side image through a headset lens (the renderer's lens program).
+    s.push_back({"Hidden/LensDistortion",
+                 RenderQueue::GEOMETRY,
+                 false,
+                 {TextureProp("_MainTex"), VectorProp("_SHIFT", {0, 0, 0, 0}), VectorProp("_CONVERGE", {0, 0, 0, 0}),
+                  FloatProp("_AberrationOffset", 0.0f), VectorProp("_Center", {0.5f, 0.5f, 0, 0})}});
     return s;
   }();
   return shaders;

@@ -1,6 +1,8 @@
 // Shader: a named way of drawing that the renderer implements, with the properties it reads
 // and their usual values. Built in: "Unlit/Color", "Unlit/Texture", "Lit/Fog", "UI/Default",
-// "Skybox/Equirect". The GPU programs themselves belong to the renderer.
+// "Skybox/Equirect" and "Hidden/LensDistortion" (one eye of a side-by-side image drawn
+// through a headset lens: _MainTex, _SHIFT, _CONVERGE, _AberrationOffset, _Center; see the
+// renderer for the formula). The GPU programs themselves belong to the renderer.
 #pragma once
 #include <string>
 #include <vector>

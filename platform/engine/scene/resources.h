@@ -10,7 +10,9 @@
 
 namespace engine {
 
+class Material;
 class Prefab;
+class Texture2D;
 
 class Resources {
  public:
@@ -30,6 +32,19 @@ class Resources {
   [[nodiscard]] static bool IsSafePath(const std::string& path, std::string* why = nullptr);
   /// Forgets cached prefabs (after assets change on disk).
   static void ClearCache();
+
+  // Materials and textures come from the media module (link engine_media to use them).
+  /// A material file, read afresh each call so the caller owns an instance it may change:
+  ///   {"shader": "Hidden/LensDistortion", "renderQueue": 2000, "colors": {"_Color": [r, g, b, a]},
+  ///    "floats": {"_AberrationOffset": -1.5}, "vectors": {"_Center": [x, y, z, w]},
+  ///    "textures": {"_MainTex": "Textures/name"}}
+  /// Only "shader" is required; vectors and colours take 1 to 4 numbers (colours' alpha is
+  /// usually 1, the rest 0). Null (logged) when missing, malformed or naming an unknown
+  /// shader; a texture that cannot be found is logged and left unset.
+  [[nodiscard]] static std::shared_ptr<Material> LoadMaterial(const std::string& path);
+  /// A PNG or JPEG image by path below the assets folder ("Textures/arcs" finds
+  /// Textures/arcs.png or .jpg); shared while someone holds it; null (logged) when missing.
+  [[nodiscard]] static std::shared_ptr<Texture2D> LoadTexture(const std::string& path);
 };
 
 }  // namespace engine

@@ -92,6 +92,7 @@ class XRDeviceSystem final : public EngineSystem {
   std::set<std::string> unavailable_;
   float resolutionScale = 1.0f;
   float viewportScale = 1.0f;
+  float eyeSeparation = 0.064f;
 
  private:
   void Apply(const std::string& name) {
@@ -217,6 +218,29 @@ void XRSettings::set_renderViewportScale(float value) {
   auto* d = Devices("renderViewportScale");
   if (!d) return;
   d->viewportScale = std::isnan(value) ? 1.0f : std::clamp(value, 0.0f, 1.0f);
+}
+
+XRStereoMode XRSettings::stereoMode() {
+  auto* d = Devices(nullptr);
+  if (!d || !d->enabled) return XRStereoMode::Mono;
+  if (d->loaded == "split") return XRStereoMode::SideBySide;
+  if (d->loaded == "cardboard") return XRStereoMode::SideBySideLens;
+  return XRStereoMode::Mono;
+}
+
+float XRSettings::eyeSeparation() {
+  auto* d = Devices(nullptr);
+  return d ? d->eyeSeparation : 0.064f;
+}
+
+void XRSettings::set_eyeSeparation(float metres) {
+  auto* d = Devices("eyeSeparation");
+  if (!d) return;
+  if (!(metres >= 0) || !std::isfinite(metres)) {
+    Log::Warning(TAG, "eyeSeparation must be a distance of 0 or more metres");
+    return;
+  }
+  d->eyeSeparation = metres;
 }
 
 }  // namespace engine

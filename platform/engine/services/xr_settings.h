@@ -10,6 +10,16 @@
 
 namespace engine {
 
+/// How the renderer draws the cameras that target the screen.
+enum class XRStereoMode {
+  /// One image per camera, as without XR.
+  Mono,
+  /// Two eyes side by side, drawn straight onto the two halves of the screen ("split").
+  SideBySide,
+  /// Two eyes side by side, each composed through a barrel-distortion lens ("cardboard").
+  SideBySideLens,
+};
+
 class XRSettings {
  public:
   /// Asks for the device `deviceName` ("None" or "" unloads); it loads at the next frame.
@@ -46,6 +56,15 @@ class XRSettings {
   /// Part of the eye texture that is rendered, 0..1 (usually 1); clamped.
   [[nodiscard]] static float renderViewportScale();
   static void set_renderViewportScale(float value);
+
+  /// How screen cameras are drawn now: SideBySide while "split" is loaded and enabled,
+  /// SideBySideLens while "cardboard" is, else Mono (the framework's own stereo rig draws
+  /// its eyes itself; the other devices have no renderer on this machine).
+  [[nodiscard]] static XRStereoMode stereoMode();
+  /// Distance between the two eye positions in metres (usually 0.064); negative or
+  /// non-finite values are refused with a warning.
+  [[nodiscard]] static float eyeSeparation();
+  static void set_eyeSeparation(float metres);
 };
 
 }  // namespace engine

@@ -38,6 +38,11 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
   Canvas* c = canvas();
   if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) return;
 
+  // A canvas seen through a camera takes events only as that camera does (its eventMask).
+  if (c->renderMode != RenderMode::ScreenSpaceOverlay && c->worldCamera &&
+      !c->worldCamera->TakesEventsOn(c->gameObject()->layer))
+    return;
+
   UIRay ray;
   bool world = c->renderMode == RenderMode::WorldSpace;
   if (world) {

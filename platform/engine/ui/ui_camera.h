@@ -21,6 +21,8 @@ class UICamera {
   [[nodiscard]] virtual UIRay ScreenPointToRay(Vector2 screenPoint) const = 0;
   /// Screen pixels (x, y) and distance along the view (z) of a world point.
   [[nodiscard]] virtual Vector3 WorldToScreenPoint(Vector3 worldPoint) const = 0;
+  /// True when the camera takes pointer events for UI on `layer` (usually every layer).
+  [[nodiscard]] virtual bool TakesEventsOn(int /*layer*/) const { return true; }
 };
 
 }  // namespace engine

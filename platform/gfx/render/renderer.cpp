@@ -21,6 +21,8 @@
 #include "platform/engine/media/screen.h"
 #include "platform/engine/media/shader.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/services/xr_settings.h"
+#include "platform/gfx/render/lens_mesh.h"
 #include "platform/gfx/render/renderer_impl.h"
 
 namespace engine {
@@ -84,6 +86,7 @@ gfx::MeshProgramKind ProgramKindFor(const Shader* shader) {
   if (n == "Lit/Fog") return MeshProgramKind::Lit;
   if (n == "Unlit/Texture") return MeshProgramKind::UnlitTexture;
   if (n == "UI/Default") return MeshProgramKind::UI;
+  if (n == "Hidden/LensDistortion") return MeshProgramKind::Lens;
   return MeshProgramKind::UnlitColor;
 }
 
@@ -124,6 +127,7 @@ bool Renderer::Initialise() {
     MeshProgramKind kind;
     const char* name;
     const char* defines;
+    const char* fragment = gfx::MESH_FRAGMENT_SHADER;
   };
   const Variant variants[] = {
       {MeshProgramKind::UnlitColor, "Unlit/Color", "#define FOG\n"},
@@ -131,12 +135,13 @@ bool Renderer::Initialise() {
       {MeshProgramKind::Lit, "Lit/Fog", "#define TEXTURE\n#define LIT\n#define FOG\n"},
       {MeshProgramKind::UI, "UI/Default", "#define TEXTURE\n"},
       {MeshProgramKind::Particle, "Particles", "#define TEXTURE\n#define FOG\n#define PARTICLE\n"},
+      {MeshProgramKind::Lens, "Hidden/LensDistortion", "", gfx::LENS_FRAGMENT_SHADER},
   };
   bool ok = true;
   for (const Variant& v : variants) {
     gfx::MeshProgram& p = r.programs[static_cast<size_t>(v.kind)];
     p = {};
-    p.id = gfx::BuildProgram(v.name, v.defines, gfx::MESH_VERTEX_SHADER, gfx::MESH_FRAGMENT_SHADER);
+    p.id = gfx::BuildProgram(v.name, v.defines, gfx::MESH_VERTEX_SHADER, v.fragment);
     if (!p.id) {
       ok = false;
       continue;
@@ -161,6 +166,11 @@ bool Renderer::Initialise() {
     p.fogColor = u("uFogColor");
     p.fogParams = u("uFogParams");
     p.softSprite = u("uSoftSprite");
+    p.lensShift = u("uShift");
+    p.lensConverge = u("uConverge");
+    p.lensAberration = u("uAberration");
+    p.lensCenter = u("uCenter");
+    p.lens = v.kind == MeshProgramKind::Lens;
     p.textured = p.mainTex >= 0;
     p.lit = v.kind == MeshProgramKind::Lit;
     p.fogged = p.fogMode >= 0;
@@ -281,6 +291,14 @@ bool Renderer::SetRenderTarget(RenderTexture* target) {
   r.target = target;
   r.currentFramebuffer = fbo;
   r.state.BindFramebuffer(fbo);
+  if (target && target->contentsDiscarded()) {
+    // Its pixels were let go: the GPU need not load them before drawing (tiled GPUs).
+    if (epoxy_gl_version() >= 43) {
+      const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+      glInvalidateFramebuffer(GL_FRAMEBUFFER, target->depth() > 0 ? 2 : 1, attachments);
+    }
+    target->ClearDiscarded();
+  }
   SetViewport({0, 0, r.TargetWidth(), r.TargetHeight()});
   return true;
 }
@@ -400,6 +418,13 @@ void Renderer::Impl::SetMaterialUniforms(gfx::MeshProgram& p, const Material& m)
     std::shared_ptr<Texture> tex = m.mainTexture();
     GLuint id = tex ? textures.Get(tex) : 0;
     state.BindTexture(id ? id : textures.White());
+  }
+  if (p.lens) {
+    auto vec = [](GLint location, Vector4 v) { glUniform4f(location, v.x, v.y, v.z, v.w); };
+    vec(p.lensShift, m.GetVector("_SHIFT"));
+    vec(p.lensConverge, m.GetVector("_CONVERGE"));
+    vec(p.lensCenter, m.HasProperty("_Center") ? m.GetVector("_Center") : Vector4{0.5f, 0.5f, 0, 0});
+    glUniform1f(p.lensAberration, m.GetFloat("_AberrationOffset"));
   }
   if (p.lit) {
     glUniform1f(p.glossiness, Mathf::Clamp01(m.GetFloat("_Glossiness")));
@@ -622,10 +647,22 @@ void Renderer::RenderCamera(Camera& camera) {
   Impl& r = *impl_;
   if (!r.initialised) return;
   if (!SetRenderTarget(camera.targetTexture)) return;
-  PixelRect vp = ViewportOf(camera, r.TargetWidth(), r.TargetHeight());
-  if (vp.empty()) return;
-  SetViewport(vp);
-  SetViewProjection(camera.worldToCameraMatrix(), camera.projectionMatrix());
+  CameraView view;
+  view.camera = &camera;
+  view.target = camera.targetTexture;
+  view.viewport = ViewportOf(camera, r.TargetWidth(), r.TargetHeight());
+  if (view.viewport.empty()) return;
+  view.worldToCamera = camera.worldToCameraMatrix();
+  view.projection = camera.projectionMatrix();
+  view.position = camera.transform()->position();
+  view.aspect = camera.aspect();
+  RenderView(camera, view);
+}
+
+void Renderer::RenderView(Camera& camera, const CameraView& view) {
+  Impl& r = *impl_;
+  SetViewport(view.viewport);
+  SetViewProjection(view.worldToCamera, view.projection);
   CullMode savedCull = r.cull;
   r.cull = CullMode::Back;
   switch (camera.clearFlags) {
@@ -649,13 +686,112 @@ void Renderer::RenderCamera(Camera& camera) {
   r.DrawParticles(camera);
   r.cull = savedCull;
   ++r.frame.cameras;
+  if (r.uiPass) {
+    // A copy: the pass may install another while it runs.
+    CameraUIPass pass = r.uiPass;
+    pass(*this, view);
+    r.quads->Flush();
+  }
+}
+
+void Renderer::RenderEyes(Camera& camera, bool intoEyeTexture) {
+  Impl& r = *impl_;
+  if (!SetRenderTarget(nullptr)) return;
+  const int screenW = r.TargetWidth(), screenH = r.TargetHeight();
+  const int leftW = screenW / 2;
+  RenderTexture* target = nullptr;
+  if (intoEyeTexture) {
+    if (!r.eyeTexture) {
+      r.eyeTexture = std::make_shared<RenderTexture>(std::max(screenW, 1), std::max(screenH, 1), 24);
+      r.eyeTexture->name = "eye texture";
+      r.eyeTexture->wrapMode = TextureWrapMode::Clamp;
+    }
+    if (!r.eyeTexture->SetSize(std::max(screenW, 1), std::max(screenH, 1))) return;
+    target = r.eyeTexture.get();
+    if (!SetRenderTarget(target)) return;
+    if (!r.eyesDrawn) {
+      // The eye texture's last contents were let go after composing: start each frame from
+      // black, so a camera that clears nothing does not show undefined pixels.
+      Clear(true, true, Color(0, 0, 0, 1));
+    }
+    r.eyesDrawn = true;
+  }
+  const Transform* t = camera.transform();
+  const Vector3 right = t->right();
+  const float halfSeparation = XRSettings::eyeSeparation() * 0.5f;
+  for (int e = 0; e < 2; ++e) {
+    const bool left = e == 0;
+    // The camera's rect within this eye's half of the screen.
+    const int halfX = left ? 0 : leftW, halfW = left ? leftW : screenW - leftW;
+    CameraView view;
+    view.camera = &camera;
+    view.eye = left ? CameraView::Eye::Left : CameraView::Eye::Right;
+    view.target = target;
+    PixelRect inHalf = ViewportOf(camera, halfW, screenH);
+    view.viewport = {halfX + inHalf.x, inHalf.y, inHalf.width, inHalf.height};
+    if (view.viewport.empty()) continue;
+    view.position = t->position() + right * (left ? -halfSeparation : halfSeparation);
+    view.worldToCamera = Matrix4x4::TRS(view.position, t->rotation(), Vector3::one()).Inverse();
+    view.aspect = static_cast<float>(view.viewport.width) / static_cast<float>(view.viewport.height);
+    view.projection = camera.ProjectionMatrix(view.aspect);
+    if (!SetRenderTarget(target)) return;  // the previous eye's UI pass may have moved it
+    RenderView(camera, view);
+  }
+}
+
+void Renderer::ComposeThroughLens() {
+  Impl& r = *impl_;
+  if (!r.eyesDrawn || !r.eyeTexture) return;
+  r.eyesDrawn = false;
+  if (!r.lensMesh) r.lensMesh = MakeLensMesh(20, 20, CARDBOARD_LENS);
+  if (!r.lensMaterial) {
+    r.lensMaterial = std::make_shared<Material>("Hidden/LensDistortion");
+    r.lensMaterial->name = "cardboard lens";
+    r.lensMaterial->SetFloat("_AberrationOffset", CARDBOARD_LENS.chromaticAberration);
+    r.lensMaterial->SetVector("_CONVERGE", {0, 0, 0, 0});
+    r.lensMaterial->SetVector("_Center", {0.5f, 0.5f, 0, 0});
+  }
+  r.lensMaterial->set_mainTexture(r.eyeTexture);
+  if (!SetRenderTarget(nullptr)) return;
+  const int screenW = r.TargetWidth(), screenH = r.TargetHeight();
+  const int leftW = screenW / 2;
+  const CullMode savedCull = r.cull;
+  SetCullMode(CullMode::Off);
+  SetViewProjection(Matrix4x4::Identity(), Matrix4x4::Identity());
+  for (int e = 0; e < 2; ++e) {
+    const PixelRect half = e == 0 ? PixelRect{0, 0, leftW, screenH} : PixelRect{leftW, 0, screenW - leftW, screenH};
+    if (half.empty()) continue;
+    SetViewport(half);
+    Clear(true, true, Color(0, 0, 0, 1));
+    r.lensMaterial->SetVector("_SHIFT", {e == 0 ? 0.0f : 0.5f, 0, 0, 0});
+    DrawMeshNow(*r.lensMesh, Matrix4x4::Identity(), *r.lensMaterial);
+  }
+  SetCullMode(savedCull);
+  r.eyeTexture->DiscardContents();
 }
 
 void Renderer::RenderCameras() {
-  for (Camera* c : Camera::allCameras())
-    if (c && c->isActiveAndEnabled()) RenderCamera(*c);
-  if (impl_->initialised) SetRenderTarget(nullptr);
+  Impl& r = *impl_;
+  if (!r.initialised) return;
+  const XRStereoMode stereo = XRSettings::stereoMode();
+  r.eyesDrawn = false;
+  for (Camera* c : Camera::allCameras()) {
+    // A camera switched off by an earlier camera's OnPostRender is skipped.
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (stereo != XRStereoMode::Mono && !c->targetTexture) RenderEyes(*c, stereo == XRStereoMode::SideBySideLens);
+    else RenderCamera(*c);
+    // OnPostRender may add or remove components: call those that were there.
+    std::vector<Behaviour*> behaviours = c->gameObject()->GetComponents<Behaviour>();
+    for (Behaviour* b : behaviours)
+      if (b->isActiveAndEnabled()) b->OnPostRender();
+  }
+  ComposeThroughLens();
+  SetRenderTarget(nullptr);
 }
+
+void Renderer::SetCameraUIPass(CameraUIPass pass) { impl_->uiPass = std::move(pass); }
+
+std::shared_ptr<RenderTexture> Renderer::eyeTexture() const { return impl_->eyeTexture; }
 
 // ---------------------------------------------------------------- parts
 

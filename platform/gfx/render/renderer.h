@@ -9,9 +9,25 @@
 //   - 2D quads through its QuadBatch (text, sprites, UI).
 // Coordinates follow the engine: left-handed world, front faces clockwise; viewports and
 // read-backs count pixels from the bottom left of the target. The built-in shaders are
-// "Unlit/Color", "Unlit/Texture", "Lit/Fog", "UI/Default" and "Skybox/Equirect"; an
-// unknown shader draws as "Unlit/Color".
+// "Unlit/Color", "Unlit/Texture", "Lit/Fog", "UI/Default", "Skybox/Equirect" and
+// "Hidden/LensDistortion"; an unknown shader draws as "Unlit/Color".
+//
+// The lens program ("Hidden/LensDistortion") draws one eye of a side-by-side image: its
+// vertices go through the model, view and projection as given (face culling is the
+// caller's: lens grids hold both windings, so SetCullMode(Off)). For a fragment with mesh
+// texture coordinate uv (0..1 over the eye), e = uv + _CONVERGE.xy; colour channel c (red,
+// green, blue: w = +1, 0, -1) is read at e_c = _Center.xy + (e - _Center.xy) *
+// (1 + _AberrationOffset * w * 0.01), black when e_c lies outside 0..1, from the point
+// (_SHIFT.x + e_c.x * 0.5, e_c.y) of _MainTex (kept half a texel inside that half, so the
+// other eye never bleeds in); alpha is 1.
+//
+// A frame (RenderCameras): each enabled camera in depth order draws its scene, then its
+// UI pass (the hook the UI system installs: world-space canvases on layers the camera
+// draws, screen-space-camera canvases of that camera), then its enabled Behaviours get
+// OnPostRender. While XRSettings has "split" or "cardboard" loaded and enabled, a camera
+// that targets the screen draws as two eyes (see RenderCameras).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +49,23 @@ class TextureCache;
 
 /// Which faces are discarded.
 enum class CullMode { Off, Back, Front };
+
+/// One view a camera is drawn with: the camera itself, or one of its eyes in stereo.
+struct CameraView {
+  enum class Eye { Mono, Left, Right };
+  Camera* camera = nullptr;
+  Eye eye = Eye::Mono;
+  /// What is drawn into (null: the screen).
+  RenderTexture* target = nullptr;
+  /// Pixels of the target drawn into.
+  PixelRect viewport;
+  /// World to view space, and view to GL clip space.
+  Matrix4x4 worldToCamera, projection;
+  /// Where the view is seen from, in the world.
+  Vector3 position;
+  /// Width over height of the view (the viewport's, or the camera's fixed aspect).
+  float aspect = 1;
+};
 
 class Renderer {
  public:
@@ -98,10 +131,27 @@ class Renderer {
   void Blit(const Texture* source, PixelRect destination);
 
   // Scenes.
-  /// Draws the current engine's scenes as `camera` sees them into its target and viewport.
+  /// Draws the current engine's scenes as `camera` sees them into its target and viewport,
+  /// then its UI pass (when one is installed).
   void RenderCamera(Camera& camera);
-  /// Draws every enabled camera in depth order (Camera::allCameras()).
+  /// Draws every enabled camera in depth order (Camera::allCameras()), each followed by its
+  /// UI pass and the OnPostRender calls of the enabled Behaviours on its object. While
+  /// XRSettings::stereoMode() is not Mono, a camera that targets the screen draws as two
+  /// eyes, XRSettings::eyeSeparation() apart along its right axis, each with its field of
+  /// view and the aspect of its half: the camera's rect is applied within the left and the
+  /// right half of the screen (a full-screen camera: the halves of its viewport), each eye
+  /// with its own UI pass. SideBySide draws the halves straight onto the screen;
+  /// SideBySideLens draws them into an eye texture of the screen's size and, after the
+  /// last camera, composes each half onto the screen through a lens grid (CARDBOARD_LENS)
+  /// with the lens program, black outside the lens.
   void RenderCameras();
+  /// A camera's UI pass: called after a view of a camera is drawn, with that view's target,
+  /// viewport and matrices current.
+  using CameraUIPass = std::function<void(Renderer&, const CameraView&)>;
+  /// Installs (or, with an empty function, removes) the UI pass.
+  void SetCameraUIPass(CameraUIPass pass);
+  /// The eye texture of the last lens composition (null before one).
+  [[nodiscard]] std::shared_ptr<RenderTexture> eyeTexture() const;
 
   // Parts.
   /// The 2D quad batch (text, sprites, UI).
@@ -125,6 +175,12 @@ class Renderer {
 
  private:
   friend class QuadBatch;
+  /// Draws one view of a camera (target already set) and then its UI pass.
+  void RenderView(Camera& camera, const CameraView& view);
+  /// Draws a screen camera as two eyes onto the screen or into the eye texture.
+  void RenderEyes(Camera& camera, bool intoEyeTexture);
+  /// Composes the eye texture onto the screen through the lens.
+  void ComposeThroughLens();
   std::unique_ptr<Impl> impl_;
 };
 

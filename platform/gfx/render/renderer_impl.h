@@ -73,7 +73,8 @@ class StateCache {
 
 /// The kinds of mesh program (one per built-in shader).
 /// Particle draws the billboards of particle systems (no material shader names it).
-enum class MeshProgramKind { UnlitColor = 0, UnlitTexture = 1, Lit = 2, UI = 3, Particle = 4, COUNT = 5 };
+/// Lens draws one eye of a side-by-side image ("Hidden/LensDistortion").
+enum class MeshProgramKind { UnlitColor = 0, UnlitTexture = 1, Lit = 2, UI = 3, Particle = 4, Lens = 5, COUNT = 6 };
 
 struct MeshProgram {
   GLuint id = 0;
@@ -82,11 +83,12 @@ struct MeshProgram {
         lightRange = -1, glossiness = -1, emission = -1;
   GLint fogMode = -1, fogColor = -1, fogParams = -1;
   GLint softSprite = -1;
+  GLint lensShift = -1, lensConverge = -1, lensAberration = -1, lensCenter = -1;
   /// Pass number whose frame values (camera, lights, fog) this program has.
   uint64_t passStamp = 0;
   /// Light mask last sent.
   int lightMaskValue = -1;
-  bool textured = false, lit = false, fogged = false;
+  bool textured = false, lit = false, fogged = false, lens = false;
 };
 
 /// GPU copy of a Mesh: one vertex buffer (interleaved), one index buffer of every sub-mesh.
@@ -189,6 +191,13 @@ struct Renderer::Impl {
   std::vector<Vector3> particleWorld;
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
   size_t particleVboQuads = 0, particleIboQuads = 0;
+
+  Renderer::CameraUIPass uiPass;
+  // Stereo with a lens: both eyes' images, the lens grid and the material composing them.
+  std::shared_ptr<RenderTexture> eyeTexture;
+  std::shared_ptr<Mesh> lensMesh;
+  std::shared_ptr<Material> lensMaterial;
+  bool eyesDrawn = false;
 
   [[nodiscard]] int TargetWidth() const;
   [[nodiscard]] int TargetHeight() const;

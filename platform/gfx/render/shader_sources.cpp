@@ -121,6 +121,34 @@ void main() {
 }
 )";
 
+const char* const LENS_FRAGMENT_SHADER = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uMainTex;
+uniform vec4 uShift;
+uniform vec4 uConverge;
+uniform float uAberration;
+uniform vec4 uCenter;
+
+// One channel of the eye image at e, its distance from the lens centre scaled by 1 + offset * w %.
+float Channel(vec2 e, float w, int channel) {
+  vec2 ec = uCenter.xy + (e - uCenter.xy) * (1.0 + uAberration * w * 0.01);
+  if (ec.x < 0.0 || ec.x > 1.0 || ec.y < 0.0 || ec.y > 1.0) return 0.0;
+  vec2 halfTexel = 0.5 / vec2(textureSize(uMainTex, 0));
+  vec2 source = vec2(uShift.x + ec.x * 0.5, ec.y);
+  // Stay inside this eye's half, so filtering never mixes in the other eye.
+  float left = uShift.x + halfTexel.x;
+  source.x = clamp(source.x, left, max(left, uShift.x + 0.5 - halfTexel.x));
+  source.y = clamp(source.y, halfTexel.y, max(halfTexel.y, 1.0 - halfTexel.y));
+  return texture(uMainTex, source)[channel];
+}
+
+void main() {
+  vec2 e = vUv + uConverge.xy;
+  fragColor = vec4(Channel(e, 1.0, 0), Channel(e, 0.0, 1), Channel(e, -1.0, 2), 1.0);
+}
+)";
+
 const char* const SKYBOX_VERTEX_SHADER = R"(
 uniform mat4 uInverseViewProjection;
 out vec3 vDirection;

@@ -8,6 +8,10 @@ extern const char* const MESH_VERTEX_SHADER;
 /// Fragment stage of the mesh programs; the defines TEXTURE, LIT, FOG, PARTICLE pick
 /// the features (PARTICLE: an optional soft round sprite, for billboards).
 extern const char* const MESH_FRAGMENT_SHADER;
+/// Fragment stage of the lens program (drawn with MESH_VERTEX_SHADER): one eye of a
+/// side-by-side texture, with the eye's convergence shift and the red and blue channels
+/// read apart about the lens centre.
+extern const char* const LENS_FRAGMENT_SHADER;
 /// A full-viewport triangle looking up an equirectangular image along the view.
 extern const char* const SKYBOX_VERTEX_SHADER;
 extern const char* const SKYBOX_FRAGMENT_SHADER;

@@ -15,6 +15,8 @@ Vector3 CameraUIAdapter::WorldToScreenPoint(Vector3 worldPoint) const {
   return camera_->WorldToScreenPoint(worldPoint);
 }
 
+bool CameraUIAdapter::TakesEventsOn(int layer) const { return !camera_ || camera_->eventMask.Contains(layer); }
+
 CameraUIAdapter* CameraUIAdapters::For(Camera* camera) {
   if (!camera) return nullptr;
   auto& slot = adapters_[camera];

@@ -20,6 +20,8 @@ class CameraUIAdapter final : public UICamera {
 
   [[nodiscard]] UIRay ScreenPointToRay(Vector2 screenPoint) const override;
   [[nodiscard]] Vector3 WorldToScreenPoint(Vector3 worldPoint) const override;
+  /// The camera's eventMask has the layer (a camera with eventMask Nothing takes no events).
+  [[nodiscard]] bool TakesEventsOn(int layer) const override;
   /// The camera adapted (null once it was destroyed).
   [[nodiscard]] Camera* camera() const { return camera_; }
   /// Forgets the camera (its component is going away).

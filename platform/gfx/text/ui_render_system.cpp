@@ -38,12 +38,19 @@ std::vector<const Canvas*> SortedCanvases() {
 }
 
 // A matrix from a screen-space-camera canvas's units (display pixels) to the world, on the
-// plane planeDistance in front of its camera.
-Matrix4x4 CanvasPlaneToWorld(const Camera& camera, float planeDistance) {
+// plane planeDistance in front of the view (the camera's pose, or one of its eyes).
+Matrix4x4 CanvasPlaneToWorld(const CameraView& view, const Camera& camera, float planeDistance) {
   const Vector2 display = UIDisplay::Size();
-  const Vector3 o = camera.ViewportToWorldPoint({0, 0, planeDistance});
-  const Vector3 x = (camera.ViewportToWorldPoint({1, 0, planeDistance}) - o) / display.x;
-  const Vector3 y = (camera.ViewportToWorldPoint({0, 1, planeDistance}) - o) / display.y;
+  const Quaternion rotation = camera.transform()->rotation();
+  const float halfH =
+      camera.orthographic ? camera.orthographicSize : planeDistance * std::tan(camera.fieldOfView * DEG2RAD * 0.5f);
+  const float halfW = halfH * view.aspect;
+  auto at = [&](float vx, float vy) {
+    return view.position + rotation * Vector3{(vx * 2 - 1) * halfW, (vy * 2 - 1) * halfH, planeDistance};
+  };
+  const Vector3 o = at(0, 0);
+  const Vector3 x = (at(1, 0) - o) / display.x;
+  const Vector3 y = (at(0, 1) - o) / display.y;
   const Vector3 z = Vector3::Cross(x, y).Normalized();
   Matrix4x4 m;
   const Vector3 columns[4] = {x, y, z, o};
@@ -56,12 +63,11 @@ Matrix4x4 CanvasPlaneToWorld(const Camera& camera, float planeDistance) {
   return m;
 }
 
-// Target pixels one world unit covers at `point`, as `camera` sees it.
-float PixelsPerWorldUnit(const Camera& camera, Vector3 point) {
-  const float height = static_cast<float>(camera.pixelHeight());
+// Target pixels one world unit covers at `point`, as the view sees it.
+float PixelsPerWorldUnit(const CameraView& view, const Camera& camera, Vector3 point) {
+  const float height = static_cast<float>(view.viewport.height);
   if (camera.orthographic) return height / (2 * std::max(1e-4f, camera.orthographicSize));
-  const Transform* t = camera.transform();
-  const float distance = Vector3::Dot(point - t->position(), t->forward());
+  const float distance = Vector3::Dot(point - view.position, camera.transform()->forward());
   if (distance <= 1e-4f) return 1;
   return height / (2 * distance * std::tan(camera.fieldOfView * DEG2RAD / 2));
 }
@@ -94,9 +100,25 @@ const std::shared_ptr<Font>& UIRenderSystem::TextFont() {
   return font_;
 }
 
+void UIRenderSystem::SetRenderer(Renderer* renderer) {
+  renderer_ = renderer;
+  if (Renderer* r = ActiveRenderer()) InstallCameraPass(*r);
+}
+
+void UIRenderSystem::InstallCameraPass(Renderer& renderer) {
+  std::weak_ptr<UIRenderSystem*> self = self_;
+  renderer.SetCameraUIPass([self](Renderer& r, const CameraView& view) {
+    if (auto system = self.lock()) (*system)->DrawCameraUI(r, view);
+  });
+}
+
+void UIRenderSystem::OnFrameBegin() {
+  if (Renderer* r = ActiveRenderer()) InstallCameraPass(*r);
+}
+
 void UIRenderSystem::OnRender() {
   if (!drawCanvases) return;
-  if (Renderer* r = ActiveRenderer()) DrawCanvases(*r);
+  if (Renderer* r = ActiveRenderer()) DrawOverlays(*r);
 }
 
 void UIRenderSystem::OnGUIEnd() {
@@ -116,17 +138,18 @@ void UIRenderSystem::Submit(Renderer& renderer, const UIGeometry& geometry) {
   batch.Flush();
 }
 
-void UIRenderSystem::DrawThroughCamera(Renderer& renderer, Camera& camera, const Canvas& canvas) {
-  Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+void UIRenderSystem::DrawThroughView(Renderer& renderer, const CameraView& view, const Canvas& canvas) {
+  const Camera& camera = *view.camera;
+  Matrix4x4 viewProjection = view.projection * view.worldToCamera;
   float pixelsPerUnit;
   if (canvas.renderMode == RenderMode::ScreenSpaceCamera) {
-    viewProjection = viewProjection * CanvasPlaneToWorld(camera, canvas.planeDistance);
-    pixelsPerUnit = static_cast<float>(camera.pixelHeight()) / UIDisplay::Size().y;
+    viewProjection = viewProjection * CanvasPlaneToWorld(view, camera, canvas.planeDistance);
+    pixelsPerUnit = static_cast<float>(view.viewport.height) / UIDisplay::Size().y;
   } else {
-    pixelsPerUnit = PixelsPerWorldUnit(camera, canvas.transform()->position());
+    pixelsPerUnit = PixelsPerWorldUnit(view, camera, canvas.transform()->position());
   }
-  if (!renderer.SetRenderTarget(camera.targetTexture)) return;
-  renderer.SetViewport(PixelRect::FromRect(camera.pixelRect()));
+  if (!renderer.SetRenderTarget(view.target)) return;
+  renderer.SetViewport(view.viewport);
   QuadBatch& batch = renderer.quads();
   batch.SetProjection(viewProjection);
   batch.SetDepthTest(true);
@@ -135,19 +158,26 @@ void UIRenderSystem::DrawThroughCamera(Renderer& renderer, Camera& camera, const
   Submit(renderer, geometry);
 }
 
-void UIRenderSystem::DrawCanvases(Renderer& renderer) {
+void UIRenderSystem::DrawCameraUI(Renderer& renderer, const CameraView& view) {
+  if (!drawCanvases || !view.camera || view.viewport.empty()) return;
+  Camera* camera = view.camera;
+  bool any = false;
+  for (const Canvas* c : SortedCanvases()) {
+    const bool world = c->renderMode == RenderMode::WorldSpace && camera->cullingMask.Contains(c->gameObject()->layer);
+    const bool onPlane =
+        c->renderMode == RenderMode::ScreenSpaceCamera && CameraUIAdapters::CameraOf(c->worldCamera) == camera;
+    if (!world && !onPlane) continue;
+    if (!any) renderer.quads().Flush();
+    any = true;
+    DrawThroughView(renderer, view, *c);
+  }
+}
+
+void UIRenderSystem::DrawOverlays(Renderer& renderer) {
   const std::vector<const Canvas*> canvases = SortedCanvases();
   if (canvases.empty()) return;
   QuadBatch& batch = renderer.quads();
   batch.Flush();
-  for (Camera* camera : Camera::allCameras()) {
-    for (const Canvas* c : canvases) {
-      const bool world = c->renderMode == RenderMode::WorldSpace && camera->cullingMask.Contains(c->gameObject()->layer);
-      const bool onPlane =
-          c->renderMode == RenderMode::ScreenSpaceCamera && CameraUIAdapters::CameraOf(c->worldCamera) == camera;
-      if (world || onPlane) DrawThroughCamera(renderer, *camera, *c);
-    }
-  }
   renderer.SetRenderTarget(nullptr);
   const Vector2 display = UIDisplay::Size();
   batch.SetProjection(QuadBatch::PixelProjection(display.x, display.y));
