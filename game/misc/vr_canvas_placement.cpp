@@ -2,15 +2,13 @@
 
 #include <cmath>
 
-#include "framework/vr/ready_vr.h"
+#include "framework/input/gaze_camera.h"
 #include "game/flow/application_model.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/camera.h"
-#include "platform/engine/physics/ray.h"
 #include "platform/engine/ui/canvas_scaler.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "platform/engine/ui/ui_camera.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -19,38 +17,22 @@ namespace {
 
 constexpr Vector2 DEFAULT_REFERENCE{1280, 720};
 
-engine::Camera* HeadCamera() {
-  Veyra::VRSystem* vr = Veyra::ReadyVR();
-  return vr ? vr->GetVRCamera() : engine::Camera::main();
-}
-
-// The UI's view of the VR camera: the gaze's screen point (the reticle's projection through
-// the VR camera) is cast back through the same camera, so both agree on what is hit.
-class VRCameraRay final : public engine::UICamera {
- public:
-  [[nodiscard]] engine::UIRay ScreenPointToRay(Vector2 screenPoint) const override {
-    engine::UIRay ray;
-    if (engine::Camera* c = HeadCamera()) {
-      engine::Ray r = c->ScreenPointToRay({screenPoint.x, screenPoint.y, 0});
-      ray.origin = r.origin;
-      ray.direction = r.direction;
-    }
-    return ray;
-  }
-  [[nodiscard]] Vector3 WorldToScreenPoint(Vector3 worldPoint) const override {
-    engine::Camera* c = HeadCamera();
-    return c ? c->WorldToScreenPoint(worldPoint) : Vector3{};
-  }
-};
-
 }  // namespace
 
-VRCanvasPlacement::VRCanvasPlacement() : eventCamera_(std::make_unique<VRCameraRay>()) {}
+VRCanvasPlacement::VRCanvasPlacement() : eventCamera_(std::make_unique<Veyra::GazeUICamera>()) {}
 VRCanvasPlacement::~VRCanvasPlacement() = default;
 
 void VRCanvasPlacement::Start() { Follow(ApplicationModel::vrEnabled()); }
 
 void VRCanvasPlacement::LateUpdate() { Follow(ApplicationModel::vrEnabled()); }
+
+engine::Camera* VRCanvasPlacement::HeadCamera() const {
+  engine::Camera* head = Veyra::GazeCamera();
+  // The gaze's screen point (the reticle seen through the VR camera) is cast back through
+  // the same camera, so both agree on what is hit.
+  eventCamera_->set_camera(head);
+  return head;
+}
 
 void VRCanvasPlacement::OnDestroy() {
   // The canvas may outlive this component: it must not keep our event camera.
@@ -59,6 +41,7 @@ void VRCanvasPlacement::OnDestroy() {
 }
 
 void VRCanvasPlacement::Follow(bool vr) {
+  if (placed_) (void)HeadCamera();  // a new VR camera (a rig made late) is taken up
   if (vr && !placed_) ToWorld();
   else if (!vr && placed_) ToScreen();
 }
@@ -84,6 +67,7 @@ void VRCanvasPlacement::ToWorld() {
                                                           scaler->referenceResolution.y > 0)
     reference = scaler->referenceResolution;
   canvas->renderMode = engine::RenderMode::WorldSpace;
+  (void)HeadCamera();
   canvas->worldCamera = eventCamera_.get();
   rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
   rect->anchoredPosition = {};

@@ -16,8 +16,10 @@
 
 namespace engine {
 class Camera;
-class UICamera;
 }  // namespace engine
+namespace Veyra {
+class GazeUICamera;
+}
 
 class VRCanvasPlacement : public engine::Behaviour {
  public:
@@ -54,5 +56,7 @@ class VRCanvasPlacement : public engine::Behaviour {
   engine::Vector3 position_, scale_{1, 1, 1};
   engine::Quaternion rotation_;
   engine::Vector2 sizeDelta_, anchorMin_, anchorMax_, pivot_, anchored_;
-  std::unique_ptr<engine::UICamera> eventCamera_;
+  /// The VR camera (the main camera before the framework), now also the canvas's event camera.
+  engine::Camera* HeadCamera() const;
+  std::unique_ptr<Veyra::GazeUICamera> eventCamera_;
 };
