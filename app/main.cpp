@@ -19,6 +19,7 @@
 #include "game/pilot/autopilot.h"
 #include "game/pilot/drag_steering.h"
 #include "game/pilot/run_report.h"
+#include "stereo/stereo_components.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/scene.h"
 #include "platform/sdk/ads/mediation_sdk.h"
@@ -303,6 +304,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
                        ", assets folder " + Paths::AssetsFolder());
   engine::RegisterParticleSystem();  // scene files may name it
   RegisterGameComponents();
+  Veyra::RegisterStereoComponents();  // the VR system builds the stereo rig from its prefab
   engine::RegisterUIComponents();  // the game's scene files name canvases, buttons and labels
   // The engine's demo plays from the first frame while the framework starts behind it (boot
   // scene, then its start scene), surviving those loads: when asked, or while the game's menu
@@ -373,6 +375,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Veyra::FrameworkOptions framework;
   std::vector<app::OptionHandler> handlers = FrameworkHandlers(framework);
+  handlers.push_back({Veyra::HEADSET_OPTION, Veyra::HEADSET_USAGE, [](const std::vector<std::string>& rest, std::string& error) {
+                        if (rest.empty()) return error = std::string(Veyra::HEADSET_OPTION) + " needs a headset name", -1;
+                        return Veyra::ApplyHeadsetOption(rest[0], error) ? 1 : -1;
+                      }});
   app::ParseResult parsed = app::ParseOptions(args, handlers);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "veyra-runner: %s\n(see veyra-runner --help)\n", parsed.error.c_str());

@@ -1,5 +1,6 @@
 #include "platform/engine/ui/gui.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -161,8 +162,13 @@ void GUI::Record(GUIState& s, GUIControlKind kind, Rect rect, const std::string&
                                                                 : style.normal;
   GUIDrawCommand c;
   c.kind = kind;
-  c.rect = rect;
+  const RectOffset& o = style.overflow;
+  c.rect = {rect.x - static_cast<float>(o.left), rect.y - static_cast<float>(o.top),
+            std::max(0.0f, rect.width + static_cast<float>(o.left + o.right)),
+            std::max(0.0f, rect.height + static_cast<float>(o.top + o.bottom))};
   c.contentRect = style.padding.Remove(rect);
+  c.contentRect.x += style.contentOffset.x;
+  c.contentRect.y += style.contentOffset.y;
   c.text = text;
   c.style = style;
   c.state = state;

@@ -22,7 +22,8 @@ enum class GUIControlState { Normal = 0, Hover, Active };
 /// One control to draw.
 struct GUIDrawCommand {
   GUIControlKind kind = GUIControlKind::Box;
-  /// The control's rect (top-left origin) and the part inside its style's padding.
+  /// Where the background is drawn (the control's rect, top-left origin, grown by its
+  /// style's overflow) and where the text goes (inside the padding, moved by contentOffset).
   Rect rect, contentRect;
   std::string text;
   GUIStyle style;

@@ -34,6 +34,11 @@ struct GUIStyle {
   TextAnchor alignment = TextAnchor::UpperLeft;
   /// Space between the rect's edge and its text (usually 0).
   RectOffset padding;
+  /// How far the background reaches beyond the rect (usually 0; negative shrinks it).
+  /// Clicks still go by the rect itself.
+  RectOffset overflow;
+  /// Shift of the text from its place in pixels (usually 0, 0).
+  Vector2 contentOffset;
   /// Break text at the content width (usually false).
   bool wordWrap = false;
   /// States: nothing happening, pointer over it, pressed.

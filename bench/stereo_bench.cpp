@@ -1,0 +1,177 @@
+// The stereo renderer's costs: one frame of the shipped "GameplayMode" at 1280x720
+// offscreen, mono (the view as it plays on the screen) beside stereo (the same view through
+// the LensVR runtime: two eyes into the 2048x1024 texture, then both halves composed
+// through the lens pass), each finished on the GPU; head-to-photon in frames (a gyroscope
+// turn fed between two frames, to the first frame whose pixels show it); and the distortion
+// meshes of one layout (two eyes, 21 x 21 vertices each), made only when the layout changes.
+// STEREO_BENCH_PNG=<file> saves the last stereo frame.
+#include <benchmark/benchmark.h>
+
+#include "bench/gameplay_scene.h"
+#include "bench/offscreen_frames.h"
+#include "framework/vr/vr_system_lens_vr.h"
+#include "game/game_components.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/input/input_config.h"
+#include "platform/engine/media/camera.h"
+#include "platform/engine/media/material.h"
+#include "platform/engine/media/mesh.h"
+#include "platform/engine/media/mesh_filter.h"
+#include "platform/engine/media/mesh_renderer.h"
+#include "platform/engine/media/render_settings.h"
+#include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/runtime/runtime_systems.h"
+#include "platform/engine/ui/ui_components.h"
+#include "platform/gfx/text/ui_render_system.h"
+#include "stereo/lens_barrel_mesh.h"
+#include "stereo/lens_controller.h"
+#include "stereo/lens_device.h"
+#include "stereo/stereo_components.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int W = 1280, H = 720;
+
+// Switches VR on over `camera` as the LensVR runtime does; the rig, or null (skipped).
+Veyra::LensController* StereoOn(Veyra::VRSystemLensVR& runtime, Camera* camera, benchmark::State& state) {
+  if (!camera) {
+    state.SkipWithError("no VR camera");
+    return nullptr;
+  }
+  runtime._systemEnabled = true;
+  runtime.Start(camera);
+  auto* rig = dynamic_cast<Veyra::LensController*>(runtime._controller.Get());
+  if (!rig) state.SkipWithError("the LensVR runtime built no stereo rig");
+  return rig;
+}
+
+void GameplayFrame(benchmark::State& state, bool stereo) {
+  OffscreenContext context;
+  if (!bench::CreateOffscreen(context, state, W, H)) return;
+  bench::UseScratchDataAndAssets("veyra-bench-stereo");
+  RegisterGameComponents();
+  RegisterUIComponents();
+  Veyra::RegisterStereoComponents();
+  Log::BeginCapture();
+  {
+    Engine engine;
+    Random::InitState(5);
+    InstallRuntimeSystems(engine);
+    if (!engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath())) {
+      state.SkipWithError("the input configuration did not load");
+      return;
+    }
+    Renderer* renderer = bench::StartRenderer(engine, state, W, H);
+    if (!renderer) return;
+    UIRenderSystem::Install(engine);
+    PlayerController* player = bench::LoadGameplayKeptGoing(engine, state);
+    if (!player) return;
+    Veyra::VRSystemLensVR runtime;
+    if (stereo && !StereoOn(runtime, Camera::main(), state)) return;
+    for (int i = 0; i < 600; ++i) engine.Step();  // uploads done, emitters full, shaders compiled
+    benchmark::DoNotOptimize(renderer->ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
+    const RenderStats last = bench::TimeFrames(state, engine, *renderer, W, H);
+    if (stereo) bench::SaveFrameIfAsked(*renderer, "STEREO_BENCH_PNG", W, H);
+    bench::ReportDrawCounters(state, last);
+    if (player->gameOver) state.SkipWithError("the run ended while timing");
+    renderer->Shutdown();
+  }
+  Log::EndCapture();
+  RenderSettings::Reset();
+  ResetGameProcessState();
+  PlayerPrefs::Reset();
+}
+
+void BM_GameplayMonoFrame(benchmark::State& state) { GameplayFrame(state, false); }
+void BM_GameplayStereoFrame(benchmark::State& state) { GameplayFrame(state, true); }
+BENCHMARK(BM_GameplayMonoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplayStereoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+GameObject* Panel(const char* name, Vector3 position, Quaternion rotation, Color color) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->set_position(position);
+  go->transform()->set_rotation(rotation);
+  go->AddComponent<MeshFilter>()->sharedMesh = Mesh::Quad(4, 4);
+  auto material = std::make_shared<Material>(std::string("Unlit/Color"));
+  material->set_color(color);
+  go->AddComponent<MeshRenderer>()->set_sharedMaterial(material);
+  return go;
+}
+
+// Each iteration turns the head 90 degrees by the gyroscope (fed between frames, as the
+// device reports it) and steps frames until the left eye's centre shows what lies that way.
+void BM_StereoHeadToPhoton(benchmark::State& state) {
+  OffscreenContext context;
+  if (!bench::CreateOffscreen(context, state, W, H)) return;
+  Veyra::RegisterStereoComponents();
+  Log::BeginCapture();
+  {
+    Engine engine;
+    InstallRuntimeSystems(engine);
+    Input& input = engine.System<InputSystem>().input();
+    input.SetGyroPresent(true);
+    Renderer* renderer = bench::StartRenderer(engine, state, W, H);
+    if (!renderer) return;
+    Panel("Ahead", {0, 0, 5}, Quaternion::identity(), Color::white());
+    Panel("Right", {5, 0, 0}, Quaternion::Euler(0, 90, 0), Color::red());
+    GameObject* head = GameObject::Create("Head");
+    head->tag = "MainCamera";
+    auto* camera = head->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    Veyra::VRSystemLensVR runtime;
+    Veyra::LensController* rig = StereoOn(runtime, camera, state);
+    if (!rig) return;
+    for (int i = 0; i < 5; ++i) engine.Step();
+    // The left eye's lens centre on the screen.
+    const int x = static_cast<int>(rig->rectLeft.x + rig->rectLeft.width * 0.5f);
+    const int y = static_cast<int>(rig->rectLeft.y + rig->rectLeft.height * 0.5f);
+    int64_t turns = 0, frames = 0, worst = 0;
+    bool right = false;
+    for (auto _ : state) {
+      right = !right;
+      input.SetGyroAttitude(right ? Quaternion::Euler(0, 90, 0) : Quaternion::identity());
+      int64_t n = 0;
+      for (;;) {
+        engine.Step();
+        ++n;
+        const Color32 c = renderer->ReadFramebuffer(x, y, 1, 1).At(0, 0);
+        const bool shows = right ? (c.r > 200 && c.g < 60) : (c.r > 200 && c.g > 200);
+        if (shows || n >= 10) break;
+      }
+      ++turns;
+      frames += n;
+      worst = std::max(worst, n);
+    }
+    state.counters["frames_to_photon"] = static_cast<double>(frames) / static_cast<double>(std::max<int64_t>(1, turns));
+    state.counters["worst_frames"] = static_cast<double>(worst);
+    if (worst >= 10) state.SkipWithError("a turn never showed within 10 frames");
+    renderer->Shutdown();
+  }
+  Log::EndCapture();
+}
+BENCHMARK(BM_StereoHeadToPhoton)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The work of one layout change: both eyes' meshes for a distorting preset.
+void BM_LensMeshGeneration(benchmark::State& state) {
+  Veyra::LensConfig config = Veyra::LensDevice::GetConfig(Veyra::Device::CARDBOARD);
+  config.DPI = 264;
+  config.screenWidthPix = W;
+  config.screenHeightPix = H;
+  const Veyra::LensBarrelMesh builder(config);
+  for (auto _ : state) {
+    auto left = builder.GenerateMesh(20, 20, true);
+    auto right = builder.GenerateMesh(20, 20, false);
+    benchmark::DoNotOptimize(left->vertices.data());
+    benchmark::DoNotOptimize(right->vertices.data());
+  }
+}
+BENCHMARK(BM_LensMeshGeneration)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,101 @@
+// LensController: the framework's own stereo rig. On the rig's root (which has a camera) it
+// builds two eye cameras a few centimetres apart that render the scene into the halves of
+// one off-screen texture; after the rig's own camera has drawn (nothing: it only orders the
+// frame) it composes the screen, drawing each half of the texture onto its half of the
+// screen through the eye's barrel mesh and the lens material. Headset presets set the lens
+// constants; the layout follows the preset, the fixed-size option and the screen's size.
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/vr/lens_rig.h"
+#include "platform/engine/core/math.h"
+#include "stereo/lens_config.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Material;
+class RenderTexture;
+}  // namespace engine
+
+namespace Veyra {
+
+class LensController : public LensRig {
+ public:
+  ENGINE_COMPONENT(LensController)
+  LensController();
+  ~LensController() override;
+
+  /// Size of the off-screen texture both eyes render into (each eye its half).
+  static constexpr int SOURCE_WIDTH = 2048, SOURCE_HEIGHT = 1024, SOURCE_DEPTH_BITS = 16;
+  /// Resource of the lens material.
+  static constexpr const char* MATERIAL_RESOURCE = "Materials/LensDistortion";
+
+  /// The active preset, shared with the eye cameras, meshes and crosshairs (DEFAULT at
+  /// construction, or the start headset).
+  std::shared_ptr<LensConfig> deviceConfig;
+  /// The eye cameras' objects, made by Init.
+  engine::GameObject* cameraLeft = nullptr;
+  engine::GameObject* cameraRight = nullptr;
+  /// Both eyes render into it; its contents are discarded after each composition.
+  std::shared_ptr<engine::RenderTexture> srcTex;
+  /// The rig camera's own target; null means the screen.
+  engine::RenderTexture* destTex = nullptr;
+  /// The lens material.
+  std::shared_ptr<engine::Material> mat;
+  /// Enables the per-eye crosshair overlays (usually false).
+  bool crosshairsEnabled = false;
+  /// Where each eye image goes on the screen, pixels from the bottom left.
+  engine::Rect rectLeft, rectRight;
+  /// The screen's dots per inch, read at Init.
+  float DPI = 0.0f;
+
+  /// The preset a rig starts with (DEFAULT unless the command line or the device menu chose
+  /// another); process-wide.
+  [[nodiscard]] static Device StartDevice();
+  static void SetStartDevice(Device device);
+
+  /// Builds the rig once: head, head tracking, eye cameras, texture, material, layout.
+  void Init() override;
+  /// Recomputes the layout: rectangles, eye separation and field of view, meshes, crosshairs.
+  void ClearDirty();
+  /// Takes the preset of `device` and lays out again.
+  void SetDevice(Device device);
+  /// Lays the eye images out at the preset's physical size (true) or full screen.
+  void SetFixedSize(bool fixed);
+  /// Copies every setting of `cam` onto both eyes, then gives them their halves of the texture.
+  void SetCameraSettings(const engine::Camera& cam);
+  /// The left eye renders `leftLayer` and not `rightLayer`, the right eye the reverse: 0;
+  /// -1 (nothing changed) when either names no layer.
+  int SetStereoLayers(const std::string& leftLayer, const std::string& rightLayer);
+  /// Where the eyes are: the rig's position, neckPivotToEye up and forward (world axes).
+  [[nodiscard]] engine::Vector3 PointOfView() const;
+  /// The left eye's forward direction (the rig's forward before Init).
+  [[nodiscard]] engine::Vector3 ForwardDirection() const;
+  /// Left eye camera, right eye camera (null before Init).
+  [[nodiscard]] std::array<engine::Camera*, 2> GetCameras() const;
+  /// True once Init has run.
+  [[nodiscard]] bool IsInitialised() const { return initialised_; }
+  /// How many times the layout was computed (tests, the layout benchmark).
+  [[nodiscard]] int LayoutCount() const { return layoutCount_; }
+
+  /// Composes the screen after the rig camera has drawn.
+  void OnPostRender() override;
+  /// Lays out again when the screen's size changed (a window resize).
+  void LateUpdate() override;
+  void VisitFields(engine::FieldVisitor& v) override;
+
+ private:
+  void ShareConfig();
+  void ReadScreenSize();
+  void ComposeEye(bool leftEye);
+  bool initialised_ = false;
+  int layoutCount_ = 0;
+  int lastScreenWidth_ = 0, lastScreenHeight_ = 0;
+  bool warnedNoRenderer_ = false;
+};
+
+}  // namespace Veyra

@@ -1,0 +1,39 @@
+#include "stereo/stereo_components.h"
+
+#include "platform/engine/media/media_components.h"
+#include "platform/engine/scene/component_registry.h"
+#include "stereo/lens_accel_fall_back.h"
+#include "stereo/lens_camera.h"
+#include "stereo/lens_controller.h"
+#include "stereo/lens_crosshairs.h"
+#include "stereo/lens_device.h"
+#include "stereo/lens_gui.h"
+#include "stereo/lens_gyro.h"
+#include "stereo/lens_gyro_emulator.h"
+
+namespace Veyra {
+
+void RegisterStereoComponents() {
+  using engine::ComponentRegistry;
+  if (ComponentRegistry::IsRegistered("LensController")) return;
+  if (!ComponentRegistry::IsRegistered("Camera")) engine::RegisterMediaComponents();  // the rig prefab has one
+  ComponentRegistry::Register<LensController>("LensController");
+  ComponentRegistry::Register<LensCamera>("LensCamera");
+  ComponentRegistry::Register<LensCrosshairs>("LensCrosshairs");
+  ComponentRegistry::Register<LensGUI>("LensGUI");
+  ComponentRegistry::Register<LensAccelFallBack>("LensAccelFallBack");
+  ComponentRegistry::Register<LensGyroEmulator>("LensGyroEmulator");
+  ComponentRegistry::Register<LensGyro>("LensGyro");
+}
+
+bool ApplyHeadsetOption(const std::string& name, std::string& error) {
+  const std::optional<Device> device = LensDevice::FromName(name);
+  if (!device) {
+    error = "unknown headset '" + name + "': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY";
+    return false;
+  }
+  LensController::SetStartDevice(*device);
+  return true;
+}
+
+}  // namespace Veyra

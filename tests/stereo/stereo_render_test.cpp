@@ -1,0 +1,153 @@
+// The stereo frame on the offscreen driver at a fixed size and density (512 x 256 at 104.8
+// dpi: 124 x 62 mm, so each eye's image is square and its lens centred): the halves show
+// the scene from two eyes a few centimetres apart, DEFAULT fills each half with the flat
+// picture, CARDBOARD bends it and leaves black outside the lens.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/engine/media/material.h"
+#include "platform/engine/media/mesh.h"
+#include "platform/engine/media/mesh_filter.h"
+#include "platform/engine/media/mesh_renderer.h"
+#include "platform/gfx/render/offscreen_context.h"
+#include "platform/gfx/render/render_system.h"
+#include "platform/gfx/render/renderer.h"
+#include "tests/stereo/stereo_fixture.h"
+
+namespace Veyra {
+namespace {
+
+using engine::Color32;
+using engine::Vector3;
+
+constexpr int W = 512, H = 256, HALF = W / 2;
+
+class StereoRenderTest : public testing::StereoTest {
+ protected:
+  void SetUp() override {
+    StereoTest::SetUp();
+    engine::Screen::SetResolution(W, H);
+    engine::Screen::SetDpi(104.8f);
+    ASSERT_TRUE(context.Create(W, H)) << "no OpenGL 3.3 core context for render tests: " << context.error();
+    renderer = &engine.System<engine::RenderSystem>().renderer();
+    ASSERT_TRUE(renderer->Initialise()) << "renderer did not initialise on " << context.Description();
+    renderer->SetScreenFramebuffer(0, W, H);
+  }
+  void TearDown() override {
+    if (renderer && renderer->IsInitialised()) renderer->Shutdown();
+    context.Destroy();
+    StereoTest::TearDown();
+  }
+
+  void Quad(const char* name, Vector3 position, float width, float height, engine::Color color) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->transform()->set_position(position);
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::Quad(width, height);
+    auto material = std::make_shared<engine::Material>(std::string("Unlit/Color"));
+    material->set_color(color);
+    go->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(material);
+  }
+
+  // A grey wall far off, a white upright bar 1 m ahead and a white crossbar above the middle;
+  // the VR camera at the origin, blanked as the LensVR runtime blanks it, and the rig on it.
+  LensController* BuildScene(Device device) {
+    Quad("Wall", {0, 0, 20}, 80, 80, {0.5f, 0.5f, 0.5f, 1});
+    Quad("Bar", {0, 0, 1}, 0.05f, 3, engine::Color::white());
+    Quad("Crossbar", {0, 0.35f, 1}, 3, 0.04f, engine::Color::white());
+    engine::Camera* vr = MakeVRCamera({0, 0, 0});
+    LensController* rig = MakeRig(vr);
+    if (!rig) return nullptr;
+    vr->cullingMask = engine::LayerMask::Nothing();
+    vr->clearFlags = engine::CameraClearFlags::Nothing;
+    rig->SetDevice(device);
+    engine.Step();
+    engine.Step();
+    return rig;
+  }
+
+  engine::PixelImage Frame() {
+    engine::PixelImage image = renderer->ReadFramebuffer(0, 0, W, H);
+    if (const char* dir = std::getenv("VEYRA_BIN_DIR"))
+      (void)image.SavePng(std::string(dir) + "/stereo-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+    return image;
+  }
+
+  static bool White(Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+  static bool Black(Color32 c) { return c.r < 8 && c.g < 8 && c.b < 8; }
+
+  // Centre column of the white run on `row` (from the top) within [x0, x1), or none.
+  static std::optional<float> WhiteCentre(const engine::PixelImage& im, int row, int x0, int x1) {
+    int first = -1, last = -1;
+    for (int x = x0; x < x1; ++x)
+      if (White(im.At(x, row))) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) return std::nullopt;
+    return 0.5f * static_cast<float>(first + last);
+  }
+  // Top row of the crossbar in column x, searching the upper half of the frame.
+  static int CrossbarRow(const engine::PixelImage& im, int x) {
+    for (int y = 4; y < H / 2 - 8; ++y)
+      if (White(im.At(x, y))) return y;
+    return -1;
+  }
+
+  engine::OffscreenContext context;
+  engine::Renderer* renderer = nullptr;
+};
+
+TEST_F(StereoRenderTest, TheHalvesShowTheSceneFromTwoEyes) {
+  ASSERT_NE(BuildScene(Device::DEFAULT), nullptr);
+  const engine::PixelImage im = Frame();
+  const int row = H / 2 + 20;  // below the crossbar
+  const auto left = WhiteCentre(im, row, 0, HALF), right = WhiteCentre(im, row, HALF, W);
+  ASSERT_TRUE(left && right) << "the bar is in both halves";
+  // The left eye, 31 mm to the left, sees the bar right of its middle; the right eye left of it.
+  const float leftOffset = *left - HALF / 2.0f, rightOffset = *right - (HALF + HALF / 2.0f);
+  EXPECT_GT(leftOffset, 0);
+  EXPECT_LT(rightOffset, 0);
+  // 62 mm apart at 0.92 m with a 85 degree view across 256 pixels: about 9.4 pixels.
+  EXPECT_NEAR(leftOffset - rightOffset, 9.4f, 2.5f);
+  EXPECT_NEAR(leftOffset, -rightOffset, 1.5f);
+  // Both show the wall behind.
+  EXPECT_FALSE(White(im.At(HALF / 4, row)));
+  EXPECT_FALSE(Black(im.At(HALF / 4, row)));
+}
+
+TEST_F(StereoRenderTest, DefaultFillsEachHalfWithTheFlatPicture) {
+  LensController* rig = BuildScene(Device::DEFAULT);
+  ASSERT_NE(rig, nullptr);
+  const engine::PixelImage im = Frame();
+  for (int x0 : {0, HALF}) {
+    SCOPED_TRACE(x0 == 0 ? "left half" : "right half");
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{HALF - 2, 1}, std::pair{1, H - 2}, std::pair{HALF - 2, H - 2}})
+      EXPECT_FALSE(Black(im.At(x0 + x, y))) << "corner " << x << "," << y;
+    // Flat: the crossbar runs straight across the half.
+    const int middle = CrossbarRow(im, x0 + HALF / 2), side = CrossbarRow(im, x0 + 40);
+    ASSERT_GE(middle, 0);
+    EXPECT_NEAR(side, middle, 1);
+  }
+  EXPECT_EQ(rig->srcTex->contentsDiscarded(), true);
+}
+
+TEST_F(StereoRenderTest, CardboardBendsThePictureAndIsBlackOutsideTheLens) {
+  ASSERT_NE(BuildScene(Device::CARDBOARD), nullptr);
+  const engine::PixelImage im = Frame();
+  for (int x0 : {0, HALF}) {
+    SCOPED_TRACE(x0 == 0 ? "left half" : "right half");
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{HALF - 2, 1}, std::pair{1, H - 2}, std::pair{HALF - 2, H - 2}})
+      EXPECT_TRUE(Black(im.At(x0 + x, y))) << "corner " << x << "," << y;
+    EXPECT_FALSE(Black(im.At(x0 + HALF / 4, H / 2 + 20)));
+    // Pulled towards the lens centre more the farther out: the crossbar bows towards the middle.
+    const int middle = CrossbarRow(im, x0 + HALF / 2), side = CrossbarRow(im, x0 + 60);
+    ASSERT_GE(middle, 0);
+    ASSERT_GE(side, 0);
+    EXPECT_GE(side - middle, 2);
+  }
+}
+
+}  // namespace
+}  // namespace Veyra
