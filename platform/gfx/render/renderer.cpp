@@ -531,7 +531,9 @@ void Renderer::DrawMeshNow(const Mesh& mesh, const Matrix4x4& localToWorld, cons
   r.state.SetScissor(nullptr);
   bool blend = material.IsTransparent();
   r.state.SetBlend(blend ? gfx::BlendMode::Alpha : gfx::BlendMode::Opaque);
-  r.state.SetDepth(true, !blend);
+  // The lens program composes a picture over whatever depth the target holds: no depth.
+  const bool lens = p.lens;
+  r.state.SetDepth(!lens, !blend && !lens);
   r.state.SetCull(r.cull);
   for (const gfx::DrawItem& item : items) {
     r.state.UseProgram(p.id);

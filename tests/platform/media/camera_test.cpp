@@ -177,6 +177,66 @@ TEST(RenderTexture, TracksCreationAndSize) {
   rt.Create();
   rt.Release();
   EXPECT_FALSE(rt.IsCreated());
+  EXPECT_FALSE(rt.contentsDiscarded());
+  rt.DiscardContents();
+  EXPECT_TRUE(rt.contentsDiscarded()) << "until the renderer draws into it again";
+}
+
+// Eye cameras take every setting of the camera they stand in for, but stay where they are
+// and keep their own enabled flag.
+TEST_F(CameraTest, CopyFromTakesEverySettingButNotTheEnabledFlagOrThePose) {
+  RenderTexture target(64, 32);
+  Camera* source = MakeCamera("VR Camera", "MainCamera", 3);
+  source->fieldOfView = 85;
+  source->nearClipPlane = 0.05f;
+  source->farClipPlane = 250;
+  source->rect = {0.1f, 0.2f, 0.5f, 0.6f};
+  source->clearFlags = CameraClearFlags::SolidColor;
+  source->backgroundColor = Color(0.2f, 0.3f, 0.4f, 1);
+  source->cullingMask = LayerMask(0x0F);
+  source->orthographic = true;
+  source->orthographicSize = 2.5f;
+  source->targetTexture = &target;
+  source->allowMSAA = false;
+  source->eventMask = LayerMask::Nothing();
+  source->useOcclusionCulling = false;
+  source->renderingPath = RenderingPath::Deferred;
+  source->set_aspect(0.75f);
+  source->transform()->set_position({1, 2, 3});
+  source->set_enabled(false);
+
+  Camera* eye = MakeCamera("CameraLeft");
+  eye->transform()->set_position({-0.031f, 0, 0.08f});
+  eye->CopyFrom(*source);
+  EXPECT_EQ(eye->fieldOfView, 85);
+  EXPECT_EQ(eye->nearClipPlane, 0.05f);
+  EXPECT_EQ(eye->farClipPlane, 250);
+  EXPECT_EQ(eye->rect.x, 0.1f);
+  EXPECT_EQ(eye->rect.height, 0.6f);
+  EXPECT_EQ(eye->depth, 3);
+  EXPECT_EQ(eye->clearFlags, CameraClearFlags::SolidColor);
+  EXPECT_EQ(eye->backgroundColor.b, 0.4f);
+  EXPECT_EQ(eye->cullingMask.value, 0x0Fu);
+  EXPECT_TRUE(eye->orthographic);
+  EXPECT_EQ(eye->orthographicSize, 2.5f);
+  EXPECT_EQ(eye->targetTexture, &target);
+  EXPECT_FALSE(eye->allowMSAA);
+  EXPECT_EQ(eye->eventMask.value, 0u);
+  EXPECT_FALSE(eye->useOcclusionCulling);
+  EXPECT_EQ(eye->renderingPath, RenderingPath::Deferred);
+  EXPECT_EQ(eye->aspect(), 0.75f);
+  EXPECT_TRUE(eye->enabled()) << "the enabled flag is not a setting";
+  ExpectNear(eye->transform()->position(), {-0.031f, 0, 0.08f}, 1e-6f, "the eye keeps its place");
+
+  // A fresh camera's new settings: MSAA allowed, every layer's events, forward by default.
+  Camera* plain = MakeCamera("plain");
+  EXPECT_TRUE(plain->allowMSAA);
+  EXPECT_EQ(plain->eventMask.value, LayerMask::Everything().value);
+  EXPECT_TRUE(plain->useOcclusionCulling);
+  EXPECT_EQ(plain->renderingPath, RenderingPath::UsePlayerSettings);
+  source->ResetAspect();
+  plain->CopyFrom(*source);
+  EXPECT_NEAR(plain->aspect(), 64.0f * 0.5f / (32.0f * 0.6f), 1e-5f) << "no fixed aspect: it follows the viewport";
 }
 
 }  // namespace

@@ -113,6 +113,35 @@ TEST_F(RaycastTest, WorldSpaceCanvasIsHitThroughTheCameraRay) {
   EXPECT_EQ(TopAt({s.x, s.y}), img->gameObject());
 }
 
+// A camera's event mask decides which canvases it takes pointer events for: none at all
+// with an empty mask (the stereo rig's own camera), else those on its layers.
+TEST_F(RaycastTest, CanvasesSeenThroughACameraTakeEventsOnlyOnItsEventMaskLayers) {
+  TestCamera cam;
+  GameObject* world = MakeCanvas("world", RenderMode::WorldSpace);
+  world->GetComponent<Canvas>()->worldCamera = &cam;
+  world->GetComponent<RectTransform>()->sizeDelta = {400, 400};
+  world->transform()->set_localScale({0.01f, 0.01f, 0.01f});
+  world->layer = 5;
+  Image* img = Make(world, "img", {0, 0}, {400, 400});
+  GameObject* plane = MakeCanvas("plane", RenderMode::ScreenSpaceCamera, 1);
+  plane->GetComponent<Canvas>()->worldCamera = &cam;
+  plane->layer = 5;
+  Image* onPlane = Make(plane, "on plane", {0, 0}, {50, 50});  // centred on the screen
+  GameObject* overlay = MakeCanvas("overlay", RenderMode::ScreenSpaceOverlay);
+  Image* hud = Make(overlay, "hud", {300, 250}, {50, 50});
+  const Vector3 s = cam.WorldToScreenPoint({1, 1, 0});
+  struct Case {
+    uint32_t mask;
+    bool cameraCanvasesHit;
+  };
+  for (Case c : {Case{0xFFFFFFFFu, true}, Case{1u << 5, true}, Case{1u << 4, false}, Case{0u, false}}) {
+    cam.eventMask = c.mask;
+    EXPECT_EQ(TopAt({s.x, s.y}), c.cameraCanvasesHit ? img->gameObject() : nullptr) << "mask " << c.mask;
+    EXPECT_EQ(TopAt({400, 300}), c.cameraCanvasesHit ? onPlane->gameObject() : nullptr) << "mask " << c.mask;
+    EXPECT_EQ(TopAt({700, 550}), hud->gameObject()) << "overlays take no camera's mask";
+  }
+}
+
 TEST_F(RaycastTest, WorldSpaceCanvasWithoutCameraWarnsOnceAndIsNotHit) {
   GameObject* canvas = MakeCanvas("world", RenderMode::WorldSpace);
   Make(canvas, "img", {0, 0}, {100, 100});

@@ -40,6 +40,11 @@ class TestCamera final : public UICamera {
   Vector3 position{0, 0, -10};
   float fovY = 60;
   Vector2 screen{800, 600};
+  /// Layers it takes pointer events for (bits), as a camera's eventMask.
+  uint32_t eventMask = 0xFFFFFFFFu;
+  [[nodiscard]] bool TakesEventsOn(int layer) const override {
+    return layer >= 0 && layer < 32 && ((eventMask >> layer) & 1u);
+  }
   [[nodiscard]] UIRay ScreenPointToRay(Vector2 p) const override {
     float h = std::tan(fovY * DEG2RAD / 2);
     float aspect = screen.x / screen.y;

@@ -6,6 +6,9 @@
 #include "platform/engine/media/mesh.h"
 #include "platform/engine/media/mesh_filter.h"
 #include "platform/engine/media/mesh_renderer.h"
+#include "platform/engine/media/render_texture.h"
+#include "platform/engine/media/texture2d.h"
+#include "platform/engine/services/xr_settings.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/event_system.h"
@@ -14,6 +17,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/standalone_input_module.h"
 #include "platform/engine/ui/text.h"
+#include "platform/gfx/render/render_system.h"
 #include "platform/gfx/text/camera_ui_adapter.h"
 #include "platform/gfx/text/ui_render_system.h"
 #include "tests/platform/gfx/text/ui_render_fixture.h"
@@ -230,6 +234,91 @@ TEST_F(UIRenderTest, ScreenSpaceCameraCanvasSitsAtItsPlaneDistance) {
   EXPECT_TRUE(Near(PixelAt(220, 96), Color(0, 0, 0.8f, 1)));
   EXPECT_TRUE(Near(PixelAt(128, 118), Color(0.8f, 0.1f, 0.1f, 1))) << "the nearer box is in front of the plane";
   EXPECT_FALSE(Near(PixelAt(128, 63), Color(0.8f, 0.1f, 0.1f, 1), 40)) << "the farther box is behind it";
+}
+
+// A world-space sign 4 x 2 units at the origin, facing the cameras, on `layer`.
+Canvas* MakeSign(UIRenderTest& t, int layer, Color color) {
+  (void)t;
+  GameObject* go = GameObject::Create("Sign");
+  Canvas* canvas = go->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::WorldSpace;
+  go->layer = layer;
+  RectTransform* rt = go->GetComponent<RectTransform>();
+  rt->sizeDelta = {200, 100};
+  go->transform()->set_localScale({0.02f, 0.02f, 0.02f});
+  GameObject* panel = GameObject::Create("panel", go);
+  RectTransform* prt = panel->AddComponent<RectTransform>();
+  prt->sizeDelta = {200, 100};
+  panel->AddComponent<Image>()->color = color;
+  return canvas;
+}
+
+// Each camera draws its world-space UI right after itself, into its own target: two cameras
+// drawing into two textures both show the sign; the screen camera, whose mask lacks the
+// sign's layer, shows none of it.
+TEST_F(UIRenderTest, WorldSpaceUIGoesIntoEachCamerasOwnTargetAndOnlyThroughItsMask) {
+  const Color signColor(0.1f, 0.4f, 0.6f, 1);
+  MakeSign(*this, 5, signColor);
+  camera->cullingMask = LayerMask(~(1u << 5));
+  RenderTexture left(64, 48), right(64, 48);
+  Camera* cams[2];
+  for (int i = 0; i < 2; ++i) {
+    GameObject* go = GameObject::Create(i ? "right" : "left");
+    go->transform()->set_position({i ? 1.0f : -1.0f, 0, -8});
+    cams[i] = go->AddComponent<Camera>();
+    cams[i]->targetTexture = i ? &right : &left;
+    cams[i]->depth = -2.0f + static_cast<float>(i);
+    cams[i]->clearFlags = CameraClearFlags::SolidColor;
+    cams[i]->backgroundColor = Color::black();
+  }
+  ASSERT_TRUE(RenderFrame());
+  Renderer& r = engine.System<RenderSystem>().renderer();
+  for (RenderTexture* rt : {&left, &right}) {
+    Texture2D copy(1, 1);
+    ASSERT_TRUE(r.ReadPixels(*rt, copy));
+    const Color32 centre = copy.GetPixel32(32, 24);
+    EXPECT_TRUE(Near({centre.r, centre.g, centre.b, centre.a}, signColor)) << "the sign in the texture of each camera";
+    const Color32 corner = copy.GetPixel32(1, 1);
+    EXPECT_TRUE(Near({corner.r, corner.g, corner.b, corner.a}, Color::black()));
+  }
+  EXPECT_TRUE(Near(PixelAt(128, 96), Color(0.12f, 0.12f, 0.14f, 1))) << "the screen camera does not draw layer 5";
+
+  // The left camera loses the layer: its texture keeps only its background.
+  cams[0]->cullingMask = LayerMask(~(1u << 5));
+  ASSERT_TRUE(RenderFrame());
+  Texture2D copy(1, 1);
+  ASSERT_TRUE(r.ReadPixels(left, copy));
+  const Color32 centre = copy.GetPixel32(32, 24);
+  EXPECT_TRUE(Near({centre.r, centre.g, centre.b, centre.a}, Color::black()));
+}
+
+// In split stereo each eye gets its own UI pass: the sign and a screen-space-camera canvas
+// show in both halves; an overlay is drawn once over the whole screen.
+TEST_F(UIRenderTest, EachEyeOfASplitDeviceDrawsItsOwnUI) {
+  const Color signColor(0.1f, 0.4f, 0.6f, 1), planeColor(0.9f, 0.6f, 0.1f, 1), hudColor(0.2f, 0.9f, 0.3f, 1);
+  MakeSign(*this, 0, signColor);
+  Canvas* plane = MakeCanvas("Plane", RenderMode::ScreenSpaceCamera);
+  plane->worldCamera = engine.System<CameraUIAdapters>().For(camera);
+  plane->planeDistance = 5;
+  Make<Image>(plane->gameObject(), "left strip", {0, 0}, {32, 192})->color = planeColor;
+  Canvas* hud = MakeCanvas("HUD");
+  Make<Image>(hud->gameObject(), "corner", {0, 0}, {16, 16})->color = hudColor;
+  XRSettings::LoadDeviceByName("split");
+  engine.Step();
+  XRSettings::set_enabled(true);
+  ASSERT_TRUE(RenderFrame());
+  for (int half : {0, 1}) {
+    const int x0 = half * WIDTH / 2;
+    EXPECT_TRUE(Near(PixelAt(x0 + 64, 96), signColor)) << "the sign in eye " << half;
+    EXPECT_TRUE(Near(PixelAt(x0 + 8, 96), planeColor)) << "the camera's canvas, laid out over eye " << half;
+    EXPECT_FALSE(Near(PixelAt(x0 + 24, 96), planeColor)) << "the display is laid into the eye: 32 units are 16 pixels";
+  }
+  EXPECT_TRUE(Near(PixelAt(4, 4), hudColor)) << "the overlay over the screen";
+  EXPECT_FALSE(Near(PixelAt(WIDTH / 2 + 4, 4), hudColor)) << "once, not per eye";
+  XRSettings::set_enabled(false);
+  ASSERT_TRUE(RenderFrame());
+  EXPECT_TRUE(Near(PixelAt(128, 96), signColor)) << "mono again";
+  EXPECT_FALSE(Near(PixelAt(8 + 128, 96), planeColor));
 }
 
 // Draws the debug overlay the way game code does, from OnGUI.
