@@ -2,6 +2,8 @@
 // rely on: the named buttons, a first selected button, the VR viewer's start mode.
 #include <gtest/gtest.h>
 
+#include "framework/input/easy_ui_select.h"
+#include "framework/input/gaze_interaction.h"
 #include "framework/vr/universal_vr_viewer.h"
 #include "game/flow/application_model.h"
 #include "game/misc/vr_canvas_placement.h"
@@ -58,6 +60,13 @@ TEST_F(FlowScenesTest, ButtonsAndTheirFirstSelectionAreWhereTheGameLooksForThem)
     ASSERT_NE(es, nullptr);
     ASSERT_NE(es->firstSelectedGameObject, nullptr);
     EXPECT_EQ(es->firstSelectedGameObject->name, c.first);
+    // The kept selection for keyboard, gamepad and remote comes back to the same button.
+    auto* select = engine::FindObjectOfType<Veyra::EasyUiSelect>();
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(select->firstSelected, nullptr);
+    EXPECT_EQ(select->firstSelected->name, c.first);
+    for (const char* b : c.buttons)
+      EXPECT_NE(engine::GameObject::Find(b)->GetComponent<Veyra::GazeInteraction>(), nullptr) << b << " takes gaze";
   }
 }
 
