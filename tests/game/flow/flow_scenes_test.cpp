@@ -5,7 +5,9 @@
 #include "framework/input/easy_ui_select.h"
 #include "framework/input/gaze_interaction.h"
 #include "framework/vr/universal_vr_viewer.h"
+#include "framework/vr/gyro_camera.h"
 #include "game/flow/application_model.h"
+#include "game/hud/game_play_gameover_screen.h"
 #include "game/misc/vr_canvas_placement.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/camera.h"
@@ -125,6 +127,40 @@ TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit)
     EXPECT_FALSE(placement->placed());
     EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay) << "back over the screen";
   }
+}
+
+// After a run the head may point anywhere: in VR the game-over screen makes the view
+// direction straight ahead (the gyroscope's yaw calibration, then the head rig's centring)
+// and puts its panel there.
+TEST_F(FlowScenesTest, InVRTheGameOverScreenRecentresTheHeadOnItsPanel) {
+  ASSERT_NE(StartFlow(false), nullptr);
+  UseInstantVR(true);
+  input.SetGyroPresent(true);
+  input.SetGyroAttitude(engine::Quaternion::Euler(10, 35, 0));  // looking 35 degrees to the right, a little down
+  ASSERT_TRUE(engine::SceneManager::LoadScene("GamePlayGameOver"));
+  Frame();
+  ASSERT_EQ(ActiveScene(), "GamePlayGameOver");
+  engine::Camera* head = Veyra::VyApi::VR()->GetVRCamera();
+  ASSERT_NE(head, nullptr);
+  // The stereo rig gives the VR camera its gyroscope camera as the scene loads.
+  head->gameObject()->AddComponent<Veyra::GyroCamera>();
+  Frame();
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(0, head->transform()->eulerAngles().y), 35, 0.5f) << "the head is turned";
+  Frames(0.2);
+  auto* screen = engine::FindObjectOfType<GamePlayGameoverScreen>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->HeadRecentred());
+  engine::Transform* rig = head->transform()->parent();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(rig->eulerAngles().y, head->transform()->eulerAngles().y), 0, 0.5f)
+      << "the view faces the rig's forward";
+  auto* panel = engine::FindObjectOfType<VRCanvasPlacement>();
+  ASSERT_NE(panel, nullptr);
+  engine::Vector3 toPanel = panel->transform()->position() - head->transform()->position();
+  engine::Vector3 forward = head->transform()->forward();
+  toPanel.y = forward.y = 0;
+  EXPECT_NEAR(engine::Vector3::Dot(toPanel.Normalized(), forward.Normalized()), 1.0f, 1e-3f) << "the panel is straight ahead";
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(0, head->transform()->eulerAngles().x), 10, 0.5f) << "the pitch is the head's own";
 }
 
 }  // namespace
