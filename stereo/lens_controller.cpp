@@ -289,7 +289,9 @@ void LensController::OnPostRender() {
     return;
   }
   if (!renderer->SetRenderTarget(destTex)) return;
-  renderer->Clear(true, false, engine::Color::black());
+  // Depth too: the lens pass draws at one depth every frame, so last frame's depth left in
+  // place would reject this frame's whole picture.
+  renderer->Clear(true, true, engine::Color::black());
   const engine::CullMode cull = renderer->cullMode();
   renderer->SetCullMode(engine::CullMode::Off);  // the mesh's cells wind both ways
   ComposeEye(true);

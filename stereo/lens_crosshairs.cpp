@@ -1,8 +1,9 @@
 #include "stereo/lens_crosshairs.h"
 
+#include "platform/engine/core/game_object.h"
 #include "platform/engine/media/texture2d.h"
 #include "stereo/lens_camera.h"
-#include "stereo/lens_resources.h"
+#include "platform/engine/scene/resources.h"
 
 namespace Veyra {
 
@@ -11,8 +12,8 @@ void LensCrosshairs::Awake() {
     leftEye = eye->leftEye;
     if (!deviceConfig) deviceConfig = eye->deviceConfig;
   }
-  arc = LoadTextureResource("Textures/arcs");
-  bar = LoadTextureResource("Textures/progress_point");
+  arc = engine::Resources::LoadTexture("Textures/arcs");
+  bar = engine::Resources::LoadTexture("Textures/progress_point");
   UpdateCrosshairs();
 }
 

@@ -3,9 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/log.h"
-#include "platform/engine/core/paths.h"
 #include "platform/engine/io/json_read.h"
-#include "platform/engine/media/texture2d.h"
 #include "platform/engine/scene/resources.h"
 
 namespace Veyra {
@@ -75,17 +73,6 @@ bool ReadStyle(const json& j, engine::GUIStyle& out, std::string& why) {
 }
 
 }  // namespace
-
-std::shared_ptr<engine::Texture2D> LoadTextureResource(const std::string& path) {
-  std::string why;
-  if (!engine::Resources::IsSafePath(path, &why)) {
-    engine::Log::Error(TAG, "texture " + path + " refused: " + why);
-    return nullptr;
-  }
-  auto texture = engine::Texture2D::LoadFromFile(engine::Paths::Join(engine::Paths::AssetsFolder(), path + ".png"));
-  if (!texture) engine::Log::Error(TAG, "texture " + path + " did not load");
-  return texture;
-}
 
 bool LoadGUISkin(const std::string& path, engine::GUISkin& out) {
   out = engine::GUISkin::Default();

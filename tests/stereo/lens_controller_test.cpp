@@ -9,6 +9,8 @@
 #include "framework/vr/gyro_camera.h"
 #include "platform/engine/core/layers.h"
 #include "platform/engine/media/audio_listener.h"
+#include "platform/engine/media/material.h"
+#include "platform/engine/media/texture2d.h"
 #include "platform/engine/media/mesh.h"
 #include "platform/engine/media/render_texture.h"
 #include "stereo/lens_accel_fall_back.h"
@@ -48,8 +50,8 @@ TEST_F(LensControllerTest, InitBuildsEyesTextureAndRigCameraUnderTheVRCamera) {
 
   ASSERT_NE(rig->cameraLeft, nullptr);
   ASSERT_NE(rig->cameraRight, nullptr);
-  EXPECT_EQ(rig->cameraLeft->name(), "CameraLeft");
-  EXPECT_EQ(rig->cameraRight->name(), "CameraRight");
+  EXPECT_EQ(rig->cameraLeft->name, "CameraLeft");
+  EXPECT_EQ(rig->cameraRight->name, "CameraRight");
   EXPECT_EQ(rig->cameraLeft->transform()->parent(), rig->transform());
   EXPECT_TRUE(rig->cameraLeft->GetComponent<LensCamera>()->leftEye);
   EXPECT_FALSE(rig->cameraRight->GetComponent<LensCamera>()->leftEye);
@@ -109,7 +111,7 @@ TEST_F(LensControllerTest, HeadTrackingFallsBackToTheAccelerometerAndAHeadIsMade
   auto* rig = rigObject->GetComponent<LensController>();
   rig->Init();
   ASSERT_NE(rig->head, nullptr);
-  EXPECT_EQ(rig->head->name(), "LensHead");
+  EXPECT_EQ(rig->head->name, "LensHead");
   EXPECT_EQ(rig->head->transform()->parent(), rig->transform());
   EXPECT_NE(rig->head->GetComponent<LensAccelFallBack>(), nullptr);
   EXPECT_EQ(rig->head->GetComponent<GyroCamera>(), nullptr);
@@ -228,8 +230,10 @@ TEST_F(LensControllerTest, CrosshairsSitOnTheLensCentresAndFollowTheSwitch) {
   // (int)(62 × 264 / 25.4) × 0.5 = 322 pixels each side of the middle.
   EXPECT_EQ(left->centerIPD, (engine::Vector2{1024 - 322, 768}));
   EXPECT_EQ(right->centerIPD, (engine::Vector2{1024 + 322, 768}));
-  EXPECT_EQ(left->centerGUI, left->centerIPD - engine::Vector2{left->arc->width() * 0.5f, left->arc->height() * 0.5f});
-  EXPECT_EQ(left->centerGUIBar, left->centerIPD - engine::Vector2{left->bar->width() * 0.5f, left->bar->height() * 0.5f});
+  const engine::Vector2 halfArc{left->arc->width() * 0.5f, left->arc->height() * 0.5f};
+  const engine::Vector2 halfBar{left->bar->width() * 0.5f, left->bar->height() * 0.5f};
+  EXPECT_EQ(left->centerGUI, left->centerIPD - halfArc);
+  EXPECT_EQ(left->centerGUIBar, left->centerIPD - halfBar);
   EXPECT_FALSE(left->enabled());
   rig->crosshairsEnabled = true;
   rig->ClearDirty();

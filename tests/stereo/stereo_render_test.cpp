@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/media/material.h"
+#include "platform/engine/media/render_texture.h"
 #include "platform/engine/media/mesh.h"
 #include "platform/engine/media/mesh_filter.h"
 #include "platform/engine/media/mesh_renderer.h"
@@ -142,10 +143,10 @@ TEST_F(StereoRenderTest, CardboardBendsThePictureAndIsBlackOutsideTheLens) {
       EXPECT_TRUE(Black(im.At(x0 + x, y))) << "corner " << x << "," << y;
     EXPECT_FALSE(Black(im.At(x0 + HALF / 4, H / 2 + 20)));
     // Pulled towards the lens centre more the farther out: the crossbar bows towards the middle.
-    const int middle = CrossbarRow(im, x0 + HALF / 2), side = CrossbarRow(im, x0 + 60);
+    const int middle = CrossbarRow(im, x0 + HALF / 2), side = CrossbarRow(im, x0 + 16);
     ASSERT_GE(middle, 0);
     ASSERT_GE(side, 0);
-    EXPECT_GE(side - middle, 2);
+    EXPECT_GE(side - middle, 3);
   }
 }
 
