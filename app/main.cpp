@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "framework/core/framework_options.h"
 #include "framework/core/framework_start.h"
 #include "framework/input/input_mapping.h"
+#include "framework/vr/vr_options.h"
 #include "game/game_components.h"
 #include "game/pilot/autopilot.h"
 #include "game/pilot/drag_steering.h"
@@ -103,6 +105,24 @@ class RunLimit final : public EngineSystem {
   }
 };
 
+// An option parser of a part of the program: reads args[index] and its values, as
+// Veyra::ParseFrameworkOption does.
+using PartParser = std::function<bool(const std::vector<std::string>& args, size_t& index, std::string& error)>;
+
+// The handler of one option `name` of a part: hands it and the rest of the line to `parse`.
+app::OptionHandler PartHandler(const std::string& name, const std::string& usage, PartParser parse) {
+  return {name, usage, [name, parse = std::move(parse)](const std::vector<std::string>& rest, std::string& error) {
+            std::vector<std::string> args{name};
+            args.insert(args.end(), rest.begin(), rest.end());
+            size_t index = 0;
+            if (!parse(args, index, error)) {
+              if (error.empty()) error = "option " + name + " was not taken";
+              return -1;
+            }
+            return static_cast<int>(index) - 1;
+          }};
+}
+
 // The framework's options, parsed in the program's pass and listed in its --help.
 std::vector<app::OptionHandler> FrameworkHandlers(Veyra::FrameworkOptions& target) {
   struct Entry {
@@ -118,18 +138,21 @@ std::vector<app::OptionHandler> FrameworkHandlers(Veyra::FrameworkOptions& targe
       {"--dump-settings", "  --dump-settings   print every effective setting, its layer and the build profile after start-up\n"},
   };
   std::vector<app::OptionHandler> handlers;
-  for (const Entry& e : entries) {
-    handlers.push_back({e.name, e.usage, [&target, name = std::string(e.name)](const std::vector<std::string>& rest, std::string& error) {
-                          std::vector<std::string> args{name};
-                          args.insert(args.end(), rest.begin(), rest.end());
-                          size_t index = 0;
-                          if (!Veyra::ParseFrameworkOption(args, index, target, error)) {
-                            if (error.empty()) error = "option " + name + " was not taken";
-                            return -1;
-                          }
-                          return static_cast<int>(index) - 1;
-                        }});
-  }
+  for (const Entry& e : entries)
+    handlers.push_back(PartHandler(e.name, e.usage, [&target](const std::vector<std::string>& args, size_t& index, std::string& error) {
+      return Veyra::ParseFrameworkOption(args, index, target, error);
+    }));
+  return handlers;
+}
+
+// The VR options (--vr-runtime, --no-gyro), parsed in the program's pass and listed in its --help.
+std::vector<app::OptionHandler> VRHandlers(Veyra::VROptions& target) {
+  std::vector<app::OptionHandler> handlers;
+  const std::vector<std::string> names = Veyra::VROptionNames(), usage = Veyra::VROptionUsage();
+  for (size_t i = 0; i < names.size(); ++i)
+    handlers.push_back(PartHandler(names[i], usage[i], [&target](const std::vector<std::string>& args, size_t& index, std::string& error) {
+      return Veyra::ParseVROption(args, index, target, error);
+    }));
   return handlers;
 }
 
@@ -375,6 +398,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Veyra::FrameworkOptions framework;
   std::vector<app::OptionHandler> handlers = FrameworkHandlers(framework);
+  Veyra::VROptions vr;
+  for (app::OptionHandler& h : VRHandlers(vr)) handlers.push_back(std::move(h));
   handlers.push_back({Veyra::HEADSET_OPTION, Veyra::HEADSET_USAGE, [](const std::vector<std::string>& rest, std::string& error) {
                         if (rest.empty()) return error = std::string(Veyra::HEADSET_OPTION) + " needs a headset name", -1;
                         return Veyra::ApplyHeadsetOption(rest[0], error) ? 1 : -1;
@@ -392,6 +417,7 @@ int main(int argc, char** argv) {
     std::puts(app::VersionText().c_str());
     return 0;
   }
+  Veyra::ApplyVROptions(vr);  // before the engine: the simulated phone is made with it
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   int code = Run(parsed.options, framework);

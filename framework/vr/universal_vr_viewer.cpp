@@ -1,6 +1,8 @@
 #include "framework/vr/universal_vr_viewer.h"
 
+#include "framework/input/gaze_crosshair.h"
 #include "framework/vr/ready_vr.h"
+#include "platform/engine/core/game_object.h"
 
 namespace Veyra {
 
@@ -10,7 +12,12 @@ namespace {
 VRSystem* System() { return ReadyVR(); }
 }  // namespace
 
-void UniversalVRViewer::Awake() { _instance = this; }
+void UniversalVRViewer::Awake() {
+  _instance = this;
+  // A scene cannot name an object inside a prefab instance: take the reticle below the camera.
+  if (!defaultReticle) defaultReticle = gameObject()->GetComponentInChildren<GazeCrosshair>(true);
+  if (defaultReticle) defaultReticle->EnableCrosshair(false);
+}
 
 void UniversalVRViewer::OnDestroy() {
   if (_instance == this) _instance = nullptr;
@@ -64,6 +71,7 @@ bool UniversalVRViewer::EscapePressed() const {
 void UniversalVRViewer::VisitFields(engine::FieldVisitor& v) {
   v.Field("startMode", startMode, {"Off", "On", "KeepCurrent"});
   v.Field("enableReticleVR", enableReticleVR);
+  v.Field("defaultReticle", defaultReticle);
 }
 
 }  // namespace Veyra

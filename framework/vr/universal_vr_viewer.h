@@ -1,7 +1,9 @@
 // UniversalVRViewer: the VR viewer on a scene's head camera. It registers itself as the
 // current viewer (the VR system takes its camera as the VR camera and its transform as the
 // head), switches VR on or off at scene start as its start mode says, and keeps the gaze
-// reticle in step with the VR state. Its reticle field and view centring come with the VR work.
+// reticle in step with the VR state. Its own reticle (defaultReticle: set in the scene, else
+// the first GazeCrosshair below the viewer's object, such as a reticle prefab under the
+// camera) is hidden from its creation until VR shows it.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +11,8 @@
 #include "platform/engine/core/routine.h"
 
 namespace Veyra {
+
+class GazeCrosshair;
 
 class UniversalVRViewer : public engine::Behaviour {
  public:
@@ -21,6 +25,8 @@ class UniversalVRViewer : public engine::Behaviour {
   StartMode startMode = StartMode::KeepCurrent;
   /// Show the gaze reticle while VR is on (usually true).
   bool enableReticleVR = true;
+  /// The viewer's own reticle (scene data; unset: the first GazeCrosshair below this object).
+  GazeCrosshair* defaultReticle = nullptr;
   /// The VR state last seen (starts false).
   bool _vrEnabled = false;
   /// The current viewer (the last one created), or null.

@@ -5,6 +5,7 @@
 #include "framework/core/settings.h"
 #include "framework/core/text_util.h"
 #include "framework/core/vy_api.h"
+#include "framework/input/gaze_crosshair.h"
 #include "framework/vr/universal_vr_viewer.h"
 #include "framework/vr/vr_system_emulator.h"
 #include "framework/vr/vr_system_host_native.h"
@@ -24,7 +25,9 @@ void VRSystemRuntimeBase::EnableVR(bool, Succeeded, Failed failed) {
 void VRSystemRuntimeBase::EnableReticle(bool turnOn) { EnableDefaultReticle(turnOn); }
 std::string VRSystemRuntimeBase::GetName() const { return VRSystem::VR_NONE; }
 void VRSystemRuntimeBase::OnSceneChange(engine::Camera*) {}
-void VRSystemRuntimeBase::EnableDefaultReticle(bool) {}
+void VRSystemRuntimeBase::EnableDefaultReticle(bool turnOn) {
+  if (GazeCrosshair* reticle = engine::FindObjectOfType<GazeCrosshair>()) reticle->EnableCrosshair(turnOn);
+}
 
 namespace {
 

@@ -21,7 +21,7 @@ void VRSystemLensVR::Init(VRSystem* vrSystem, engine::GameObject* settingsObject
 std::string VRSystemLensVR::GetName() const { return VRSystem::VR_LENS; }
 
 void VRSystemLensVR::SaveCamera(engine::Camera* camera) {
-  // MSAA-PENDING camera->allowMSAA = false;
+  camera->allowMSAA = false;
   // A camera this runtime blanked keeps the settings saved before it was blanked.
   if (_blanked.Get() == camera) return;
   _ccf = camera->clearFlags;
@@ -33,10 +33,14 @@ void VRSystemLensVR::Start(engine::Camera* camera) {
   OnSetupLensVR(camera);
 }
 
-void VRSystemLensVR::EnableVR(bool turnOn, Succeeded succeeded, Failed) {
+void VRSystemLensVR::EnableVR(bool turnOn, Succeeded succeeded, Failed failed) {
   _systemEnabled = turnOn;
   engine::Camera* camera = GetVRSystem() ? GetVRSystem()->GetVRCamera() : engine::Camera::main();
   OnSetupLensVR(camera);
+  if (turnOn && !_systemEnabled) {  // no rig could be made: VR stayed off
+    if (failed) failed(std::string("Couldn't load VR device (") + VRSystem::VR_LENS + ")");
+    return;
+  }
   if (succeeded) succeeded(camera);
 }
 
@@ -49,14 +53,14 @@ bool VRSystemLensVR::MakeRig(engine::Camera* camera) {
   std::shared_ptr<const engine::Prefab> prefab = engine::Resources::LoadPrefab(RIG_RESOURCE);
   if (!prefab) {
     engine::Log::Error("veyra", std::string("LensVR: the stereo rig resource \"") + RIG_RESOURCE +
-                                    "\" is missing or unreadable: VR stays without stereo view");
+                                    "\" is missing or unreadable: VR stays off");
     return false;
   }
   engine::GameObject* rig = prefab->Instantiate();
   LensRig* controller = rig ? rig->GetComponentInChildren<LensRig>(true) : nullptr;
   if (!controller) {
     engine::Log::Error("veyra", std::string("LensVR: the resource \"") + RIG_RESOURCE +
-                                    "\" holds no stereo rig controller: VR stays without stereo view");
+                                    "\" holds no stereo rig controller: VR stays off");
     if (rig) engine::Object::Destroy(rig);
     return false;
   }
@@ -76,7 +80,11 @@ void VRSystemLensVR::OnSetupLensVR(engine::Camera* camera) {
       return;
     }
     engine::Screen::set_sleepTimeout(engine::Screen::NEVER_SLEEP);
-    if (!_controller && !MakeRig(camera)) return;  // the camera keeps drawing: no black screen
+    if (!_controller && !MakeRig(camera)) {
+      // Without a rig nothing would draw the stereo view: VR stays off and the camera draws.
+      _systemEnabled = false;
+      return;
+    }
     SaveCamera(camera);
     camera->cullingMask = engine::LayerMask::Nothing();
     camera->clearFlags = engine::CameraClearFlags::Nothing;

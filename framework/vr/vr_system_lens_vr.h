@@ -4,6 +4,8 @@
 // activates the rig; VR off restores the camera and deactivates the rig. Switches at once.
 // A camera is blanked once: its own settings are kept until VR goes off, so switching on
 // twice, or a scene load while VR is on, never saves the blanked values as its own.
+// Without a rig (the resource missing, or holding no LensRig) VR stays off: the error is
+// logged and a switch-on reports "Couldn't load VR device (lensvr)" instead of success.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,7 +35,8 @@ class VRSystemLensVR : public VRSystemRuntimeBase {
   void Init(VRSystem* vrSystem, engine::GameObject* settingsObject) override;
   /// Turns MSAA off on the camera, keeps its clear mode and mask, then OnSetupLensVR.
   void Start(engine::Camera* camera) override;
-  /// Sets the flag, sets up the VR camera, calls `succeeded` with it; never fails.
+  /// Sets the flag, sets up the VR camera, calls `succeeded` with it (also without a camera);
+  /// `failed` only when no rig can be made.
   void EnableVR(bool turnOn, Succeeded succeeded = nullptr, Failed failed = nullptr) override;
   [[nodiscard]] bool IsVREnabled() const override { return _systemEnabled; }
   [[nodiscard]] bool IsVRSupported() const override { return true; }

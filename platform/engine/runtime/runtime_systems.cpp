@@ -1,5 +1,7 @@
 #include "platform/engine/runtime/runtime_systems.h"
 
+#include "platform/engine/input/simulated_head.h"
+#include "platform/engine/services/system_info.h"
 #include "platform/net/http_client.h"
 
 namespace engine {
@@ -15,6 +17,12 @@ void InputSystem::AddBackend(std::unique_ptr<InputBackend> backend) {
 }
 
 void InputSystem::OnFrameBegin() {
+  if (!sensorsStarted_) {
+    // The simulated phone at rest, before any backend moves it: a gyroscope unless the device
+    // has none, and the accelerometer as that phone is held (flat, or upright in a headset).
+    SimulatedHead(SystemInfo::supportsGyroscope()).Feed(input_, {}, 0);
+    sensorsStarted_ = true;
+  }
   Engine& e = Engine::Current();
   const Clock& c = e.clock();
   for (auto& b : backends_) b->Pump(input_, c.FrameCount(), c.RealtimeSinceStartup());

@@ -89,7 +89,9 @@ class XRDeviceSystem final : public EngineSystem {
   std::string loaded;
   bool enabled = false;
   std::vector<std::string> supported = Known();
-  std::set<std::string> unavailable_;
+  // This desktop has no Oculus or Daydream runtime: those devices fail to load, as on a
+  // phone without them; "cardboard" and "split" render side by side here.
+  std::set<std::string> unavailable_{"oculus", "daydream"};
   float resolutionScale = 1.0f;
   float viewportScale = 1.0f;
   float eyeSeparation = 0.064f;

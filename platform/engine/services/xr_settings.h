@@ -3,7 +3,9 @@
 // between frames; it is then switched on and off with `enabled`.
 // Known devices: "cardboard", "daydream", "oculus", "split", "lensvr", and "None" (or "")
 // for no device. Names match without regard to case; unknown names are refused with an
-// error and load nothing. State belongs to the current engine, so each test starts clean.
+// error and load nothing. On this desktop "oculus" and "daydream" are absent: asking for
+// them logs that they failed to load and loads nothing (SetDeviceAvailable changes that).
+// State belongs to the current engine, so each test starts clean.
 #pragma once
 #include <string>
 #include <vector>
@@ -43,7 +45,8 @@ class XRSettings {
   static void set_supportedDevices(const std::vector<std::string>& names);
   /// Every device name the engine knows, "None" first.
   [[nodiscard]] static const std::vector<std::string>& KnownDevices();
-  /// Makes a device fail (false) or succeed (true, usual) when it loads (tests).
+  /// Makes a device fail (false) or succeed (true) when it loads; usually "oculus" and
+  /// "daydream" fail and the others succeed.
   static void SetDeviceAvailable(const std::string& deviceName, bool available);
 
   /// Width of one eye's texture in pixels: half of Screen's width times the resolution scale; 0 when inactive.

@@ -8,7 +8,9 @@
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
+#include "platform/engine/input/simulated_head.h"
 #include "platform/engine/media/screen.h"
+#include "platform/engine/services/system_info.h"
 #include "platform/gfx/window/sdl_keys.h"
 
 namespace engine {
@@ -40,7 +42,7 @@ float DeadZone(float v, float dead) {
   return std::copysign((a - dead) / (1 - dead), v);
 }
 
-float WrapDegrees(float d) {
+float WrapDegrees(float d) {  // -180..180
   d = std::fmod(d, 360.0f);
   if (d > 180) d -= 360;
   if (d <= -180) d += 360;
@@ -75,11 +77,10 @@ struct SdlInputBackend::Impl {
   std::function<SteerMode()> steerModeSource;
   bool virtualTouching = false;  // the keys' or stick's finger is down (never with `touching`)
   Vector2 virtualPointer;
-  float pitch = 0, yaw = 0, sentPitch = 0, sentYaw = 0;
+  float pitch = 0, yaw = 0;
   Vector2 keyTilt, tilt;
+  SimulatedHead head;
   Vector3 acceleration{0, 0, -1};
-  bool accelerationSent = false;
-  Vector3 sentRate;
   std::vector<Pad> pads;
 
   Vector2 ToScreen(int x, int y) const {
@@ -306,25 +307,11 @@ struct SdlInputBackend::Impl {
     keyTilt = {Mathf::MoveTowards(keyTilt.x, keys.x, step), Mathf::MoveTowards(keyTilt.y, keys.y, step)};
     tilt = {std::clamp(keyTilt.x + stick.x, -1.0f, 1.0f), std::clamp(keyTilt.y + stick.y, -1.0f, 1.0f)};
 
-    float roll = tilt.x * t.maxDegrees * DEG2RAD, tip = tilt.y * t.maxDegrees * DEG2RAD;
-    Vector3 a{std::sin(roll) * std::cos(tip), std::sin(tip), -std::cos(roll) * std::cos(tip)};
-    // Only changes are fed, so a timeline's tilt stays while the desktop leaves the phone alone.
-    if (!accelerationSent || !(a == acceleration)) {
-      input.SetAcceleration(a);
-      input.SetGyroGravity(a);
-      acceleration = a;
-      accelerationSent = true;
-    }
-
-    Vector3 rate;
-    if (dt > 0) {
-      rate = Vector3{(pitch - sentPitch), WrapDegrees(yaw - sentYaw), 0} * static_cast<float>(DEG2RAD / dt);
-    }
-    if (pitch != sentPitch || yaw != sentYaw) input.SetGyroAttitude(Quaternion::Euler(pitch, yaw, 0));
-    if (!(rate == sentRate)) input.SetGyroRotationRate(rate);
-    sentPitch = pitch;
-    sentYaw = yaw;
-    sentRate = rate;
+    // The phone's sensors follow the head and the tilt; only changes are fed, so a timeline's
+    // readings stay while the desktop leaves the phone alone.
+    SimulatedHead::Pose pose{pitch, yaw, tilt.x * t.maxDegrees, tilt.y * t.maxDegrees};
+    head.Feed(input, pose, dt);
+    acceleration = SimulatedHead::Acceleration(pose, head.HasGyroscope());
   }
 };
 
@@ -357,8 +344,8 @@ void SdlInputBackend::ReleaseAll() { impl_->releaseRequested = true; }
 void SdlInputBackend::Pump(Input& input, int64_t /*frameIndex*/, double realTimeSeconds) {
   Impl& m = *impl_;
   if (!m.started) {
-    // The desktop stands in for a phone with a gyroscope.
-    input.SetGyroPresent(true);
+    // The desktop stands in for the simulated phone: with a gyroscope unless told otherwise.
+    m.head.SetHasGyroscope(SystemInfo::supportsGyroscope());
     m.started = true;
     m.lastTime = realTimeSeconds;
   }

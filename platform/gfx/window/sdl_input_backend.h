@@ -5,8 +5,10 @@
 //    smoothly, and it returns to level when they are let go;
 //  - the mouse goes to Input as the mouse; a drag with the touch button (usually the left)
 //    is also touch 0 (began, moved, ended); with the head button (usually the right) held,
-//    mouse motion turns the simulated head: the gyroscope's attitude (the gyroscope is
-//    present from the first frame);
+//    mouse motion turns the simulated head (SimulatedHead): on the usual phone the
+//    gyroscope's attitude and the compass heading; on a phone without a gyroscope
+//    (SystemInfo::supportsGyroscope() false, the program's --no-gyro) the compass heading
+//    and the accelerometer's pitch, as a phone upright in a headset reads them;
 //  - where the game steers by dragging (SteerMode::Drag, asked of the mode source every
 //    frame), the tilt keys and the left stick do not tilt: they drag a virtual finger,
 //    touch 0, from the drag start point at the drag speed, lifting it at the screen's edge
@@ -56,7 +58,8 @@ class SdlInputBackend final : public InputBackend {
   [[nodiscard]] const DesktopControls& controls() const;
   /// Tilt as a share of full tilt, -1..1: x rolls right, y tips forward (after the latest Pump).
   [[nodiscard]] Vector2 Tilt() const;
-  /// The accelerometer reading the tilt gives, in g (usually (0, 0, -1): lying level, face up).
+  /// The accelerometer reading the tilt (and without a gyroscope the head's pitch) gives, in g
+  /// (usually (0, 0, -1): lying level, face up; without a gyroscope (0, -1, 0): upright).
   [[nodiscard]] Vector3 Acceleration() const;
   /// Head pitch (x, down positive) and yaw (y, right positive) in degrees.
   [[nodiscard]] Vector2 HeadAngles() const;

@@ -211,7 +211,7 @@ TEST_F(StartupE2ETest, ThePackagedBootSceneAndSettingsStartTheDesktopProfile) {
   ASSERT_NE(VyApi::_instance, nullptr);
   EXPECT_EQ(VyApi::_instance->gameObject()->name, "Veyra");
   EXPECT_EQ(VyApi::Settings()->BuildProfile()->name, "desktop-linux");
-  EXPECT_EQ(VyApi::VR()->vrSystem(), "none");
+  EXPECT_EQ(VyApi::VR()->vrSystem(), "lensvr") << "the simulated phone runs the stereo rig";
   EXPECT_EQ(engine->ActiveScene()->name, "MainMenu");
   EXPECT_FALSE(LogHas("E [")) << "no errors on the way";
 }

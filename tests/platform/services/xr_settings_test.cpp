@@ -83,18 +83,18 @@ TEST_F(XRSettingsTest, UnknownNamesAreRefusedAndLoadNothing) {
   EXPECT_EQ(XRSettings::loadedDeviceName(), "");
 
   // An unknown name does not disturb a loaded device either.
-  XRSettings::LoadDeviceByName("oculus");
+  XRSettings::LoadDeviceByName("split");
   engine.Step();
   XRSettings::LoadDeviceByName("hololens");
   engine.Step();
-  EXPECT_EQ(XRSettings::loadedDeviceName(), "oculus");
+  EXPECT_EQ(XRSettings::loadedDeviceName(), "split");
 }
 
 TEST_F(XRSettingsTest, EnabledCanOnlyBeSwitchedOnWithALoadedDevice) {
   XRSettings::set_enabled(true);
   EXPECT_FALSE(XRSettings::enabled());
   EXPECT_TRUE(Log::CapturedContains("no XR device is loaded", LogLevel::Warning));
-  XRSettings::LoadDeviceByName("daydream");
+  XRSettings::LoadDeviceByName("cardboard");
   XRSettings::set_enabled(true);
   EXPECT_FALSE(XRSettings::enabled()) << "the device is only asked for, not loaded yet";
   engine.Step();
@@ -102,7 +102,29 @@ TEST_F(XRSettingsTest, EnabledCanOnlyBeSwitchedOnWithALoadedDevice) {
   EXPECT_TRUE(XRSettings::enabled());
   XRSettings::set_enabled(false);
   EXPECT_FALSE(XRSettings::enabled());
-  EXPECT_TRUE(XRSettings::loadedDeviceName() == "daydream") << "switching off keeps the device loaded";
+  EXPECT_TRUE(XRSettings::loadedDeviceName() == "cardboard") << "switching off keeps the device loaded";
+}
+
+TEST_F(XRSettingsTest, OculusAndDaydreamAreAbsentOnThisDesktopUnlessMadeAvailable) {
+  for (const char* name : {"oculus", "daydream"}) {
+    SCOPED_TRACE(name);
+    Log::ClearCapture();
+    XRSettings::LoadDeviceByName(name);
+    engine.Step();
+    EXPECT_TRUE(Log::CapturedContains(std::string("XR device '") + name + "' failed to load", LogLevel::Error));
+    EXPECT_EQ(XRSettings::loadedDeviceName(), "");
+    XRSettings::set_enabled(true);
+    EXPECT_FALSE(XRSettings::enabled());
+  }
+  for (const char* name : {"cardboard", "split"}) {
+    XRSettings::LoadDeviceByName(name);
+    engine.Step();
+    EXPECT_EQ(XRSettings::loadedDeviceName(), name);
+  }
+  XRSettings::SetDeviceAvailable("oculus", true);
+  XRSettings::LoadDeviceByName("oculus");
+  engine.Step();
+  EXPECT_EQ(XRSettings::loadedDeviceName(), "oculus");
 }
 
 TEST_F(XRSettingsTest, AListLoadsTheFirstDeviceThatStarts) {
