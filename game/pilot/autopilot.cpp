@@ -22,6 +22,7 @@
 #include "platform/engine/media/camera.h"
 #include "platform/engine/media/screen.h"
 #include "platform/engine/physics/collider.h"
+#include "platform/engine/services/system_info.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/selectable.h"
 #include "platform/engine/ui/slider.h"
@@ -98,7 +99,7 @@ struct Autopilot::Impl {
   double lookUntil = 0;
   double lastNow = 0;
   float dt = 0;  // seconds since the last pump
-  HeadPilot head;
+  HeadPilot head{engine::SystemInfo::supportsGyroscope()};
   std::string gazeAt;      // the button the head is turned to
   double gazeOnSince = 0;  // the reticle has rested on it since
   double gazeAwayUntil = 0;  // looking away after a dwell that clicked nothing

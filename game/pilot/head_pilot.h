@@ -1,11 +1,11 @@
 // HeadPilot: the autopilot's head in a headset. It moves the simulated phone the way a head
-// moves it, through the sensors only: the gyroscope's attitude (pitch, yaw), the compass
-// heading and the accelerometer (gravity seen by a phone standing upright in a headset,
-// tipped by the head's pitch and rolled by its sideways tilt). It never turns a camera
-// itself: it looks at where the VR camera points and turns the head until the camera
-// points where it wants, as a person corrects a look, at a person's turning speed.
+// moves it (SimulatedHead: the gyroscope's attitude, the compass heading and the
+// accelerometer, or without a gyroscope the accelerometer and compass alone). It never
+// turns a camera itself: it looks at where the VR camera points and turns the head until
+// the camera points where it wants, as a person corrects a look, at a person's turning speed.
 #pragma once
 #include "platform/engine/core/math.h"
+#include "platform/engine/input/simulated_head.h"
 
 namespace engine {
 class Camera;
@@ -21,12 +21,11 @@ struct LookAngles {
 /// The yaw and pitch of `direction` (need not be normalised).
 [[nodiscard]] LookAngles AnglesOf(engine::Vector3 direction);
 
-/// Gravity, in g along the phone's axes, for a phone upright in a headset pitched by
-/// `pitch` degrees (positive down) and rolled by `roll` degrees (positive right).
-[[nodiscard]] engine::Vector3 HeadsetGravity(float pitch, float roll);
-
 class HeadPilot {
  public:
+  /// A phone with a gyroscope when `hasGyroscope` (usually the device's own answer).
+  explicit HeadPilot(bool hasGyroscope);
+
   /// Degrees a second the head turns at most (usually 120: a brisk, human turn).
   float turnSpeed = 120.0f;
   /// Share of the remaining error corrected per second (usually 6).
@@ -41,7 +40,7 @@ class HeadPilot {
   /// Rolls the head sideways to `degrees` (positive right), easing at `turnSpeed`.
   void Tilt(engine::Input& input, float degrees, float dt);
   /// The sideways roll now (degrees).
-  [[nodiscard]] float roll() const { return roll_; }
+  [[nodiscard]] float roll() const { return pose_.roll; }
   /// Feeds the sensors for the current head pose (every frame: the phone is never still).
   void Feed(engine::Input& input);
   /// Back to looking straight ahead, level (a new scene; the sensors are fed on the next Feed).
@@ -49,6 +48,7 @@ class HeadPilot {
 
  private:
   void Step(LookAngles error, float dt);
-  float yaw_ = 0, pitch_ = 0, roll_ = 0;
-  float rollWanted_ = 0;
+  engine::SimulatedHead phone_;
+  engine::SimulatedHead::Pose pose_;
+  float dt_ = 0;
 };
