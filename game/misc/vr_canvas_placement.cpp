@@ -51,6 +51,7 @@ void VRCanvasPlacement::ToWorld() {
   auto* rect = GetComponent<engine::RectTransform>();
   if (!canvas || !rect) return;
   engine::Transform* t = transform();
+  parent_ = t->parent() ? t->parent()->gameObject() : nullptr;
   mode_ = canvas->renderMode;
   camera_ = canvas->worldCamera;
   position_ = t->localPosition();
@@ -66,12 +67,15 @@ void VRCanvasPlacement::ToWorld() {
   if (auto* scaler = GetComponent<engine::CanvasScaler>(); scaler && scaler->referenceResolution.x > 0 &&
                                                           scaler->referenceResolution.y > 0)
     reference = scaler->referenceResolution;
+  if (mode_ == engine::RenderMode::WorldSpace && rect->sizeDelta.x > 0) reference = rect->sizeDelta;
   canvas->renderMode = engine::RenderMode::WorldSpace;
   (void)HeadCamera();
   canvas->worldCamera = eventCamera_.get();
-  rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
-  rect->anchoredPosition = {};
-  rect->sizeDelta = reference;
+  if (mode_ != engine::RenderMode::WorldSpace) {
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {};
+    rect->sizeDelta = reference;
+  }
   const float s = width / reference.x;
   t->set_localScale({s, s, s});
   placed_ = true;
@@ -81,12 +85,21 @@ void VRCanvasPlacement::ToWorld() {
 void VRCanvasPlacement::PlaceInFrontOfHead() {
   if (!placed_) return;
   engine::Camera* head = HeadCamera();
+  engine::Transform* t = transform();
+  engine::Transform* rig = head ? head->transform()->parent() : nullptr;
+  if (mountOnRig && rig) {
+    // Ahead of the head's place on the rig, facing along the rig's forward.
+    if (t->parent() != rig) t->SetParent(rig, false);
+    const Vector3 eye = head->transform()->localPosition();
+    t->set_localPosition(eye + Vector3{0, lift, distance});
+    t->set_localRotation(engine::Quaternion::identity());
+    return;
+  }
   Vector3 eye = head ? head->transform()->position() : Vector3{};
   Vector3 forward = head ? head->transform()->forward() : Vector3::forward();
   forward.y = 0;  // level with the eyes, whatever the head's pitch
   if (forward.Magnitude() < 1e-4f) forward = Vector3::forward();
   forward = forward.Normalized();
-  engine::Transform* t = transform();
   t->set_position(eye + forward * distance + Vector3{0, lift, 0});
   // Facing away from the head: the UI is seen from behind its forward, as a raycast expects.
   t->set_rotation(engine::Quaternion::LookRotation(forward));
@@ -105,6 +118,8 @@ void VRCanvasPlacement::ToScreen() {
   rect->pivot = pivot_;
   rect->anchoredPosition = anchored_;
   engine::Transform* t = transform();
+  engine::GameObject* parent = parent_.Get();
+  if (t->parent() != (parent ? parent->transform() : nullptr)) t->SetParent(parent ? parent->transform() : nullptr, false);
   t->set_localPosition(position_);
   t->set_localRotation(rotation_);
   t->set_localScale(scale_);
@@ -114,4 +129,5 @@ void VRCanvasPlacement::VisitFields(engine::FieldVisitor& v) {
   v.Field("distance", distance);
   v.Field("width", width);
   v.Field("lift", lift);
+  v.Field("mountOnRig", mountOnRig);
 }

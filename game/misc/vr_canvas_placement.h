@@ -6,12 +6,17 @@
 // VR goes off it is put back over the screen as it was. Put it on the root of a
 // screen-space canvas; the canvas keeps its layout in reference pixels (its CanvasScaler's
 // reference resolution, else 1280 x 720), so a VR panel looks like the screen's menu.
+// A canvas that is world-space already (a VR HUD) keeps its own size and is only placed.
+// With `mountOnRig` the panel rides on the head's rig (the VR camera's parent: in a run the
+// pivot the tilt turns), `distance` ahead of it, so a HUD stays in front of the body while
+// the head looks around and the player moves.
 // Depends on: VRSystem (the VR camera), the engine's canvas and camera.
 #pragma once
 #include <memory>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
 #include "platform/engine/ui/canvas.h"
 
 namespace engine {
@@ -33,6 +38,8 @@ class VRCanvasPlacement : public engine::Behaviour {
   float width = 3.2f;
   /// Metres the panel's centre sits above (positive) or below eye level (usually 0).
   float lift = 0.0f;
+  /// Ride on the head's rig instead of staying where it was put (usually false).
+  bool mountOnRig = false;
 
   /// True while the canvas is a panel in the world.
   [[nodiscard]] bool placed() const { return placed_; }
@@ -54,6 +61,7 @@ class VRCanvasPlacement : public engine::Behaviour {
   engine::RenderMode mode_ = engine::RenderMode::ScreenSpaceOverlay;
   engine::UICamera* camera_ = nullptr;
   engine::Vector3 position_, scale_{1, 1, 1};
+  engine::WeakRef<engine::GameObject> parent_;
   engine::Quaternion rotation_;
   engine::Vector2 sizeDelta_, anchorMin_, anchorMax_, pivot_, anchored_;
   /// The VR camera (the main camera before the framework), now also the canvas's event camera.
