@@ -16,6 +16,7 @@
 #include "framework/core/settings.h"
 #include "framework/core/vy_api.h"
 #include "framework/input/daydream_input.h"
+#include "framework/input/easy_ui_select.h"
 #include "framework/input/input_mapping.h"
 #include "framework/input/input_supplier.h"
 #include "framework/privacy/privacy_consent_manager.h"
@@ -47,6 +48,7 @@ void ResetProcessState() {
   DaydreamInput::ResetProcessState();
   DaydreamInputSupplier::ResetProcessState();
   InputMapping::ResetProcessState();
+  EasyUiSelect::ResetProcessState();
 }
 
 }  // namespace Veyra

@@ -1,6 +1,8 @@
 #include "framework/input/input_components.h"
 
 #include "framework/input/daydream_pointer_to_gaze_object.h"
+#include "framework/input/easy_options.h"
+#include "framework/input/easy_ui_select.h"
 #include "framework/input/gaze_crosshair.h"
 #include "framework/input/gaze_interaction.h"
 #include "framework/input/gaze_progress_crosshair.h"
@@ -19,6 +21,8 @@ void RegisterInputComponents() {
   ComponentRegistry::Register<UniversalStandaloneInputModule>("UniversalStandaloneInputModule");
   ComponentRegistry::Register<TouchMouseAsGaze>("TouchMouseAsGaze");
   ComponentRegistry::Register<Internal::DaydreamPointerToGazeObject>("DaydreamPointerToGazeObject");
+  ComponentRegistry::Register<EasyUiSelect>("EasyUiSelect");
+  ComponentRegistry::Register<::EasyOptions>("EasyOptions");
 }
 
 }  // namespace Veyra

@@ -8,6 +8,7 @@
 #include "framework/core/core_components.h"
 #include "framework/input/gaze_crosshair.h"
 #include "framework/input/gvr_gaze_responder.h"
+#include "framework/input/touch_mouse_as_gaze.h"
 #include "platform/engine/media/camera.h"
 #include "platform/engine/media/screen.h"
 #include "platform/engine/physics/box_collider.h"
@@ -212,6 +213,45 @@ TEST_F(GazeCrosshairTest, SceneGazeEntersAndLeavesRespondersButNeverTriggers) {
   Object::Destroy(near->gameObject());
   Step(2);
   EXPECT_EQ(reticle->CurrentGazeObject(), nullptr);
+}
+
+TEST_F(GazeCrosshairTest, TouchOrMouseActsAsGazeOnSceneObjects) {
+  RecordingResponder* target = MakeTarget("target", {0, 0, 3});
+  auto* touch = GameObject::Create("TouchMouseAsGaze")->AddComponent<Veyra::TouchMouseAsGaze>();
+  const Vector2 onTarget{400, 300}, beside{20, 20};
+
+  // Press only: a trigger on the press, no enter or exit.
+  MoveMouse(onTarget);
+  EXPECT_TRUE(target->calls.empty());
+  Press(onTarget);
+  EXPECT_EQ(target->calls, std::vector<std::string>{"target trigger"});
+  Release(onTarget);
+  Press(beside);
+  Release(beside);
+  input.FeedTouch(0, TouchPhase::Began, onTarget);
+  Step();
+  input.FeedTouch(0, TouchPhase::Ended, onTarget);
+  Step();
+  EXPECT_EQ(target->calls, (std::vector<std::string>{"target trigger", "target trigger"})) << "a finger as well";
+
+  // Hover as well: enter and exit follow the pointer, the press triggers the current one.
+  target->calls.clear();
+  touch->gazeSelectOnly = false;
+  MoveMouse(onTarget);
+  EXPECT_EQ(target->calls, std::vector<std::string>{"target enter"});
+  Press(onTarget);
+  Release(onTarget);
+  MoveMouse(beside);
+  EXPECT_EQ(target->calls, (std::vector<std::string>{"target enter", "target trigger", "target exit"}));
+  EXPECT_EQ(touch->CurrentGazeObject(), nullptr);
+
+  // No range: the current responder is let go.
+  MoveMouse(onTarget);
+  touch->rayCastObjectDistance = 0;
+  Step();
+  EXPECT_EQ(target->calls.back(), "target exit");
+  Press(onTarget);
+  EXPECT_EQ(target->calls.back(), "target exit") << "nothing is triggered without a range";
 }
 
 }  // namespace
