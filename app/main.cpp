@@ -294,6 +294,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     AutopilotSettings pilot;
     pilot.level = o.autopilotLevel;
     pilot.runs = o.autopilotRuns;
+    pilot.mode = o.autopilotMode == "vr" ? AutopilotMode::VR : AutopilotMode::Normal;
     pilot.seed = seed;
     inputSystem.AddBackend(std::make_unique<Autopilot>(pilot));
   }

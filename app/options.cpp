@@ -69,6 +69,8 @@ std::string UsageText(const std::vector<OptionHandler>& extra) {
          "  --autopilot       a player stand-in plays: picks the level, flies runs, retries\n"
          "  --autopilot-level ID  the level it picks in the menu (default GameplayMode)\n"
          "  --autopilot-runs N    after N runs it goes to the menu and quits (default: keeps playing)\n"
+         "  --autopilot-mode M    normal (default) or vr: the mode it picks in the menu; in vr it flies\n"
+         "                    by head and tilt and works menus by looking at buttons\n"
          "  --run-report FILE one JSON line per ended run into FILE\n";
   for (const OptionHandler& h : extra) {
     text += h.usage;
@@ -172,6 +174,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector
       if (!ParseInt(v, n) || n < 1 || n > 1000000)
         return r.error = "--autopilot-runs needs a number of runs from 1 to 1000000, not '" + v + "'", r;
       o.autopilotRuns = static_cast<int>(n);
+    } else if (a == "--autopilot-mode") {
+      if (!value(v)) return r;
+      if (v != "normal" && v != "vr") return r.error = "--autopilot-mode needs normal or vr, not '" + v + "'", r;
+      o.autopilotMode = v;
     } else if (a == "--run-report") {
       if (!value(o.runReport)) return r;
       if (o.runReport.empty()) return r.error = "--run-report needs a file", r;
@@ -197,8 +203,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector
     }
   }
   if (o.screenshotAt && o.screenshot.empty()) r.error = "--screenshot-at needs --screenshot FILE";
-  if (!o.autopilot && (o.autopilotRuns || o.autopilotLevel != Options{}.autopilotLevel))
-    r.error = "--autopilot-level and --autopilot-runs need --autopilot";
+  if (!o.autopilot && (o.autopilotRuns || o.autopilotLevel != Options{}.autopilotLevel || o.autopilotMode != Options{}.autopilotMode))
+    r.error = "--autopilot-level, --autopilot-runs and --autopilot-mode need --autopilot";
   return r;
 }
 

@@ -31,6 +31,7 @@ struct Options {
   bool autopilot = false;                 ///< a player stand-in plays through input
   std::string autopilotLevel = "GameplayMode";  ///< the level the autopilot picks in the menu
   std::optional<int> autopilotRuns;       ///< runs before the autopilot leaves (unset: keeps playing)
+  std::string autopilotMode = "normal";   ///< the mode the autopilot picks in the menu: "normal" or "vr"
   std::string runReport;                  ///< one JSON line per ended run into this file
   bool help = false;
   bool version = false;

@@ -1,7 +1,8 @@
 // The stereo renderer's costs: one frame of the shipped "GameplayMode" at 1280x720
 // offscreen, mono (the view as it plays on the screen) beside stereo (the same view through
-// the LensVR runtime: two eyes into the 2048x1024 texture, then both halves composed
-// through the lens pass), each finished on the GPU; head-to-photon in frames (a gyroscope
+// the LensVR runtime and the shipped rig: two eyes into a texture of the eye images' own
+// size, then both halves composed through the lens pass) and stereo with the usual fixed
+// 2048x1024 texture, each finished on the GPU; head-to-photon in frames (a gyroscope
 // turn fed between two frames, to the first frame whose pixels show it); and the distortion
 // meshes of one layout (two eyes, 21 x 21 vertices each), made only when the layout changes.
 // STEREO_BENCH_PNG=<file> saves the last stereo frame.
@@ -51,7 +52,10 @@ Veyra::LensController* StereoOn(Veyra::VRSystemLensVR& runtime, Camera* camera, 
   return rig;
 }
 
-void GameplayFrame(benchmark::State& state, bool stereo) {
+enum class View { Mono, Stereo, StereoFixedTexture };
+
+void GameplayFrame(benchmark::State& state, View kind) {
+  const bool stereo = kind != View::Mono;
   OffscreenContext context;
   if (!bench::CreateOffscreen(context, state, W, H)) return;
   bench::UseScratchDataAndAssets("veyra-bench-stereo");
@@ -73,7 +77,12 @@ void GameplayFrame(benchmark::State& state, bool stereo) {
     PlayerController* player = bench::LoadGameplayKeptGoing(engine, state);
     if (!player) return;
     Veyra::VRSystemLensVR runtime;
-    if (stereo && !StereoOn(runtime, Camera::main(), state)) return;
+    Veyra::LensController* rig = stereo ? StereoOn(runtime, Camera::main(), state) : nullptr;
+    if (stereo && !rig) return;
+    if (kind == View::StereoFixedTexture) {
+      rig->sourceMatchesLayout = false;  // the usual 2048 x 1024
+      rig->ClearDirty();
+    }
     for (int i = 0; i < 600; ++i) engine.Step();  // uploads done, emitters full, shaders compiled
     benchmark::DoNotOptimize(renderer->ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
     const RenderStats last = bench::TimeFrames(state, engine, *renderer, W, H);
@@ -88,10 +97,12 @@ void GameplayFrame(benchmark::State& state, bool stereo) {
   PlayerPrefs::Reset();
 }
 
-void BM_GameplayMonoFrame(benchmark::State& state) { GameplayFrame(state, false); }
-void BM_GameplayStereoFrame(benchmark::State& state) { GameplayFrame(state, true); }
+void BM_GameplayMonoFrame(benchmark::State& state) { GameplayFrame(state, View::Mono); }
+void BM_GameplayStereoFrame(benchmark::State& state) { GameplayFrame(state, View::Stereo); }
+void BM_GameplayStereoFrameFixedTexture(benchmark::State& state) { GameplayFrame(state, View::StereoFixedTexture); }
 BENCHMARK(BM_GameplayMonoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameplayStereoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplayStereoFrameFixedTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 GameObject* Panel(const char* name, Vector3 position, Quaternion rotation, Color color) {
   GameObject* go = GameObject::Create(name);

@@ -5,10 +5,17 @@
 #include "framework/core/vy_api.h"
 #include "framework/ads/universal_ads.h"
 #include "framework/input/daydream_input.h"
+#include "framework/vr/center_view_direction_vr.h"
+#include "framework/vr/gyro_camera.h"
+#include "framework/vr/ready_vr.h"
 #include "game/flow/application_model.h"
 #include "game/hud/in_game_ui_manager.h"
+#include "game/misc/vr_canvas_placement.h"
 #include "game/runner/game_services.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/media/camera.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/button.h"
@@ -33,7 +40,28 @@ void GamePlayGameoverScreen::Awake() {
     retryButton->onClick.AddListener([this] { BeginSceneChange(&GamePlayGameoverScreen::OnRetryClicked); });
   if (menuButton)
     menuButton->onClick.AddListener([this] { BeginSceneChange(&GamePlayGameoverScreen::OnMenuClicked); });
-  // Re-centring the head comes with the VR runtimes: the runtimes here have no head to centre.
+  if (VRMode()) StartCoroutine(RecenterHead());
+}
+
+// The player's head may point anywhere after a run: the view direction becomes straight
+// ahead, where the screen is. The engine's tracking has no re-centring of its own, so the
+// head's trackers are re-centred: the gyroscope's yaw calibration, then the head rig's view
+// centring (which also serves heads without a gyroscope). The trackers come with the VR
+// camera's rig, set up as the scene loads, and take their first reading a frame later.
+engine::Routine GamePlayGameoverScreen::RecenterHead() {
+  co_await engine::NextFrame();
+  co_await engine::NextFrame();
+  if (!VRMode()) co_return;
+  Veyra::VRSystem* vr = Veyra::ReadyVR();
+  engine::Camera* head = vr ? vr->GetVRCamera() : nullptr;
+  if (!head) co_return;
+  if (auto* gyro = head->GetComponent<Veyra::GyroCamera>(); gyro && gyro->isActiveAndEnabled()) gyro->CalibrateYAngle();
+  co_await engine::NextFrame();  // the gyroscope applies it
+  if (engine::Transform* rig = head ? head->transform()->parent() : nullptr)
+    if (auto* centre = rig->GetComponent<Veyra::CenterViewDirectionVR>()) centre->RecenterCurrent();
+  for (VRCanvasPlacement* panel : engine::FindObjectsOfType<VRCanvasPlacement>()) panel->PlaceInFrontOfHead();
+  recentred_ = true;
+  engine::Log::Info("game", "game over: the head is re-centred");
 }
 
 void GamePlayGameoverScreen::Start() {

@@ -43,6 +43,8 @@ class GamePlayGameoverScreen : public engine::Behaviour {
   void OnMenuClicked();
   /// True once a click started the scene change.
   [[nodiscard]] bool IsChangingScene() const { return changing_; }
+  /// True once the head has been re-centred in this scene (VR only).
+  [[nodiscard]] bool HeadRecentred() const { return recentred_; }
 
   /// Score back to 0, as a new process starts.
   static void ResetProcessState() { score_ = 0; }
@@ -62,6 +64,8 @@ class GamePlayGameoverScreen : public engine::Behaviour {
  private:
   void BeginSceneChange(void (GamePlayGameoverScreen::*action)());
   engine::Routine SceneChange(void (GamePlayGameoverScreen::*action)());
+  engine::Routine RecenterHead();
+  bool recentred_ = false;
   static int score_;
   bool changing_ = false;
 };

@@ -1,7 +1,6 @@
 #include "game/misc/horizontal_tilt_headtracking.h"
 
-#include <cstring>
-
+#include "framework/vr/no_gyro_head_tracking.h"
 #include "game/misc/build_query.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
@@ -12,32 +11,35 @@ void HorizontalTiltHeadtracking::Start() {
 }
 
 void HorizontalTiltHeadtracking::ConfigureLowEndHeadtracking() {
-  for (const auto& c : gameObject()->Components()) {
-    if (std::strcmp(c->TypeName(), TRACKER_TYPE) != 0) continue;
-    lowEndTracking = c.get();
-    tracker_ = c.get();
-    (void)gameObject()->SendMessage("AddTiltListener", static_cast<engine::Object*>(this),
-                                    engine::SendMessageOptions::DontRequireReceiver);
+  StopListening();
+  auto* tracker = GetComponent<Veyra::NoGyroHeadTracking>();
+  lowEndTracking = tracker;
+  if (!tracker) {
+    engine::Log::Info("game", "HorizontalTiltHeadtracking on '" + name() +
+                                  "': no NoGyroHeadTracking on the object, tilt turning stays off");
     return;
   }
-  engine::Log::Info("game", "HorizontalTiltHeadtracking on '" + name() + "': no " + TRACKER_TYPE +
-                                " on the object, tilt turning stays off");
+  tracker->useTilt = true;
+  tracker->tiltEventOnEveryFrame = true;
+  tracker_ = tracker;
+  listener_ = tracker->AddTiltListener([this](float v) { OnTilt(v); });
 }
 
 void HorizontalTiltHeadtracking::OnTilt(float v) {
   transform()->set_eulerAngles(transform()->eulerAngles() + engine::Vector3{0, tiltMultiplier * v, 0});
 }
 
-void HorizontalTiltHeadtracking::OnDestroy() {
-  if (tracker_.Get())
-    (void)gameObject()->SendMessage("RemoveTiltListener", static_cast<engine::Object*>(this),
-                                    engine::SendMessageOptions::DontRequireReceiver);
+void HorizontalTiltHeadtracking::StopListening() {
+  if (Veyra::NoGyroHeadTracking* tracker = tracker_.Get(); tracker && listener_) tracker->RemoveTiltListener(listener_);
+  tracker_ = nullptr;
+  listener_ = 0;
 }
+
+void HorizontalTiltHeadtracking::OnDestroy() { StopListening(); }
 
 void HorizontalTiltHeadtracking::VisitFields(engine::FieldVisitor& v) { v.Field("tiltMultiplier", tiltMultiplier); }
 
 void HorizontalTiltHeadtracking::DeclareMessages(engine::MessageTable& table) {
   Behaviour::DeclareMessages(table);
   table.On("ConfigureLowEndHeadtracking", &HorizontalTiltHeadtracking::ConfigureLowEndHeadtracking);
-  table.On("OnTilt", &HorizontalTiltHeadtracking::OnTilt);
 }

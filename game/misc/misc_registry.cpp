@@ -11,6 +11,7 @@
 #include "game/misc/transform_follow.h"
 #include "game/misc/ui_positioner.h"
 #include "game/misc/vr_pause_script.h"
+#include "game/misc/vr_canvas_placement.h"
 #include "platform/engine/scene/component_registry.h"
 
 void RegisterMiscComponents() {
@@ -28,6 +29,7 @@ void RegisterMiscComponents() {
   ComponentRegistry::Register<MessagePopUp>("MessagePopUp");
   ComponentRegistry::Register<PopUpManager>("PopUpManager");
   ComponentRegistry::Register<ButtonClickSound>("ButtonClickSound");
+  ComponentRegistry::Register<VRCanvasPlacement>("VRCanvasPlacement");
 }
 
 // The misc behaviours keep no process-wide state.

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/vr/ready_vr.h"
 #include "game/camera/camera_rotation.h"
+#include "game/flow/application_model.h"
 #include "game/pilot/field_peek.h"
 #include "game/pilot/flight_plan.h"
+#include "game/pilot/head_pilot.h"
 #include "game/pilot/press_point.h"
 #include "game/runner/run_summary.h"
 #include "platform/engine/core/engine.h"
@@ -19,6 +22,9 @@
 #include "platform/engine/media/camera.h"
 #include "platform/engine/media/screen.h"
 #include "platform/engine/physics/collider.h"
+#include "platform/engine/services/system_info.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/selectable.h"
 #include "platform/engine/ui/slider.h"
 
 using engine::Input;
@@ -32,6 +38,8 @@ constexpr const char* TAG = "pilot";
 constexpr double SETTLE_SECONDS = 1.0;      // a person looks before pressing
 constexpr double GAME_OVER_SECONDS = 1.5;   // and reads the score
 constexpr double RETRY_PRESS_SECONDS = 4.0; // a press that changed nothing is tried again
+constexpr float ON_TARGET_DEGREES = 2.0f;   // the reticle rests on a button's middle
+constexpr double GAZE_GIVE_UP_SECONDS = 8.0; // a dwell that clicked nothing: look away, then again
 
 float Wrap(float a) {
   a = std::fmod(a, 360.0f);
@@ -43,6 +51,27 @@ float Wrap(float a) {
 Vector2 ScreenSize() { return {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())}; }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The camera VR renders from (the head), or null outside VR.
+engine::Camera* VRCamera() {
+  Veyra::VRSystem* vr = Veyra::ReadyVR();
+  return vr ? vr->GetVRCamera() : nullptr;
+}
+
+// The middle of a shown, interactable UI element named `name`, in the world.
+std::optional<Vector3> ButtonCentre(const std::string& name) {
+  std::optional<Vector3> found;
+  engine::ForEachGameObject([&](engine::GameObject* go) {
+    if (found || !go->IsAlive() || go->name != name || !go->activeInHierarchy()) return;
+    if (auto* selectable = go->GetComponent<engine::Selectable>(); selectable && !selectable->IsInteractable()) return;
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    Vector3 sum;
+    for (const Vector3& corner : rect->GetWorldCorners()) sum = sum + corner;
+    found = sum * 0.25f;
+  });
+  return found;
+}
 
 }  // namespace
 
@@ -68,6 +97,13 @@ struct Autopilot::Impl {
 
   Vector2 target;
   double lookUntil = 0;
+  double lastNow = 0;
+  float dt = 0;  // seconds since the last pump
+  HeadPilot head{engine::SystemInfo::supportsGyroscope()};
+  std::string gazeAt;      // the button the head is turned to
+  double gazeOnSince = 0;  // the reticle has rested on it since
+  double gazeAwayUntil = 0;  // looking away after a dwell that clicked nothing
+
   float lookYaw = 0, lookPitch = 0;
   double lookTurnAt = 0;
 
@@ -136,14 +172,8 @@ struct Autopilot::Impl {
       PressBack(input);
       return;
     }
-    if (Press(input, "NormalButton")) return;
-    // The level's button: the object whose level component names the level.
-    std::string button;
-    engine::ForEachGameObject([&](engine::GameObject* go) {
-      if (!button.empty() || !go->IsAlive() || !go->activeInHierarchy()) return;
-      engine::Component* level = ComponentNamed(*go, "LockableLevel");
-      if (level && PeekString(*level, "levelId").value_or("") == settings.level) button = go->name;
-    });
+    if (Press(input, settings.mode == AutopilotMode::VR ? "VRButton" : "NormalButton")) return;
+    const std::string button = LevelButton();
     if (button.empty() || !Press(input, button, SETTLE_SECONDS)) {
       if (pressesInScene == 0 && now - sceneSince > 5)
         engine::Log::Warning(TAG, "no button for the level '" + settings.level + "' in the menu");
@@ -151,26 +181,73 @@ struct Autopilot::Impl {
     }
   }
 
-  void Fly(Input& input) {
-    if (Press(input, "ResumeButton")) return;  // paused: play on
-    auto* player = engine::GameObject::Find("Player");
-    auto* cameraObject = engine::GameObject::FindWithTag("MainCamera");
-    auto* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
-    auto* rotation = engine::FindObjectOfType<CameraRotation>();
-    if (!player || !camera || !rotation || !rotation->isActiveAndEnabled()) {
-      Lift(input);  // boost, pause or game over: the view does not turn now
+  // The level's button: the object whose level component names the level.
+  std::string LevelButton() const {
+    std::string button;
+    engine::ForEachGameObject([&](engine::GameObject* go) {
+      if (!button.empty() || !go->IsAlive() || !go->activeInHierarchy()) return;
+      engine::Component* level = ComponentNamed(*go, "LockableLevel");
+      if (level && PeekString(*level, "levelId").value_or("") == settings.level) button = go->name;
+    });
+    return button;
+  }
+
+  // Turns the head until the reticle rests on the button `name` and holds it there, so the
+  // gaze dwell clicks it. A dwell that clicks nothing for a long while is given up: it looks
+  // away and comes back, as a person would. False when no such button is shown.
+  bool Gaze(Input& input, const std::string& name) {
+    engine::Camera* camera = VRCamera();
+    std::optional<Vector3> centre = ButtonCentre(name);
+    if (!camera || !centre) return false;
+    if (gazeAt != name) {
+      gazeAt = name;
+      gazeOnSince = 0;
+      engine::Log::Info(TAG, "looks at " + name + " in " + scene);
+    }
+    LookAngles wanted = AnglesOf(*centre - camera->transform()->position());
+    if (now < gazeAwayUntil) wanted.yaw += 40;
+    const float off = head.TurnTowards(input, *camera, wanted, dt);
+    if (off > ON_TARGET_DEGREES || now < gazeAwayUntil) {
+      gazeOnSince = 0;
+    } else if (gazeOnSince == 0) {
+      gazeOnSince = now;
+    } else if (now - gazeOnSince > GAZE_GIVE_UP_SECONDS) {
+      engine::Log::Warning(TAG, "dwelt on " + name + " in " + scene + " without a click: looks away and again");
+      gazeAwayUntil = now + 1.5;
+      gazeOnSince = 0;
+    }
+    return true;
+  }
+
+  void MenuVR(Input& input) {
+    if (now < nextAction) {
+      head.Feed(input);
       return;
     }
-    FlightView view;
+    if (Leaving()) {
+      PressBack(input);  // leaves VR for the menu on the screen
+      return;
+    }
+    const std::string button = LevelButton();
+    if (button.empty() || !Gaze(input, button)) head.Feed(input);
+  }
+
+  // What the run looks like now from `camera`: the jet, its rectangle, oxygen and what is
+  // in view ahead; false when there is no run to fly. `speed` is the level's forward speed.
+  bool Look(FlightView& view, float& speed, const engine::Camera& camera, engine::GameObject*& jet,
+            engine::Component*& controller) {
+    auto* player = engine::GameObject::Find("Player");
+    if (!player) return false;
     FlightTuning tuning;
-    float targetSpeed = 0;
     // The jet's hit volumes are what must miss the obstacles: plan for the jet, which sits
     // below and ahead of the player object, in the player's rectangle shifted by as much.
     const Vector3 playerAt = player->transform()->position();
-    auto* jet = engine::GameObject::Find("PlayerJet");
+    jet = engine::GameObject::Find("PlayerJet");
     view.player = jet ? jet->transform()->position() : playerAt;
     const Vector2 offset{view.player.x - playerAt.x, view.player.y - playerAt.y};
-    if (engine::Component* controller = ComponentNamed(*player, "PlayerController")) {
+    float targetSpeed = 0;
+    controller = ComponentNamed(*player, "PlayerController");
+    if (controller) {
       view.minBounds = PeekVector2(*controller, "minBounds").value_or(view.minBounds - offset);
       view.maxBounds = PeekVector2(*controller, "maxBounds").value_or(view.maxBounds - offset);
       view.oxygen = PeekFloat(*controller, "oxygen").value_or(view.oxygen);
@@ -181,17 +258,62 @@ struct Autopilot::Impl {
     view.minBounds = view.minBounds + offset;
     view.maxBounds = view.maxBounds + offset;
     if (std::optional<float> bar = OxygenBar()) view.oxygen = *bar;
-    See(view, *camera);
+    See(view, camera);
     target = ChooseTarget(view, target, tuning);
+    speed = targetSpeed > 0 ? targetSpeed : 20.0f;
+    return true;
+  }
+
+  void Fly(Input& input) {
+    if (Press(input, "ResumeButton")) return;  // paused: play on
+    auto* cameraObject = engine::GameObject::FindWithTag("MainCamera");
+    auto* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+    auto* rotation = engine::FindObjectOfType<CameraRotation>();
+    if (!camera || !rotation || !rotation->isActiveAndEnabled()) {
+      Lift(input);  // boost, pause or game over: the view does not turn now
+      return;
+    }
+    FlightView view;
+    float speed = 0;
+    engine::GameObject* jet = nullptr;
+    engine::Component* controller = nullptr;
+    if (!Look(view, speed, *camera, jet, controller)) {
+      Lift(input);
+      return;
+    }
     // The jet drifts sideways by its own turn, which eases after the view's: aim the view so
     // the jet's turn gives a drift that closes the gap without overshooting it.
     Vector3 jetAngles = jet ? jet->transform()->localEulerAngles() : rotation->transform()->localEulerAngles();
-    float speed = targetSpeed > 0 ? targetSpeed : 20.0f;
     float yaw = SteerAngle(target.x - view.player.x, Wrap(jetAngles.y), speed);
     // Climbs and dives stay gentle: the flight box is only a few units high, and a view
     // pitched far up or down shows a player nothing of the track ahead.
     float pitch = std::clamp(-SteerAngle(target.y - view.player.y, -Wrap(jetAngles.x), speed), -MAX_PITCH, MAX_PITCH);
     DragTowards(input, *rotation, yaw, pitch);
+  }
+
+  // In a headset: the jet climbs and dives with the head's pitch (doubled by the pivot, so
+  // the head pitches half as far) and turns with the head's sideways tilt, the yaw the
+  // phone's tilt gives; the head itself keeps looking ahead.
+  void FlyVR(Input& input) {
+    engine::Camera* camera = VRCamera();
+    FlightView view;
+    float speed = 0;
+    engine::GameObject* jet = nullptr;
+    engine::Component* controller = nullptr;
+    if (!camera || !Look(view, speed, *camera, jet, controller) || !jet) {
+      head.Tilt(input, 0, dt);
+      return;
+    }
+    const Vector3 jetAngles = jet->transform()->localEulerAngles();
+    // The tilt banks the whole view by as much as it turns the jet: a person keeps it mild.
+    const float yaw = std::clamp(SteerAngle(target.x - view.player.x, Wrap(jetAngles.y), speed), -MAX_VR_TURN, MAX_VR_TURN);
+    const float pitch = std::clamp(-SteerAngle(target.y - view.player.y, -Wrap(jetAngles.x), speed), -MAX_PITCH, MAX_PITCH);
+    // The jet's yaw is the tilt sensitivity times the tilt's sideways share of gravity, in
+    // quarter turns: the roll that gives the yaw wanted.
+    const float sensitivity = controller ? PeekFloat(*controller, "tiltSensitivity").value_or(2.0f) : 2.0f;
+    const float share = std::clamp(yaw / (std::max(sensitivity, 0.1f) * 90.0f), -0.9f, 0.9f);
+    head.TurnLocalTowards(input, *camera, {0, pitch * 0.5f}, dt);
+    head.Tilt(input, std::asin(share) * engine::RAD2DEG, dt);
   }
 
   // The oxygen bar as the HUD shows it (0..100), read like a player glancing at it.
@@ -211,6 +333,7 @@ struct Autopilot::Impl {
   // the gap in about a third of a second; a jet turned by a degrees drifts at
   // speed * (a/90)^2, so that is the turn wanted, and the view leads the jet's easing to it.
   static constexpr float MAX_PITCH = 35.0f;
+  static constexpr float MAX_VR_TURN = 60.0f;
 
   static float SteerAngle(float gap, float jetTurn, float speed) {
     float drift = std::clamp(3.0f * gap, -0.5f * speed, 0.5f * speed);
@@ -261,14 +384,41 @@ struct Autopilot::Impl {
   }
   std::vector<int64_t> known_;  // ids of what it saw and has not passed yet
 
-  void GameOver(Input& input) {
-    if (now - sceneSince < GAME_OVER_SECONDS || now < nextAction) return;
-    (void)Press(input, Leaving() ? "MenuButton" : "RetryButton");
+  void GameOver(Input& input, bool vr) {
+    if (now - sceneSince < GAME_OVER_SECONDS || now < nextAction) {
+      if (vr) head.Tilt(input, 0, dt);
+      return;
+    }
+    const char* button = Leaving() ? "MenuButton" : "RetryButton";
+    if (vr ? !Gaze(input, button) : !Press(input, button)) {
+      if (vr) head.Tilt(input, 0, dt);
+    }
   }
 
-  void Exit(Input& input) {
-    if (now - sceneSince < SETTLE_SECONDS || now < nextAction) return;
-    (void)Press(input, Leaving() ? "YesButton" : "NoButton");
+  void Exit(Input& input, bool vr) {
+    if (now - sceneSince < SETTLE_SECONDS || now < nextAction) {
+      if (vr) head.Feed(input);
+      return;
+    }
+    const char* button = Leaving() ? "YesButton" : "NoButton";
+    if (vr ? !Gaze(input, button) : !Press(input, button)) {
+      if (vr) head.Feed(input);
+    }
+  }
+
+  void ExperienceVR(Input& input) {
+    if (lookUntil == 0) lookUntil = now + rng.Range(4.0f, 8.0f);
+    engine::Camera* camera = VRCamera();
+    if (now < lookUntil && camera) {
+      if (now >= lookTurnAt) {
+        lookYaw = rng.Range(-120.0f, 120.0f);
+        lookPitch = rng.Range(-30.0f, 30.0f);
+        lookTurnAt = now + rng.Range(1.0f, 2.5f);
+      }
+      (void)head.TurnTowards(input, *camera, {lookYaw, lookPitch}, dt);
+      return;
+    }
+    if (!Gaze(input, "MenuButton")) head.Tilt(input, 0, dt);
   }
 
   void Experience(Input& input) {
@@ -309,9 +459,14 @@ struct Autopilot::Impl {
     lookTurnAt = 0;
     target = Vector2{};
     known_.clear();
+    gazeAt.clear();
+    gazeOnSince = 0;
+    gazeAwayUntil = 0;
   }
 
   void Pump(Input& input, double realTime) {
+    dt = static_cast<float>(std::clamp(realTime - lastNow, 0.0, 0.25));
+    lastNow = realTime;
     now = realTime;
     if (backHeld) {
       input.FeedKey(engine::KeyCode::Escape, false);
@@ -328,11 +483,13 @@ struct Autopilot::Impl {
       Lift(input);
       return;
     }
-    if (name == "MainMenu") Menu(input);
-    else if (name == "GameplayMode") Fly(input);
-    else if (name == "GamePlayGameOver") GameOver(input);
-    else if (name == "ExitScreen") Exit(input);
-    else if (StartsWith(name, "Experience")) Experience(input);
+    const bool vr = ApplicationModel::vrEnabled();
+    if (name == "MainMenu") vr ? MenuVR(input) : Menu(input);
+    else if (name == "GameplayMode") vr ? FlyVR(input) : Fly(input);
+    else if (name == "GamePlayGameOver") GameOver(input, vr);
+    else if (name == "ExitScreen") Exit(input, vr);
+    else if (StartsWith(name, "Experience")) vr ? ExperienceVR(input) : Experience(input);
+    else if (vr) head.Feed(input);  // a transit scene: the head stays where it is
   }
 };
 
@@ -345,7 +502,8 @@ Autopilot::Autopilot(AutopilotSettings settings) : impl_(std::make_unique<Impl>(
     engine::Log::Info(TAG, "run " + std::to_string(impl->runsEnded) + " ended: score " + std::to_string(run.score) +
                                ", " + run.cause);
   });
-  engine::Log::Info(TAG, "autopilot on: level " + impl_->settings.level +
+  engine::Log::Info(TAG, std::string("autopilot on: ") +
+                             (impl_->settings.mode == AutopilotMode::VR ? "VR mode, " : "") + "level " + impl_->settings.level +
                              (impl_->settings.runs ? ", " + std::to_string(*impl_->settings.runs) + " runs" : ", keeps playing"));
 }
 

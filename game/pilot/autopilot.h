@@ -1,9 +1,10 @@
 // Autopilot: a player stand-in for demos, tests and tuning. It is an input backend: once a
 // frame it looks at the scene the way a player sees it (what is on the screen, what lies
 // ahead, the buttons shown) and answers only with input — touch 0 for presses and drags,
-// the Back key — never by writing game state. Per scene:
-//  - "MainMenu": presses the chosen level's button, then "NormalButton"; once its runs are
-//    done it presses Back instead, for the exit question;
+// the Back key, and in VR the phone's sensors (its head: gyroscope, compass, accelerometer)
+// — never by writing game state. Per scene:
+//  - "MainMenu": presses the chosen level's button, then "NormalButton" (or "VRButton" in
+//    the VR mode); once its runs are done it presses Back instead, for the exit question;
 //  - "ExitScreen": "YesButton" once its runs are done (the program ends), else "NoButton";
 //  - "GameplayMode": drags the view (the drag camera) so the jet flies towards coins and
 //    oxygen and around obstacles in view; "ResumeButton" when the game is paused;
@@ -11,6 +12,9 @@
 //  - an experience scene ("Experience..."): looks around by dragging for a few seconds, then
 //    presses "MenuButton" when the scene shows it;
 //  - any other scene (transit, experience ad): waits.
+// While VR is on it plays as a person in a headset: it flies by pitching the head and
+// tilting it sideways, and works buttons by turning the head until the reticle rests on
+// one and dwelling there; Back (in the VR menu) leaves VR once its runs are done.
 // Its only randomness (how it looks around) comes from its seed, and its timing from the
 // engine's clock, so the same seed and options give the same runs.
 #pragma once
@@ -21,11 +25,16 @@
 
 #include "platform/engine/input/input_backend.h"
 
+/// The mode it picks in the menu's choice between VR and the screen.
+enum class AutopilotMode { Normal, VR };
+
 struct AutopilotSettings {
   /// Level id (scene name) it picks in the menu (usually "GameplayMode").
   std::string level = "GameplayMode";
   /// Runs (an experience level's visits count as runs) before it goes to the menu and quits; unset: it keeps playing.
   std::optional<int> runs;
+  /// Usually Normal.
+  AutopilotMode mode = AutopilotMode::Normal;
   /// Seed of its own choices (usually the program's --seed).
   uint64_t seed = 0;
 };

@@ -56,6 +56,9 @@ TEST(Options, AutopilotAndRunReportOptionsParse) {
   auto defaults = ParseOptions({"--autopilot"});
   EXPECT_EQ(defaults.options.autopilotLevel, "GameplayMode");
   EXPECT_FALSE(defaults.options.autopilotRuns.has_value()) << "keeps playing";
+  EXPECT_EQ(defaults.options.autopilotMode, "normal");
+  EXPECT_EQ(ParseOptions({"--autopilot", "--autopilot-mode", "vr"}).options.autopilotMode, "vr");
+  EXPECT_EQ(ParseOptions({"--autopilot", "--autopilot-mode", "normal"}).options.autopilotMode, "normal");
   EXPECT_TRUE(ParseOptions({}).options.runReport.empty());
   EXPECT_TRUE(ParseOptions({"--demo"}).options.demo);
   EXPECT_FALSE(ParseOptions({}).options.demo);
@@ -70,6 +73,10 @@ TEST(Options, AutopilotAndRunReportOptionsParse) {
       {{"--autopilot", "--autopilot-level", ""}, "--autopilot-level needs a level id"},
       {{"--autopilot-runs", "2"}, "need --autopilot"},
       {{"--autopilot-level", "GameplayMode2"}, "need --autopilot"},
+      {{"--autopilot", "--autopilot-mode", "VR3D"}, "--autopilot-mode needs normal or vr, not 'VR3D'"},
+      {{"--autopilot", "--autopilot-mode", ""}, "--autopilot-mode needs normal or vr"},
+      {{"--autopilot", "--autopilot-mode"}, "needs a value"},
+      {{"--autopilot-mode", "vr"}, "need --autopilot"},
       {{"--run-report"}, "needs a value"},
       {{"--run-report", ""}, "--run-report needs a file"},
   };

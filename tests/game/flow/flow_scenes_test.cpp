@@ -2,9 +2,19 @@
 // rely on: the named buttons, a first selected button, the VR viewer's start mode.
 #include <gtest/gtest.h>
 
+#include "framework/input/easy_ui_select.h"
+#include "framework/input/gaze_interaction.h"
 #include "framework/vr/universal_vr_viewer.h"
+#include "framework/vr/gyro_camera.h"
 #include "game/flow/application_model.h"
+#include "game/hud/game_play_gameover_screen.h"
+#include "game/misc/vr_canvas_placement.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/media/camera.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/graphic_raycaster.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "tests/game/flow/flow_test_env.h"
 
 namespace veyra_test {
@@ -52,6 +62,13 @@ TEST_F(FlowScenesTest, ButtonsAndTheirFirstSelectionAreWhereTheGameLooksForThem)
     ASSERT_NE(es, nullptr);
     ASSERT_NE(es->firstSelectedGameObject, nullptr);
     EXPECT_EQ(es->firstSelectedGameObject->name, c.first);
+    // The kept selection for keyboard, gamepad and remote comes back to the same button.
+    auto* select = engine::FindObjectOfType<Veyra::EasyUiSelect>();
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(select->firstSelected, nullptr);
+    EXPECT_EQ(select->firstSelected->name, c.first);
+    for (const char* b : c.buttons)
+      EXPECT_NE(engine::GameObject::Find(b)->GetComponent<Veyra::GazeInteraction>(), nullptr) << b << " takes gaze";
   }
 }
 
@@ -64,6 +81,86 @@ TEST_F(FlowScenesTest, TheTransitScenesAskForVROnAndOff) {
     ASSERT_NE(Veyra::UniversalVRViewer::_instance, nullptr) << scene;
     EXPECT_EQ(Veyra::UniversalVRViewer::_instance->startMode, mode) << scene;
   }
+}
+
+// In VR a screen canvas would be cut in two by the eyes' halves: each flow scene's canvas
+// becomes a panel in front of the head, hit through the VR camera where the reticle points,
+// and goes back over the screen when VR goes off.
+TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit) {
+  ASSERT_NE(StartFlow(false), nullptr);
+  InstantVRRuntime* vr = UseInstantVR(true);
+  const std::pair<const char*, const char*> screens[] = {
+      {"ExitScreen", "YesButton"}, {"ExitScreen", "NoButton"}, {"ExperienceReef", "MenuButton"}};
+  for (auto [scene, element] : screens) {
+    SCOPED_TRACE(scene);
+    vr->on = true;
+    ASSERT_TRUE(Enter(scene));
+    auto* placement = engine::FindObjectOfType<VRCanvasPlacement>();
+    ASSERT_NE(placement, nullptr);
+    auto* canvas = placement->GetComponent<engine::Canvas>();
+    EXPECT_TRUE(placement->placed());
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::WorldSpace);
+    engine::Camera* head = Veyra::VyApi::VR()->GetVRCamera();
+    ASSERT_NE(head, nullptr);
+    const engine::Vector3 ahead = placement->transform()->position() - head->transform()->position();
+    EXPECT_NEAR(ahead.Magnitude(), placement->distance, 1e-3f);
+    EXPECT_NEAR(engine::Vector3::Dot(ahead.Normalized(), head->transform()->forward()), 1.0f, 1e-3f);
+
+    // Looking at the element's middle, the canvas's raycaster hits it.
+    engine::GameObject* target = engine::GameObject::Find(element);
+    ASSERT_NE(target, nullptr);
+    engine::Vector3 sum;
+    for (const engine::Vector3& c : target->GetComponent<engine::RectTransform>()->GetWorldCorners()) sum = sum + c;
+    const engine::Vector3 screen = head->WorldToScreenPoint(sum * 0.25f);
+    EXPECT_GT(screen.z, 0) << "in front of the head";
+    engine::PointerEventData pointer;
+    pointer.position = {screen.x, screen.y};
+    std::vector<engine::RaycastResult> hits;
+    canvas->GetComponent<engine::GraphicRaycaster>()->Raycast(pointer, hits);
+    bool hit = false;
+    for (const auto& h : hits)
+      for (engine::GameObject* g = h.gameObject; g; g = g->parent()) hit = hit || g == target;
+    EXPECT_TRUE(hit) << "the gaze hits " << element;
+
+    vr->on = false;
+    Frame();
+    EXPECT_FALSE(placement->placed());
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay) << "back over the screen";
+  }
+}
+
+// After a run the head may point anywhere: in VR the game-over screen makes the view
+// direction straight ahead (the gyroscope's yaw calibration, then the head rig's centring)
+// and puts its panel there.
+TEST_F(FlowScenesTest, InVRTheGameOverScreenRecentresTheHeadOnItsPanel) {
+  ASSERT_NE(StartFlow(false), nullptr);
+  UseInstantVR(true);
+  input.SetGyroPresent(true);
+  input.SetGyroAttitude(engine::Quaternion::Euler(10, 35, 0));  // looking 35 degrees to the right, a little down
+  ASSERT_TRUE(engine::SceneManager::LoadScene("GamePlayGameOver"));
+  Frame();
+  ASSERT_EQ(ActiveScene(), "GamePlayGameOver");
+  engine::Camera* head = Veyra::VyApi::VR()->GetVRCamera();
+  ASSERT_NE(head, nullptr);
+  // The stereo rig gives the VR camera its gyroscope camera as the scene loads.
+  head->gameObject()->AddComponent<Veyra::GyroCamera>();
+  Frame();
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(0, head->transform()->eulerAngles().y), 35, 0.5f) << "the head is turned";
+  Frames(0.2);
+  auto* screen = engine::FindObjectOfType<GamePlayGameoverScreen>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->HeadRecentred());
+  engine::Transform* rig = head->transform()->parent();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(rig->eulerAngles().y, head->transform()->eulerAngles().y), 0, 0.5f)
+      << "the view faces the rig's forward";
+  auto* panel = engine::FindObjectOfType<VRCanvasPlacement>();
+  ASSERT_NE(panel, nullptr);
+  engine::Vector3 toPanel = panel->transform()->position() - head->transform()->position();
+  engine::Vector3 forward = head->transform()->forward();
+  toPanel.y = forward.y = 0;
+  EXPECT_NEAR(engine::Vector3::Dot(toPanel.Normalized(), forward.Normalized()), 1.0f, 1e-3f) << "the panel is straight ahead";
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(0, head->transform()->eulerAngles().x), 10, 0.5f) << "the pitch is the head's own";
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ class InstantVRRuntime : public Veyra::VRSystemRuntimeBase {
 class FlowTest : public DetourTest {
  protected:
   /// Every scene of the flow, as shipped.
-  static constexpr const char* FLOW_SCENES[] = {"experience-ad", "SwitchToVR", "SwitchToNormal", "ExitScreen",
-                                                "ExperienceReef", "ExperienceKelp", "ExperienceDeep", "ExperienceWreck"};
+  static constexpr const char* FLOW_SCENES[] = {"experience-ad",  "SwitchToVR",     "SwitchToNormal", "ExitScreen",
+                                                "ExperienceReef", "ExperienceKelp", "ExperienceDeep", "ExperienceWreck",
+                                                "GamePlayGameOver"};
 
   void SetUp() override {
     DetourTest::SetUp();

@@ -5,6 +5,8 @@
 #include "game/flow/application_model.h"
 #include "game/flow/background_fader.h"
 #include "game/flow/exit_vr_manager.h"
+#include "game/flow/switch_mode_manager.h"
+#include "platform/engine/ui/text.h"
 #include "platform/engine/media/animator.h"
 #include "platform/engine/media/animator_controller.h"
 #include "platform/engine/media/audio_listener.h"
@@ -13,7 +15,10 @@
 namespace veyra_test {
 namespace {
 
-class SceneFlowTest : public FlowTest {};
+class SceneFlowTest : public FlowTest {
+ protected:
+  bool SwitchSlowly(int frames, const std::string& failWith);
+};
 
 TEST_F(SceneFlowTest, SwitchToNormalOpensItsSceneWithoutAnAdByDefault) {
   ASSERT_NE(StartFlow(true), nullptr);
@@ -28,17 +33,99 @@ TEST_F(SceneFlowTest, SwitchToNormalOpensItsSceneWithoutAnAdByDefault) {
   EXPECT_EQ(provider->showCalls, 0);
 }
 
-TEST_F(SceneFlowTest, SwitchToVRGoesThroughAnExperienceAdByDefaultAndLandsInNormalModeWithoutVR) {
+TEST_F(SceneFlowTest, SwitchToVRWithoutAVRSystemSaysSoAndOpensItsSceneOnTheScreen) {
   ASSERT_NE(StartFlow(true), nullptr);
   ApplicationModel::SwitchToVR("LevelA");
   EXPECT_TRUE(ApplicationModel::showExperienceAd);
   ASSERT_TRUE(RunUntilScene("SwitchToVR", 0.1));
-  ASSERT_TRUE(RunUntilScene("experience-ad", 1.2));
+  engine->RunFor(1.2);
+  auto* manager = engine::FindObjectOfType<SwitchModeManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->failure(), "No VR system available");
+  auto* hint = engine::GameObject::Find("Hint")->GetComponent<engine::Text>();
+  EXPECT_EQ(hint->text, std::string("No VR system available\n") + SwitchModeManager::STAYS_NORMAL_TEXT);
+  EXPECT_TRUE(engine::Log::CapturedContains("VR could not be switched on: No VR system available. Playing on the screen instead."));
+  EXPECT_EQ(ActiveScene(), "SwitchToVR") << "the message stays for a while";
+  ASSERT_TRUE(RunUntilScene("experience-ad", SwitchModeManager::FAILURE_SECONDS));
   engine->RunFor(0.2);
   EXPECT_EQ(provider->showCalls, 1);
   DisplayingProvider::Hide();
   ASSERT_TRUE(RunUntilScene("LevelA", 0.2));
-  EXPECT_FALSE(ApplicationModel::vrEnabled()) << "no VR runtime: the switch was refused";
+  EXPECT_FALSE(ApplicationModel::vrEnabled()) << "the switch was refused: normal mode";
+}
+
+// A runtime that takes `frames` frames to switch and may fail with a reason, as a headset
+// that is slow to come up (or never does).
+class SlowVRRuntime : public Veyra::VRSystemRuntimeBase {
+ public:
+  bool on = false;
+  int frames = 30;
+  std::string failWith;
+  int requests = 0;
+  void EnableVR(bool turnOn, Succeeded succeeded, Failed failed) override {
+    ++requests;
+    if (on == turnOn) {
+      if (succeeded) succeeded(nullptr);
+      return;
+    }
+    flagSwitching = true;
+    pending_ = [this, turnOn, succeeded, failed] {
+      flagSwitching = false;
+      if (!failWith.empty()) {
+        if (failed) failed(failWith);
+        return;
+      }
+      on = turnOn;
+      if (succeeded) succeeded(nullptr);
+    };
+    left_ = frames;
+  }
+  void Tick() {
+    if (pending_ && --left_ <= 0) {
+      auto done = std::move(pending_);
+      pending_ = nullptr;
+      done();
+    }
+  }
+  [[nodiscard]] bool IsVREnabled() const override { return on; }
+  [[nodiscard]] bool IsVRSupported() const override { return true; }
+  [[nodiscard]] std::string GetName() const override { return "cardboard"; }
+
+ private:
+  std::function<void()> pending_;
+  int left_ = 0;
+};
+
+// Switches to VR through the transit scene on a runtime that takes `frames` frames and
+// fails with `failWith` when that is set; true when LevelA never opened during the switch.
+bool SceneFlowTest::SwitchSlowly(int frames, const std::string& failWith) {
+  auto runtime = std::make_unique<SlowVRRuntime>();
+  SlowVRRuntime* slow = runtime.get();
+  slow->frames = frames;
+  slow->failWith = failWith;
+  Veyra::VyApi::VR()->UseRuntime(std::move(runtime));
+  ApplicationModel::SwitchToVR("LevelA", false);
+  bool openedMidSwitch = false;
+  for (int i = 0; i < 60 * 8 && ActiveScene() != "LevelA"; ++i) {
+    slow->Tick();
+    Frame();
+    if (ActiveScene() == "LevelA" && Veyra::VyApi::VR()->IsSwitchingMode()) openedMidSwitch = true;
+  }
+  return ActiveScene() == "LevelA" && !openedMidSwitch;
+}
+
+TEST_F(SceneFlowTest, ASwitchStillUnderWayAfterTheSecondIsWaitedFor) {
+  ASSERT_NE(StartFlow(false), nullptr);
+  ASSERT_TRUE(SwitchSlowly(150, ""));
+  EXPECT_TRUE(ApplicationModel::vrEnabled());
+  EXPECT_FALSE(engine::Log::CapturedContains("VR could not be switched"));
+}
+
+TEST_F(SceneFlowTest, AHeadsetThatNeverComesUpIsSaidAndTheLevelOpensOnTheScreen) {
+  ASSERT_NE(StartFlow(false), nullptr);
+  ASSERT_TRUE(SwitchSlowly(90, "Couldn't load VR device (cardboard)"));
+  EXPECT_FALSE(ApplicationModel::vrEnabled());
+  EXPECT_TRUE(engine::Log::CapturedContains("VR could not be switched on: Couldn't load VR device (cardboard). Playing"));
 }
 
 /// An animator with the fader's trigger, on a hidden object with a fader.

@@ -11,6 +11,7 @@
 #include "game/misc/build_switches.h"
 #include "game/misc/debug_menu.h"
 #include "game/misc/fps_hud.h"
+#include "framework/vr/no_gyro_head_tracking.h"
 #include "game/misc/horizontal_tilt_headtracking.h"
 #include "game/misc/message_pop_up.h"
 #include "game/misc/native_utils.h"
@@ -271,21 +272,7 @@ TEST_F(MiscTest, DebugMenuRestartReloadsTheSceneFile) {
   engine::Paths::SetAssetsFolder(oldAssets);
 }
 
-// The no-gyroscope tracker of the VR work, as this add-on sees it.
-class NoGyroHeadTracking : public engine::Behaviour {
- public:
-  ENGINE_COMPONENT(NoGyroHeadTracking)
-  engine::Object* listener = nullptr;
-  void AddTiltListener(engine::Object* l) { listener = l; }
-  void RemoveTiltListener(engine::Object*) { listener = nullptr; }
-  void DeclareMessages(engine::MessageTable& t) override {
-    Behaviour::DeclareMessages(t);
-    t.On("AddTiltListener", &NoGyroHeadTracking::AddTiltListener);
-    t.On("RemoveTiltListener", &NoGyroHeadTracking::RemoveTiltListener);
-  }
-};
-
-TEST_F(MiscTest, TiltAddOnTurnsByTiltAndFindsItsTracker) {
+TEST_F(MiscTest, TiltAddOnListensToTheTrackersTiltAndTurnsByIt) {
   GameObject* head = GameObject::Create("Head");
   auto* tilt = head->AddComponent<HorizontalTiltHeadtracking>();
   eng->RunFor(1.5);  // normal mode: never configures itself
@@ -293,16 +280,21 @@ TEST_F(MiscTest, TiltAddOnTurnsByTiltAndFindsItsTracker) {
   tilt->ConfigureLowEndHeadtracking();
   EXPECT_TRUE(LogHas("no NoGyroHeadTracking on the object"));
 
-  auto* tracker = head->AddComponent<NoGyroHeadTracking>();
+  auto* tracker = head->AddComponent<Veyra::NoGyroHeadTracking>();
   tilt->ConfigureLowEndHeadtracking();
   EXPECT_EQ(tilt->lowEndTracking, tracker);
-  EXPECT_EQ(tracker->listener, tilt);
-  EXPECT_TRUE(head->SendMessage("OnTilt", 2.0f));
+  EXPECT_TRUE(tracker->useTilt);
+  EXPECT_TRUE(tracker->tiltEventOnEveryFrame) << "turning goes on while the head stays tilted";
+  tracker->onTiltEvent.Invoke(2.0f);
   EXPECT_NEAR(head->transform()->eulerAngles().y, 10.0f, 1e-3f);
-  tilt->OnTilt(-1.0f);
+  tracker->onTiltEvent.Invoke(-1.0f);
   EXPECT_NEAR(head->transform()->eulerAngles().y, 5.0f, 1e-3f);
+  tilt->ConfigureLowEndHeadtracking();  // configured again: still one listener, not two
+  tracker->onTiltEvent.Invoke(1.0f);
+  EXPECT_NEAR(head->transform()->eulerAngles().y, 10.0f, 1e-3f);
   engine::Object::DestroyImmediate(tilt);
-  EXPECT_EQ(tracker->listener, nullptr);
+  tracker->onTiltEvent.Invoke(1.0f);  // no listener left behind
+  EXPECT_NEAR(head->transform()->eulerAngles().y, 10.0f, 1e-3f);
 }
 
 TEST_F(MiscTest, BuildSwitchesOutsideADaydreamBuild) {
