@@ -488,6 +488,28 @@ TEST_F(LensVRTest, VROnPutsTheRigUnderTheCameraAndBlanksItAndVROffRestoresIt) {
   EXPECT_TRUE(rig->gameObject()->activeSelf());
 }
 
+TEST_F(LensVRTest, TheBlankedCameraGetsItsSettingsBackEvenWhenAnotherIsTheVRCameraNow) {
+  WriteRig("TestLensRig");
+  VRSystem* vr = Start();
+  ASSERT_NE(vr, nullptr);
+  engine::Camera* first = ViewerCamera("First");
+  vr->EnableVR(true);
+  ASSERT_EQ(first->cullingMask.value, 0u);
+  // A second viewer takes over while VR is on; its camera is blanked, the first draws again.
+  engine::Camera* second = ViewerCamera("Second");
+  second->cullingMask = engine::LayerMask(0x0F0Fu);
+  vr->EnableVR(true);
+  EXPECT_EQ(second->cullingMask.value, 0u);
+  EXPECT_EQ(first->cullingMask.value, 0x00FFu);
+  EXPECT_EQ(first->clearFlags, engine::CameraClearFlags::SolidColor);
+  // The second viewer goes; VR off restores the camera that was blanked, not the one asked.
+  engine::Object::DestroyImmediate(second->gameObject()->GetComponent<Veyra::UniversalVRViewer>());
+  Veyra::UniversalVRViewer::_instance = first->GetComponent<Veyra::UniversalVRViewer>();  // current again
+  vr->EnableVR(false);
+  EXPECT_EQ(second->cullingMask.value, 0x0F0Fu);
+  EXPECT_EQ(first->cullingMask.value, 0x00FFu);
+}
+
 TEST_F(LensVRTest, WithoutACameraTheErrorIsLoggedAndTheFlagStillFollows) {
   WriteRig("TestLensRig");
   VRSystem* vr = Start();
