@@ -784,15 +784,20 @@ void Renderer::RenderCameras() {
   if (!r.initialised) return;
   const XRStereoMode stereo = XRSettings::stereoMode();
   r.eyesDrawn = false;
-  for (Camera* c : Camera::allCameras()) {
-    // A camera switched off by an earlier camera's OnPostRender is skipped.
+  // OnPostRender code may switch off or destroy cameras and components: every one is looked
+  // up again before it is used.
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  std::vector<WeakRef<Camera>> order(cameras.begin(), cameras.end());
+  std::vector<WeakRef<Behaviour>> behaviours;
+  for (const WeakRef<Camera>& ref : order) {
+    Camera* c = ref.Get();
     if (!c || !c->isActiveAndEnabled()) continue;
     if (stereo != XRStereoMode::Mono && !c->targetTexture) RenderEyes(*c, stereo == XRStereoMode::SideBySideLens);
     else RenderCamera(*c);
-    // OnPostRender may add or remove components: call those that were there.
-    std::vector<Behaviour*> behaviours = c->gameObject()->GetComponents<Behaviour>();
-    for (Behaviour* b : behaviours)
-      if (b->isActiveAndEnabled()) b->OnPostRender();
+    behaviours.clear();
+    for (Behaviour* b : c->gameObject()->GetComponents<Behaviour>()) behaviours.emplace_back(b);
+    for (const WeakRef<Behaviour>& b : behaviours)
+      if (Behaviour* live = b.Get(); live && live->isActiveAndEnabled()) live->OnPostRender();
   }
   ComposeThroughLens();
   // Without the lens the eye texture's GPU memory (a screenful) goes back; it is remade on need.
