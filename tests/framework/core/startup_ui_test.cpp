@@ -90,18 +90,25 @@ class StartupUITest : public FrameworkTest {
     engine->Step();  // the boot scene loads at the end of the frame
     screen = engine::FindObjectOfType<StartupUI>(true);
     ASSERT_NE(screen, nullptr) << "the boot scene has the start-up screen";
+    screenRef = screen;
+    eventsRef = screen->eventSystem ? screen->eventSystem->gameObject() : nullptr;
     if (configure) configure(*VyApi::_instance);
     sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
     WatchInitComplete();
     ASSERT_TRUE(RunUntilStarted());
   }
   static void StayOnBoot(VyApi& root) { root.actionReady = Veyra::ActionReady::Nothing; }
-  [[nodiscard]] bool ScreenAlive() const { return screen && screen->IsAlive(); }
-  [[nodiscard]] bool MessageShown() const { return screen->msgRoot && screen->msgRoot->activeInHierarchy(); }
+  [[nodiscard]] bool ScreenAlive() const { return screenRef.Get() != nullptr; }
+  // The panel lies inside the screen's object: with the screen gone, nothing shows.
+  [[nodiscard]] bool MessageShown() const {
+    return ScreenAlive() && screen->msgRoot && screen->msgRoot->activeInHierarchy();
+  }
   [[nodiscard]] static bool Playing(engine::Button* b) { return b->GetComponent<engine::Animator>()->enabled(); }
 
   engine::Input input;
   StartupUI* screen = nullptr;
+  engine::WeakRef<StartupUI> screenRef;
+  engine::WeakRef<engine::GameObject> eventsRef;
 };
 
 TEST_F(StartupUITest, ThePackagedScreenIsWiredAndHiddenWhileStarting) {
@@ -112,13 +119,10 @@ TEST_F(StartupUITest, ThePackagedScreenIsWiredAndHiddenWhileStarting) {
 }
 
 TEST_F(StartupUITest, WithoutAMessageTheReadyActionRunsAtOnceAndTheScreenGoesASecondLater) {
-  Boot("", "", StayOnBoot);
-  StartupUI* s = screen;
-  engine::GameObject* events = s->eventSystem->gameObject();
-  EXPECT_FALSE(s->msgRoot->activeSelf());
-  engine->Step();
-  EXPECT_FALSE(events->IsAlive()) << "the event system goes at once";
-  EXPECT_TRUE(ScreenAlive());
+  Boot("", "", StayOnBoot);  // runs to the frame that ends the start-up
+  ASSERT_TRUE(ScreenAlive());
+  EXPECT_FALSE(screen->msgRoot->activeSelf());
+  EXPECT_FALSE(eventsRef) << "the event system went at once";
   engine->RunFor(0.9);
   EXPECT_TRUE(ScreenAlive());
   engine->RunFor(0.2);
