@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/engine/input/input.h"
+#include "platform/engine/input/simulated_head.h"
 #include "platform/engine/services/system_info.h"
 #include "platform/gfx/window/sdl_input_backend.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 class SdlHeadTest : public ::testing::Test {
  protected:
+  // The phone at rest, as the input system feeds it when it is made.
+  void Rest() { SimulatedHead(SystemInfo::supportsGyroscope()).Feed(input, {}, 0); }
   void TearDown() override { SystemInfo::Reset(); }
   // One frame: the events, then the pump and the latch.
   void Frame(SdlInputBackend& b, std::initializer_list<SDL_Event> events) {
@@ -56,6 +59,7 @@ class SdlHeadTest : public ::testing::Test {
 };
 
 TEST_F(SdlHeadTest, TheRightDragTurnsTheCompassWithTheHead) {
+  Rest();
   SdlInputBackend b;
   Frame(b, {});
   EXPECT_TRUE(input.State().Gyro().Present());
@@ -69,6 +73,7 @@ TEST_F(SdlHeadTest, TheRightDragTurnsTheCompassWithTheHead) {
 
 TEST_F(SdlHeadTest, WithoutAGyroscopeTheHeadPitchesTheAccelerometerAndTheKeysRollIt) {
   SystemInfo::set_supportsGyroscope(false);
+  Rest();
   SdlInputBackend b;
   Frame(b, {});
   const InputState& s = input.State();
@@ -90,6 +95,20 @@ TEST_F(SdlHeadTest, WithoutAGyroscopeTheHeadPitchesTheAccelerometerAndTheKeysRol
   EXPECT_NEAR(s.Acceleration().x, std::cos(20 * DEG2RAD) * std::sin(-30 * DEG2RAD), 1e-4f);
   EXPECT_NEAR(s.Compass().MagneticHeading(), 10, 1e-3f) << "the roll leaves the heading";
   EXPECT_NEAR(s.Acceleration().Magnitude(), 1, 1e-4f);
+}
+
+TEST_F(SdlHeadTest, ATimelinesFirstReadingsStayUntilThePhoneMoves) {
+  Rest();
+  SdlInputBackend b;
+  // Fed before the window's first pump, as a script's first events are.
+  input.SetCompassHeading(77, 77);
+  input.SetAcceleration({0.2f, 0, -0.98f});
+  Frame(b, {});
+  EXPECT_EQ(input.State().Compass().MagneticHeading(), 77);
+  EXPECT_EQ(input.State().Acceleration(), (Vector3{0.2f, 0, -0.98f}));
+  Frame(b, {Button(SDL_BUTTON_RIGHT, true)});
+  Frame(b, {Motion(40, 0)});
+  EXPECT_NEAR(input.State().Compass().MagneticHeading(), 10, 1e-3f) << "the head moved: the desktop's reading";
 }
 
 }  // namespace
