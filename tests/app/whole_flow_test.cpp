@@ -81,3 +81,96 @@ TEST(WholeFlow, TheAutopilotPlaysTwoRunsRetriesThroughTheAdAndQuitsThroughTheExi
   EXPECT_LT(std::stol(m[1]), 27000);
   fs::remove_all(dir);
 }
+
+namespace {
+
+// The log's lines that hold `fragment`, in order.
+std::vector<std::string> LinesWith(const fs::path& log, const std::string& fragment) {
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(fragment) != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+// A fresh folder for one program run of a test, removed at the end.
+struct RunFolder {
+  fs::path dir;
+  explicit RunFolder(const std::string& name)
+      : dir(fs::temp_directory_path() / ("veyra-" + name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~RunFolder() { fs::remove_all(dir); }
+  app::testing::RunResult Run(const std::string& args, const std::string& logName = "run.log") const {
+    return app::testing::RunCommand("timeout 180 '" + Binary() + "' --headless --fps 30 --data-dir '" + (dir / "data").string() +
+                                    "' --log '" + (dir / logName).string() + "' " + args);
+  }
+};
+
+}  // namespace
+
+// In VR as a person in a headset would play it: the menu's VR choice, the stereo rig, runs
+// flown by head and tilt, the game-over screen worked by looking at its buttons (the head
+// re-centred first), the VR menu, Back out of VR to the menu on the screen, and the exit.
+TEST(WholeFlow, TheAutopilotPlaysVRRunsByHeadAndGazeAndLeavesVRForTheScreen) {
+  RunFolder run("vr-flow");
+  const fs::path log = run.dir / "run.log", report = run.dir / "runs.jsonl";
+  app::testing::RunResult r = run.Run("--autopilot --autopilot-mode vr --autopilot-runs 2 --headset CARDBOARD --seed 5 "
+                                      "--seconds 900 --run-report '" + report.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+
+  std::vector<std::string> scenes = ScenesLoaded(log);
+  EXPECT_TRUE(InOrder(scenes, {"MainMenu", "SwitchToVR", "GameplayMode", "GamePlayGameOver", "experience-ad", "GameplayMode",
+                               "GamePlayGameOver", "MainMenu", "SwitchToNormal", "MainMenu", "ExitScreen"}))
+      << Join(scenes);
+  EXPECT_EQ(scenes.back(), "ExitScreen");
+  EXPECT_TRUE(LinesWith(log, "VR could not be switched").empty()) << "the desktop's phone runs the stereo rig";
+  // Buttons were worked by gaze (no touch on the game-over screen), after the re-centring.
+  EXPECT_EQ(LinesWith(log, "looks at RetryButton in GamePlayGameOver").size(), 1u);
+  EXPECT_EQ(LinesWith(log, "looks at MenuButton in GamePlayGameOver").size(), 1u);
+  EXPECT_TRUE(LinesWith(log, "presses RetryButton").empty());
+  EXPECT_EQ(LinesWith(log, "game over: the head is re-centred").size(), 2u);
+  EXPECT_EQ(LinesWith(log, "presses VRButton in MainMenu").size(), 1u);
+
+  std::ifstream lines(report);
+  int runs = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++runs;
+    EXPECT_NE(line.find("\"mode\":\"vr\""), std::string::npos) << line;
+  }
+  EXPECT_EQ(runs, 2);
+}
+
+// The desktop's own device kind has no VR: the menu's VR choice says so on the transit
+// screen and the run is played on the screen; the report says "normal".
+TEST(WholeFlow, OnADesktopDeviceTheVRChoiceSaysThereIsNoVRAndPlaysOnTheScreen) {
+  RunFolder run("vr-desktop");
+  const fs::path log = run.dir / "run.log", report = run.dir / "runs.jsonl";
+  app::testing::RunResult r = run.Run("--device-kind desktop --autopilot --autopilot-mode vr --autopilot-runs 1 --seed 5 "
+                                      "--seconds 600 --run-report '" + report.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+  EXPECT_EQ(LinesWith(log, "VR could not be switched on: No VR system available. Playing on the screen instead.").size(), 1u);
+  EXPECT_TRUE(InOrder(ScenesLoaded(log), {"MainMenu", "SwitchToVR", "GameplayMode", "GamePlayGameOver", "MainMenu", "ExitScreen"}));
+  std::ifstream lines(report);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_NE(line.find("\"mode\":\"normal\""), std::string::npos) << line;
+}
+
+// The same seed and options play the same VR runs, to the millisecond.
+TEST(WholeFlow, TheSameSeedGivesTheSameVRRuns) {
+  RunFolder run("vr-same");
+  std::string reports[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path report = run.dir / ("runs" + std::to_string(i) + ".jsonl");
+    fs::remove_all(run.dir / "data");
+    app::testing::RunResult r = run.Run("--autopilot --autopilot-mode vr --seed 11 --seconds 150 --run-report '" +
+                                        report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(report);
+    reports[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_FALSE(reports[0].empty()) << "at least one run ended";
+  EXPECT_EQ(reports[0], reports[1]);
+}
