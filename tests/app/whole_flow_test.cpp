@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
@@ -173,4 +174,55 @@ TEST(WholeFlow, TheSameSeedGivesTheSameVRRuns) {
   }
   EXPECT_FALSE(reports[0].empty()) << "at least one run ended";
   EXPECT_EQ(reports[0], reports[1]);
+}
+
+namespace {
+
+// The shipped settings with leaving VR play allowed to show an ad ("showAdOnVRExit") and
+// ads allowed at once and often, written to `file`.
+void WriteAdOnVRExitSettings(const fs::path& file) {
+  const char* dir = std::getenv("VEYRA_BIN_DIR");
+  std::ifstream where(std::string(dir ? dir : "build/bin") + "/source-assets.txt");
+  std::string assets;
+  std::getline(where, assets);
+  std::ifstream in(fs::path(assets) / "Settings/CoreSettings.json");
+  nlohmann::json settings = nlohmann::json::parse(in);
+  for (auto& v : settings["defaultSharedVariables"])
+    if (v["name"] == "showAdOnVRExit") v["value"] = "true";
+  for (auto& profile : settings["buildProfiles"]) {
+    profile["adCooldownTime"] = 5.0;
+    profile["adStartCooldownTime"] = 0.0;
+  }
+  std::ofstream(file) << settings.dump(1);
+}
+
+}  // namespace
+
+// Back in a VR run leaves VR as the notices say: the 3-second notice alone, or, where the
+// settings allow it and an interstitial is ready, the notice and an ad; then the menu on
+// the screen, where the autopilot picks VR again.
+TEST(WholeFlow, BackInAVRRunLeavesVRThroughTheNoticeOrTheAdForTheMenuOnTheScreen) {
+  RunFolder run("vr-back");
+  std::ofstream(run.dir / "back.input") << "at 25 back\n";
+  WriteAdOnVRExitSettings(run.dir / "ad-settings.json");
+  struct Case {
+    std::string extra;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"", "leaving VR play: the notice, then the menu on the screen"},
+      {"--core-settings '" + (run.dir / "ad-settings.json").string() + "'",
+       "leaving VR play: the notice, an ad, then the menu on the screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    fs::remove_all(run.dir / "data");
+    app::testing::RunResult r = run.Run("--autopilot --autopilot-mode vr --seed 5 --seconds 40 --script '" +
+                                        (run.dir / "back.input").string() + "' " + c.extra);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const fs::path log = run.dir / "run.log";
+    EXPECT_EQ(LinesWith(log, c.said).size(), 1u);
+    EXPECT_TRUE(InOrder(ScenesLoaded(log), {"SwitchToVR", "GameplayMode", "SwitchToNormal", "MainMenu", "SwitchToVR"}))
+        << Join(ScenesLoaded(log));
+  }
 }
