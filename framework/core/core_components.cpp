@@ -4,6 +4,7 @@
 #include "framework/core/orrery.h"
 #include "framework/core/pq.h"
 #include "framework/core/settings.h"
+#include "framework/core/startup_ui.h"
 #include "framework/core/vy_api.h"
 #include "framework/input/control_input.h"
 #include "framework/input/input_components.h"
@@ -22,6 +23,7 @@ void RegisterCoreComponents() {
   RegisterVRComponents();
   ComponentRegistry::Register<Orrery>("Orrery");
   ComponentRegistry::Register<CrossPromoService>("CrossPromoService");
+  ComponentRegistry::Register<StartupUI>("StartupUI");
   RegisterInputComponents();
 }
 

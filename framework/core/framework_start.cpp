@@ -16,8 +16,11 @@
 #include "framework/privacy/privacy_components.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/io/file_read.h"
+#include "platform/engine/media/media_components.h"
+#include "platform/engine/scene/component_registry.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/services/system_info.h"
+#include "platform/engine/ui/ui_components.h"
 #include "platform/sdk/ads/mediation_sdk.h"
 #include "platform/sdk/analytics/remote_config.h"
 
@@ -94,6 +97,9 @@ FrameworkStart StartFramework(const FrameworkOptions& options, std::string& erro
   RegisterServicesComponents();
   RegisterPrivacyComponents();
   RegisterAdsComponents();
+  // The boot scene's start-up screen and VR viewer are made of the engine's UI and cameras.
+  if (!engine::ComponentRegistry::IsRegistered("Canvas")) engine::RegisterUIComponents();
+  if (!engine::ComponentRegistry::IsRegistered("Camera")) engine::RegisterMediaComponents();
   if (!ApplyFrameworkOptions(options, error)) return FrameworkStart::BadOption;
   if (!engine::SceneManager::LoadScene(bootScene)) {
     (void)Fail(error, "the boot scene '" + bootScene + "' is missing");

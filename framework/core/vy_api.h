@@ -124,6 +124,8 @@ class VyApi : public engine::Behaviour {
   void ActiveChildHandler(const std::string& name, bool toRoot);
   /// Notes that the start-up screen showed its message ("_ShowStartMessage").
   void _ShowStartMessage();
+  /// The ready action: activates activateObject (ActiveObject), loads startScene (LoadScene), or nothing.
+  void PerformReadyAction();
   /// The online settings fetch routine (the start-up waits for it).
   engine::Routine GetOnlineSettings();
 
@@ -139,7 +141,6 @@ class VyApi : public engine::Behaviour {
   void InitOrrery(Veyra::Settings* settings);
   static void UpdateSessionData(const std::string& appVersion);
   static void InitUserId();
-  void PerformReadyAction();
 
   bool _inert = false;  // a later copy of the root: does nothing
   static std::atomic<bool> waitForFirebase;

@@ -18,6 +18,7 @@
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
+#include "stereo/stereo_components.h"
 #include "tests/support/temp_folder.h"
 
 using namespace engine;
@@ -31,6 +32,7 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
   Veyra::RegisterPrivacyComponents();
   Veyra::RegisterAdsComponents();
   RegisterGameComponents();
+  Veyra::RegisterStereoComponents();  // the VR system builds the stereo rig from its prefab
   {
     Engine engine;
     // Scenes with menus read input as the program does: through the input system, configured.

@@ -6,7 +6,12 @@
 
 namespace engine {
 
-InputSystem::InputSystem() { Input::SetCurrent(&input_); }
+InputSystem::InputSystem() {
+  Input::SetCurrent(&input_);
+  // The simulated phone at rest, before anyone feeds it: a gyroscope unless the device has
+  // none, and the accelerometer as that phone is held (flat, or upright in a headset).
+  SimulatedHead(SystemInfo::supportsGyroscope()).Feed(input_, {}, 0);
+}
 
 InputSystem::~InputSystem() {
   if (Input::Current() == &input_) Input::SetCurrent(nullptr);
@@ -17,12 +22,6 @@ void InputSystem::AddBackend(std::unique_ptr<InputBackend> backend) {
 }
 
 void InputSystem::OnFrameBegin() {
-  if (!sensorsStarted_) {
-    // The simulated phone at rest, before any backend moves it: a gyroscope unless the device
-    // has none, and the accelerometer as that phone is held (flat, or upright in a headset).
-    SimulatedHead(SystemInfo::supportsGyroscope()).Feed(input_, {}, 0);
-    sensorsStarted_ = true;
-  }
   Engine& e = Engine::Current();
   const Clock& c = e.clock();
   for (auto& b : backends_) b->Pump(input_, c.FrameCount(), c.RealtimeSinceStartup());

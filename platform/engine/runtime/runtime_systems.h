@@ -1,8 +1,8 @@
 // Runtime systems: the frame-loop glue a running program installs in its engine.
 //  - InputSystem: at frame start, the input backend (scripted timeline, window events)
-//    feeds the Input instance, which then latches the frame's state. Before the first frame's
-//    backends it puts the simulated phone at rest (SimulatedHead): with a gyroscope unless
-//    SystemInfo::supportsGyroscope() says the device has none.
+//    feeds the Input instance, which then latches the frame's state. When made it puts the
+//    simulated phone at rest (SimulatedHead): with a gyroscope unless
+//    SystemInfo::supportsGyroscope() says the device has none (set that first).
 //  - NetworkSystem: polls the shared HTTP client once a frame on the main thread and lends
 //    it the engine's clock, so simulated time keeps pace with requests in flight.
 // Any backend (headless or window) installs both; tests install what they need.
@@ -29,7 +29,6 @@ class InputSystem final : public EngineSystem {
  private:
   Input input_;
   std::vector<std::unique_ptr<InputBackend>> backends_;
-  bool sensorsStarted_ = false;
 };
 
 class NetworkSystem final : public EngineSystem {

@@ -34,6 +34,9 @@ GazeInteraction* AddGaze(Button* b, Image** fill = nullptr) {
   img->type = Image::Type::Filled;
   gi->imgGazeFill = img;
   if (fill) *fill = img;
+  GameObject* glow = GameObject::Create("Glow", b->gameObject());
+  glow->AddComponent<RectTransform>();
+  gi->activeOnGaze = glow;
   return gi;
 }
 
@@ -69,9 +72,13 @@ class GazeModuleTest : public GazeTest {
 
 TEST_F(GazeModuleTest, ADwellClicksOnTheFirstFrameAfterItsTimeOnceAndRestartsAfterLookingAway) {
   BuildMenu(GazeMode::Gaze);
+  LookAway();
+  Step();
+  EXPECT_FALSE(giA->activeOnGaze->activeSelf()) << "hidden from the start";
   LookAt(AT_A);
   Step();
   ASSERT_EQ(events, std::vector<std::string>{"enter A"});
+  EXPECT_TRUE(giA->activeOnGaze->activeSelf()) << "shown while looked at";
   const float entered = Now();
   EXPECT_FLOAT_EQ(gaze->currentLookAtHandlerClickTime, entered + 2);
   EXPECT_NEAR(reticle->GetCrosshairPosition().z, 3, 1e-3) << "the reticle sits on the canvas";
@@ -92,6 +99,7 @@ TEST_F(GazeModuleTest, ADwellClicksOnTheFirstFrameAfterItsTimeOnceAndRestartsAft
   EXPECT_EQ(gaze->gazePercentage, 1);
   EXPECT_EQ(events.back(), "select A");
   EXPECT_EQ(fillA->fillAmount(), 0);
+  EXPECT_FALSE(giA->activeOnGaze->activeSelf()) << "hidden by the select";
   Step(300);
   EXPECT_EQ(clicks.size(), 1u) << "once per look";
 
@@ -364,6 +372,38 @@ TEST_F(GazeModuleTest, WithVROffItIsThePackagesModule) {
 TEST_F(GazeModuleTest, WithGazeInputOffInTheProfileItIsThePackagesModuleInVRToo) {
   BuildMenu(GazeMode::Gaze, R"("inputVRGaze": false)");
   ExpectThePackagesModule();
+}
+
+TEST_F(GazeModuleTest, ControlInputPutsTheGazeModuleConfiguredFromTheProfileOnEveryEventSystem) {
+  struct Case {
+    const char* fields;
+    float dwell;
+    GazeMode mode;
+  };
+  const Case cases[] = {
+      {R"("gazeTime": 3.5, "gazeTimedSelect": true, "gazeSelectDisabledOnController": false)", 3.5f, GazeMode::Gaze},
+      {R"("gazeTime": 1, "gazeTimedSelect": true, "gazeSelectDisabledOnController": true)", 1, GazeMode::GazeIfNoController},
+      {R"("gazeTimedSelect": false)", 2, GazeMode::Click},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    TearDown();
+    SetUp();
+    StartWithVR(c.fields);
+    GameObject* go = GameObject::Create("EventSystem");
+    EventSystem* plain = go->AddComponent<EventSystem>();
+    StandaloneInputModule* standard = go->AddComponent<StandaloneInputModule>();
+    Veyra::VyApi::Input()->PatchEventSystems();
+    auto* added = go->GetComponent<UniversalStandaloneInputModule>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_FLOAT_EQ(added->GazeTimeInSeconds, c.dwell);
+    EXPECT_EQ(added->mode, c.mode);
+    EXPECT_FALSE(standard->enabled());
+    Step();
+    EXPECT_EQ(plain->currentInputModule(), added);
+    Veyra::VyApi::Input()->PatchEventSystems();
+    EXPECT_EQ(go->GetComponents<UniversalStandaloneInputModule>().size(), 1u) << "found again, not added twice";
+  }
 }
 
 TEST_F(GazeModuleTest, NothingBeforeTheFrameworkHasStarted) {
