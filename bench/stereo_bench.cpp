@@ -1,11 +1,17 @@
 // The stereo renderer's costs: one frame of the shipped "GameplayMode" at 1280x720
 // offscreen, mono (the view as it plays on the screen) beside stereo (the same view through
-// the LensVR runtime: two eyes into the 2048x1024 texture, then both halves composed
-// through the lens pass), each finished on the GPU; head-to-photon in frames (a gyroscope
+// the LensVR runtime and the shipped rig: two eyes into a texture of the eye images' own
+// size, then both halves composed through the lens pass) and stereo with the usual fixed
+// 2048x1024 texture, each finished on the GPU; head-to-photon in frames (a gyroscope
 // turn fed between two frames, to the first frame whose pixels show it); and the distortion
 // meshes of one layout (two eyes, 21 x 21 vertices each), made only when the layout changes.
+// The StereoOverMono pair alternates mono and stereo frames in one run, so a changing
+// machine load falls on both alike: its ratio is the figure to compare with the goal.
 // STEREO_BENCH_PNG=<file> saves the last stereo frame.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "bench/gameplay_scene.h"
 #include "bench/offscreen_frames.h"
@@ -22,6 +28,7 @@
 #include "platform/engine/media/mesh.h"
 #include "platform/engine/media/mesh_filter.h"
 #include "platform/engine/media/mesh_renderer.h"
+#include "platform/engine/media/render_texture.h"
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
@@ -51,7 +58,10 @@ Veyra::LensController* StereoOn(Veyra::VRSystemLensVR& runtime, Camera* camera, 
   return rig;
 }
 
-void GameplayFrame(benchmark::State& state, bool stereo) {
+enum class View { Mono, Stereo, StereoFixedTexture };
+
+void GameplayFrame(benchmark::State& state, View kind) {
+  const bool stereo = kind != View::Mono;
   OffscreenContext context;
   if (!bench::CreateOffscreen(context, state, W, H)) return;
   bench::UseScratchDataAndAssets("veyra-bench-stereo");
@@ -73,7 +83,12 @@ void GameplayFrame(benchmark::State& state, bool stereo) {
     PlayerController* player = bench::LoadGameplayKeptGoing(engine, state);
     if (!player) return;
     Veyra::VRSystemLensVR runtime;
-    if (stereo && !StereoOn(runtime, Camera::main(), state)) return;
+    Veyra::LensController* rig = stereo ? StereoOn(runtime, Camera::main(), state) : nullptr;
+    if (stereo && !rig) return;
+    if (kind == View::StereoFixedTexture) {
+      rig->sourceMatchesLayout = false;  // the usual 2048 x 1024
+      rig->ClearDirty();
+    }
     for (int i = 0; i < 600; ++i) engine.Step();  // uploads done, emitters full, shaders compiled
     benchmark::DoNotOptimize(renderer->ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
     const RenderStats last = bench::TimeFrames(state, engine, *renderer, W, H);
@@ -88,10 +103,74 @@ void GameplayFrame(benchmark::State& state, bool stereo) {
   PlayerPrefs::Reset();
 }
 
-void BM_GameplayMonoFrame(benchmark::State& state) { GameplayFrame(state, false); }
-void BM_GameplayStereoFrame(benchmark::State& state) { GameplayFrame(state, true); }
+void BM_GameplayMonoFrame(benchmark::State& state) { GameplayFrame(state, View::Mono); }
+void BM_GameplayStereoFrame(benchmark::State& state) { GameplayFrame(state, View::Stereo); }
+void BM_GameplayStereoFrameFixedTexture(benchmark::State& state) { GameplayFrame(state, View::StereoFixedTexture); }
 BENCHMARK(BM_GameplayMonoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameplayStereoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplayStereoFrameFixedTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Mono and stereo frames of one run, alternating (VR switched through the runtime before
+// each frame), so both see the same scene and the same machine load: each iteration times
+// one of each. Counters: their mean milliseconds and the ratio. `fixedTexture` uses the
+// usual 2048 x 1024 eye texture instead of the shipped rig's layout-sized one.
+void StereoOverMono(benchmark::State& state, bool fixedTexture) {
+  OffscreenContext context;
+  if (!bench::CreateOffscreen(context, state, W, H)) return;
+  bench::UseScratchDataAndAssets("veyra-bench-stereo");
+  RegisterGameComponents();
+  RegisterUIComponents();
+  Veyra::RegisterStereoComponents();
+  Log::BeginCapture();
+  {
+    Engine engine;
+    Random::InitState(5);
+    InstallRuntimeSystems(engine);
+    if (!engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath())) {
+      state.SkipWithError("the input configuration did not load");
+      return;
+    }
+    Renderer* renderer = bench::StartRenderer(engine, state, W, H);
+    if (!renderer) return;
+    UIRenderSystem::Install(engine);
+    PlayerController* player = bench::LoadGameplayKeptGoing(engine, state);
+    if (!player) return;
+    Veyra::VRSystemLensVR runtime;
+    Veyra::LensController* rig = StereoOn(runtime, Camera::main(), state);
+    if (!rig) return;
+    rig->sourceMatchesLayout = !fixedTexture;
+    rig->ClearDirty();
+    auto frame = [&](bool stereo) {
+      runtime.EnableVR(stereo);
+      const auto start = std::chrono::steady_clock::now();
+      engine.Step();
+      benchmark::DoNotOptimize(renderer->ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int i = 0; i < 300; ++i) (void)frame(i % 2 == 1);  // uploads, emitters, shaders
+    double mono = 0, stereo = 0;
+    for (auto _ : state) {
+      mono += frame(false);
+      stereo += frame(true);
+    }
+    const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["mono_ms"] = mono / n;
+    state.counters["stereo_ms"] = stereo / n;
+    state.counters["stereo_over_mono"] = mono > 0 ? stereo / mono : 0;
+    state.counters["eye_texels"] = static_cast<double>(rig->srcTex->width()) * rig->srcTex->height();
+    if (player->gameOver) state.SkipWithError("the run ended while timing");
+    renderer->Shutdown();
+  }
+  Log::EndCapture();
+  RenderSettings::Reset();
+  ResetGameProcessState();
+  PlayerPrefs::Reset();
+}
+
+void BM_GameplayStereoOverMono(benchmark::State& state) { StereoOverMono(state, false); }
+void BM_GameplayStereoOverMonoFixedTexture(benchmark::State& state) { StereoOverMono(state, true); }
+BENCHMARK(BM_GameplayStereoOverMono)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_GameplayStereoOverMonoFixedTexture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 GameObject* Panel(const char* name, Vector3 position, Quaternion rotation, Color color) {
   GameObject* go = GameObject::Create(name);

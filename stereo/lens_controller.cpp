@@ -73,6 +73,7 @@ void LensController::SetStartDevice(Device device) { g_startDevice = device; }
 
 void LensController::VisitFields(engine::FieldVisitor& v) {
   v.Field("crosshairsEnabled", crosshairsEnabled);
+  v.Field("sourceMatchesLayout", sourceMatchesLayout);
 }
 
 void LensController::ShareConfig() {
@@ -127,7 +128,8 @@ void LensController::Init() {
     mat = std::make_shared<engine::Material>(std::string(LENS_SHADER));
   }
 
-  srcTex = std::make_shared<engine::RenderTexture>(SOURCE_WIDTH, SOURCE_HEIGHT, SOURCE_DEPTH_BITS);
+  const auto [sourceWidth, sourceHeight] = SourceSize();
+  srcTex = std::make_shared<engine::RenderTexture>(sourceWidth, sourceHeight, SOURCE_DEPTH_BITS);
   srcTex->Create();
   auto* rigCam = GetComponent<engine::Camera>();
   if (!rigCam) rigCam = rig->AddComponent<engine::Camera>();
@@ -167,11 +169,23 @@ void LensController::Init() {
   ClearDirty();
 }
 
+std::pair<int, int> LensController::SourceSize() const {
+  if (!sourceMatchesLayout) return {SOURCE_WIDTH, SOURCE_HEIGHT};
+  return {std::max(2, deviceConfig->WidthPix()), std::max(1, deviceConfig->HeightPix())};
+}
+
 void LensController::ClearDirty() {
   deviceConfig->DPI = DPI > 0.0f ? DPI : DEFAULT_DPI;
   ReadScreenSize();
   ++layoutCount_;
   const LensConfig& c = *deviceConfig;
+  if (srcTex) {
+    const auto [sourceWidth, sourceHeight] = SourceSize();
+    if (srcTex->width() != sourceWidth || srcTex->height() != sourceHeight) {
+      srcTex->SetSize(sourceWidth, sourceHeight);
+      srcTex->Create();
+    }
+  }
   if (cameraLeft && cameraRight) {
     const float w = static_cast<float>(c.WidthPix()) * 0.5f, h = static_cast<float>(c.HeightPix());
     const float sw = static_cast<float>(c.screenWidthPix), sh = static_cast<float>(c.screenHeightPix);

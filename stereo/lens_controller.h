@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "framework/vr/lens_rig.h"
 #include "platform/engine/core/math.h"
@@ -29,7 +30,7 @@ class LensController : public LensRig {
   LensController();
   ~LensController() override;
 
-  /// Size of the off-screen texture both eyes render into (each eye its half).
+  /// Usual size of the off-screen texture both eyes render into (each eye its half).
   static constexpr int SOURCE_WIDTH = 2048, SOURCE_HEIGHT = 1024, SOURCE_DEPTH_BITS = 16;
   /// Resource of the lens material.
   static constexpr const char* MATERIAL_RESOURCE = "Materials/LensDistortion";
@@ -48,6 +49,11 @@ class LensController : public LensRig {
   std::shared_ptr<engine::Material> mat;
   /// Enables the per-eye crosshair overlays (usually false).
   bool crosshairsEnabled = false;
+  /// Size the off-screen texture to the eye images on the screen (both eyes' pixels, one
+  /// texel each) instead of SOURCE_WIDTH x SOURCE_HEIGHT, and follow layout changes. Usually
+  /// false; the shipped rig sets it: on a 1280x720 screen the fixed texture has 2.3 times
+  /// the pixels to draw for a sharpness the lens pass mostly gives away.
+  bool sourceMatchesLayout = false;
   /// Where each eye image goes on the screen, pixels from the bottom left.
   engine::Rect rectLeft, rectRight;
   /// The screen's dots per inch, read at Init.
@@ -92,6 +98,8 @@ class LensController : public LensRig {
   void ShareConfig();
   void ReadScreenSize();
   void ComposeEye(bool leftEye);
+  /// The off-screen texture's size for the current layout.
+  [[nodiscard]] std::pair<int, int> SourceSize() const;
   bool initialised_ = false;
   int layoutCount_ = 0;
   int lastScreenWidth_ = 0, lastScreenHeight_ = 0;

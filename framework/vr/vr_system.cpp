@@ -1,7 +1,6 @@
 // VRSystem: the runtime choice, the run's override and the forwarding queries; the runtime "none".
 #include "framework/vr/vr_system.h"
 
-
 #include "framework/core/settings.h"
 #include "framework/core/text_util.h"
 #include "framework/core/vy_api.h"
@@ -158,7 +157,7 @@ void VRSystem::CallRuntimeStart() {
 }
 
 void VRSystem::EnableVR(bool turnOn, VRSystemRuntimeBase::Succeeded succeeded, VRSystemRuntimeBase::Failed failed) {
-  if (!_vrRuntime) {  // a runtime this build lacks answers as "none" does
+  if (!_vrRuntime) {  // before "SystemInit" there is nothing to switch: as "none"
     if (failed) failed("No VR system available");
     return;
   }

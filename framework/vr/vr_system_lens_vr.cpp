@@ -20,10 +20,19 @@ void VRSystemLensVR::Init(VRSystem* vrSystem, engine::GameObject* settingsObject
 
 std::string VRSystemLensVR::GetName() const { return VRSystem::VR_LENS; }
 
+void VRSystemLensVR::RestoreBlanked() {
+  if (engine::Camera* camera = _blanked.Get()) {
+    camera->cullingMask = engine::LayerMask(static_cast<uint32_t>(_cm));
+    camera->clearFlags = _ccf;
+  }
+  _blanked = nullptr;
+}
+
 void VRSystemLensVR::SaveCamera(engine::Camera* camera) {
   camera->allowMSAA = false;
   // A camera this runtime blanked keeps the settings saved before it was blanked.
   if (_blanked.Get() == camera) return;
+  RestoreBlanked();  // another camera blanked before this one draws again
   _ccf = camera->clearFlags;
   _cm = static_cast<int32_t>(camera->cullingMask.value);
 }
@@ -92,11 +101,9 @@ void VRSystemLensVR::OnSetupLensVR(engine::Camera* camera) {
     _controller->gameObject()->SetActive(true);
     return;
   }
-  if (camera && _blanked.Get() == camera) {
-    camera->cullingMask = engine::LayerMask(static_cast<uint32_t>(_cm));
-    camera->clearFlags = _ccf;
-  }
-  _blanked = nullptr;
+  // The camera this runtime blanked gets its own settings back (normally `camera`; another
+  // camera, one this runtime never blanked, keeps its own).
+  RestoreBlanked();
   if (LensRig* rig = _controller.Get()) rig->gameObject()->SetActive(false);
 }
 

@@ -3,7 +3,8 @@
 // camera (it draws nothing and clears nothing: the rig paints the whole screen) and
 // activates the rig; VR off restores the camera and deactivates the rig. Switches at once.
 // A camera is blanked once: its own settings are kept until VR goes off, so switching on
-// twice, or a scene load while VR is on, never saves the blanked values as its own.
+// twice, or a scene load while VR is on, never saves the blanked values as its own, and VR
+// off gives back its settings to the camera that was blanked, never to another one.
 // Without a rig (the resource missing, or holding no LensRig) VR stays off: the error is
 // logged and a switch-on reports "Couldn't load VR device (lensvr)" instead of success.
 #pragma once
@@ -55,7 +56,10 @@ class VRSystemLensVR : public VRSystemRuntimeBase {
  private:
   /// Builds the rig from the packaged prefab under `camera`; false (logged) when it cannot.
   bool MakeRig(engine::Camera* camera);
+  /// Keeps `camera`'s clear mode and mask unless this runtime blanked it already.
   void SaveCamera(engine::Camera* camera);
+  /// Gives the blanked camera, if it still exists, its own settings back.
+  void RestoreBlanked();
 
   engine::WeakRef<engine::Camera> _blanked;
 };

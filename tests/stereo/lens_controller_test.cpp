@@ -61,10 +61,16 @@ TEST_F(LensControllerTest, InitBuildsEyesTextureAndRigCameraUnderTheVRCamera) {
   EXPECT_NEAR(r.x, 0.031f, 1e-6f);
   EXPECT_NEAR(l.z, 0.08f, 1e-6f);
 
+  // The shipped rig's texture holds the eye images texel for texel; the usual one is fixed.
   ASSERT_NE(rig->srcTex, nullptr);
+  EXPECT_EQ(rig->srcTex->width(), 1280);
+  EXPECT_EQ(rig->srcTex->height(), 720);
+  EXPECT_EQ(rig->srcTex->depth(), 16);
+  rig->sourceMatchesLayout = false;
+  rig->ClearDirty();
   EXPECT_EQ(rig->srcTex->width(), 2048);
   EXPECT_EQ(rig->srcTex->height(), 1024);
-  EXPECT_EQ(rig->srcTex->depth(), 16);
+  EXPECT_EQ(LensController().sourceMatchesLayout, false);
   EXPECT_EQ(rig->destTex, nullptr);
   ASSERT_NE(rig->mat, nullptr);
   EXPECT_TRUE(rig->mat->HasProperty("_CONVERGE"));
@@ -191,10 +197,13 @@ TEST_F(LensControllerTest, AWindowResizedToOnePixelAndBackIsLaidOutAgainEachTime
   EXPECT_EQ(rig->LayoutCount(), layouts + 1);
   ExpectRect(rig->rectLeft, {0, 0, 0.5f, 1});
   EXPECT_TRUE(Finite(*rig->cameraLeft->GetComponent<LensCamera>()->mesh));
+  EXPECT_EQ(rig->srcTex->width(), 2);
+  EXPECT_EQ(rig->srcTex->height(), 1);
   engine::Screen::SetResolution(1280, 720);
   engine.Step();
   EXPECT_EQ(rig->LayoutCount(), layouts + 2);
   ExpectRect(rig->rectLeft, before);
+  EXPECT_EQ(rig->srcTex->width(), 1280);
   EXPECT_EQ(rig->cameraLeft->GetComponent<LensCamera>()->mesh->vertices, meshBefore);
 }
 

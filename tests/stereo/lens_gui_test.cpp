@@ -63,6 +63,23 @@ TEST_F(LensGUITest, SwipesOfTheFirstTouchOpenAndCloseAt150Pixels) {
   EXPECT_FALSE(menu->GUIVisible || menu->hiding);
 }
 
+TEST_F(LensGUITest, AResizedWindowMovesTheHiddenPlaceAndKeepsAShownMenuShown) {
+  LensGUI* menu = MakeMenu();
+  engine::Screen::SetResolution(640, 360);
+  engine.Step();
+  EXPECT_FLOAT_EQ(menu->maxOffset, -160);
+  EXPECT_EQ(menu->LensSkin.box.overflow.right, -161);
+  menu->SwipeRight();
+  StepUntilStill(menu);
+  engine::Screen::SetResolution(1280, 720);
+  engine.Step();
+  EXPECT_TRUE(menu->GUIVisible);
+  EXPECT_EQ(menu->LensSkin.box.overflow.right, 0);
+  menu->SwipeLeft();
+  StepUntilStill(menu);
+  EXPECT_EQ(menu->LensSkin.button.overflow.right, -321);
+}
+
 TEST(LensGUISlide, EndsAtAnyFrameRateAndScreenWidth) {
   RegisterStereoComponents();
   for (double fps : {30.0, 60.0, 240.0, 1000.0, 10000.0}) {

@@ -135,8 +135,17 @@ TEST_F(StereoRenderTest, DefaultFillsEachHalfWithTheFlatPicture) {
 }
 
 TEST_F(StereoRenderTest, CardboardBendsThePictureAndIsBlackOutsideTheLens) {
-  ASSERT_NE(BuildScene(Device::CARDBOARD), nullptr);
+  LensController* rig = BuildScene(Device::CARDBOARD);
+  ASSERT_NE(rig, nullptr);
   const engine::PixelImage im = Frame();
+  // The lens pass's values as the right eye, composed last, left them: its half of the
+  // texture, no convergence (the lenses sit at the halves' middles here), the preset's
+  // colour spread about the eye's own lens centre.
+  EXPECT_EQ(rig->mat->GetVector("_SHIFT"), (engine::Vector4{0.5f, 0, 0, 0}));
+  EXPECT_EQ(rig->mat->GetVector("_CONVERGE"), (engine::Vector4{0, 0, 0, 0}));
+  EXPECT_FLOAT_EQ(rig->mat->GetFloat("_AberrationOffset"), -1.5f);
+  EXPECT_EQ(rig->mat->GetVector("_Center"), (engine::Vector4{0.5f, 0.5f, 0, 0}));
+  EXPECT_EQ(rig->mat->GetTexture("_MainTex"), rig->srcTex);
   for (int x0 : {0, HALF}) {
     SCOPED_TRACE(x0 == 0 ? "left half" : "right half");
     for (auto [x, y] : {std::pair{1, 1}, std::pair{HALF - 2, 1}, std::pair{1, H - 2}, std::pair{HALF - 2, H - 2}})

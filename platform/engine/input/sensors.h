@@ -1,8 +1,9 @@
 // Sensors: the phone's compass and gyroscope as the current frame sees them.
 // Both are read through Input::Compass() / Input::Gyro(). A sensor reads neutral values
 // (heading 0, identity attitude, zero rates) while it is disabled; the gyroscope can
-// only be enabled on a device that has one (a desktop without a simulated gyroscope
-// has none, and the VR code must cope with that).
+// only be enabled on a device that has one (the simulated phone has one unless the
+// device says otherwise, SystemInfo::supportsGyroscope(); the VR code copes without).
+// SimulatedHead (simulated_head.h) gives the readings a pose of the simulated phone makes.
 #pragma once
 #include "platform/engine/core/math.h"
 
@@ -33,7 +34,8 @@ class GyroscopeSensor {
   /// Asks for gyroscope updates; stays off on a device without one.
   void SetEnabled(bool enabled) { enabled_ = enabled && present_; }
   [[nodiscard]] bool Enabled() const { return enabled_; }
-  /// Orientation of the device in space (identity while disabled).
+  /// Orientation of the view through the device in the world: the head's in a headset
+  /// (identity: level, looking along +z at the start heading; identity while disabled).
   [[nodiscard]] Quaternion Attitude() const { return enabled_ ? attitude_ : Quaternion::identity(); }
   /// Rotation rate in radians per second about the device axes (zero while disabled).
   [[nodiscard]] Vector3 RotationRate() const { return enabled_ ? rotationRate_ : Vector3{}; }

@@ -42,6 +42,14 @@ void SimulatedHead::SetHasGyroscope(bool has) {
   fed_ = false;  // the readings change meaning: feed them all again
 }
 
+void SimulatedHead::AssumeFedAtRest() {
+  presenceFed_ = fed_ = true;
+  last_ = {};
+  lastAcceleration_ = Acceleration({}, hasGyroscope_);
+  lastHeading_ = 0;
+  lastRate_ = {};
+}
+
 void SimulatedHead::Feed(Input& input, const Pose& pose, double dt) {
   if (!presenceFed_) {
     input.SetGyroPresent(hasGyroscope_);

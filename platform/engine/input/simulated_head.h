@@ -40,6 +40,9 @@ class SimulatedHead {
   [[nodiscard]] bool HasGyroscope() const { return hasGyroscope_; }
   /// Gives the phone a gyroscope or takes it away (fed at the next Feed).
   void SetHasGyroscope(bool has);
+  /// Counts the phone at rest as fed already (the input system fed it when it was made), so
+  /// the first Feed sends only what differs from rest and a timeline's first readings stay.
+  void AssumeFedAtRest();
   /// Feeds `input` what `pose` changed since the last Feed (everything the first time);
   /// `dt` (seconds since the last Feed) gives the gyroscope's rotation rate.
   void Feed(Input& input, const Pose& pose, double dt);

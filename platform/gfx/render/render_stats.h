@@ -11,7 +11,7 @@ struct RenderStats {
   int64_t triangles = 0;
   /// Changes of program, material values, texture binding, vertex array or blend/depth/cull state.
   int64_t stateChanges = 0;
-  /// Cameras drawn.
+  /// Camera passes drawn (a camera drawn as two eyes counts twice).
   int64_t cameras = 0;
   /// Mesh renderers drawn (after layer and frustum culling).
   int64_t renderersDrawn = 0;

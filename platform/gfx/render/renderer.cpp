@@ -349,6 +349,9 @@ void Renderer::SetViewProjection(const Matrix4x4& worldToCamera, const Matrix4x4
   ++r.passStamp;
 }
 
+const Matrix4x4& Renderer::worldToCamera() const { return impl_->view; }
+const Matrix4x4& Renderer::projection() const { return impl_->projection; }
+
 void Renderer::SetCullMode(CullMode mode) { impl_->cull = mode; }
 CullMode Renderer::cullMode() const { return impl_->cull; }
 
@@ -597,7 +600,9 @@ void Renderer::Impl::CollectScene(const Camera& camera) {
   materialOrder.clear();
   meshOrder.clear();
   Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return;
+  // A camera that draws no layer (a stereo rig's own camera, a blanked VR camera) has
+  // nothing to find: skip the walk over the scene.
+  if (!engine || camera.cullingMask.value == 0) return;
   auto planes = FrustumPlanes(viewProjection);
   Vector3 forward = camera.transform()->forward();
   for (ParticleSystem* system : ParticleSystem::allSystems()) CollectParticles(*system, camera);
@@ -758,6 +763,7 @@ void Renderer::ComposeThroughLens() {
   const int screenW = r.TargetWidth(), screenH = r.TargetHeight();
   const int leftW = screenW / 2;
   const CullMode savedCull = r.cull;
+  const Matrix4x4 savedView = r.view, savedProjection = r.projection;
   SetCullMode(CullMode::Off);
   SetViewProjection(Matrix4x4::Identity(), Matrix4x4::Identity());
   for (int e = 0; e < 2; ++e) {
@@ -769,6 +775,7 @@ void Renderer::ComposeThroughLens() {
     DrawMeshNow(*r.lensMesh, Matrix4x4::Identity(), *r.lensMaterial);
   }
   SetCullMode(savedCull);
+  SetViewProjection(savedView, savedProjection);
   r.eyeTexture->DiscardContents();
 }
 
@@ -777,17 +784,25 @@ void Renderer::RenderCameras() {
   if (!r.initialised) return;
   const XRStereoMode stereo = XRSettings::stereoMode();
   r.eyesDrawn = false;
-  for (Camera* c : Camera::allCameras()) {
-    // A camera switched off by an earlier camera's OnPostRender is skipped.
+  // OnPostRender code may switch off or destroy cameras and components: every one is looked
+  // up again before it is used.
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  std::vector<WeakRef<Camera>> order(cameras.begin(), cameras.end());
+  std::vector<WeakRef<Behaviour>> behaviours;
+  for (const WeakRef<Camera>& ref : order) {
+    Camera* c = ref.Get();
     if (!c || !c->isActiveAndEnabled()) continue;
     if (stereo != XRStereoMode::Mono && !c->targetTexture) RenderEyes(*c, stereo == XRStereoMode::SideBySideLens);
     else RenderCamera(*c);
-    // OnPostRender may add or remove components: call those that were there.
-    std::vector<Behaviour*> behaviours = c->gameObject()->GetComponents<Behaviour>();
-    for (Behaviour* b : behaviours)
-      if (b->isActiveAndEnabled()) b->OnPostRender();
+    behaviours.clear();
+    for (Behaviour* b : c->gameObject()->GetComponents<Behaviour>()) behaviours.emplace_back(b);
+    for (const WeakRef<Behaviour>& b : behaviours)
+      if (Behaviour* live = b.Get(); live && live->isActiveAndEnabled()) live->OnPostRender();
   }
   ComposeThroughLens();
+  // Without the lens the eye texture's GPU memory (a screenful) goes back; it is remade on need.
+  if (stereo != XRStereoMode::SideBySideLens && r.eyeTexture && r.textures.Contains(r.eyeTexture.get()))
+    r.textures.Release(r.eyeTexture.get());
   SetRenderTarget(nullptr);
 }
 

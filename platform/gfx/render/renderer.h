@@ -118,6 +118,9 @@ class Renderer {
   /// World-to-camera and camera-to-clip matrices for DrawMeshNow and DrawSkybox (engine
   /// convention: Camera::worldToCameraMatrix() and projectionMatrix()).
   void SetViewProjection(const Matrix4x4& worldToCamera, const Matrix4x4& projection);
+  /// The matrices last set (to save and restore around an immediate pass).
+  [[nodiscard]] const Matrix4x4& worldToCamera() const;
+  [[nodiscard]] const Matrix4x4& projection() const;
   /// Faces DrawMeshNow discards (usually Back).
   void SetCullMode(CullMode mode);
   [[nodiscard]] CullMode cullMode() const;

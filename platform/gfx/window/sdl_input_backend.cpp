@@ -344,8 +344,10 @@ void SdlInputBackend::ReleaseAll() { impl_->releaseRequested = true; }
 void SdlInputBackend::Pump(Input& input, int64_t /*frameIndex*/, double realTimeSeconds) {
   Impl& m = *impl_;
   if (!m.started) {
-    // The desktop stands in for the simulated phone: with a gyroscope unless told otherwise.
+    // The desktop stands in for the simulated phone: with a gyroscope unless told otherwise,
+    // at rest as the input system made it (so a timeline's first readings are not replaced).
     m.head.SetHasGyroscope(SystemInfo::supportsGyroscope());
+    m.head.AssumeFedAtRest();
     m.started = true;
     m.lastTime = realTimeSeconds;
   }

@@ -371,6 +371,38 @@ TEST_F(NativeSwitchTest, SplitStereoTracksTheHeadByGyroscopeOrWithoutOne) {
   }
 }
 
+TEST_F(NativeSwitchTest, AViewerStartingInVRShowsItsReticleOnlyOnceTheSwitchHasSucceeded) {
+  for (auto mode : {Veyra::UniversalVRViewer::StartMode::On, Veyra::UniversalVRViewer::StartMode::KeepCurrent}) {
+    const bool on = mode == Veyra::UniversalVRViewer::StartMode::On;
+    SCOPED_TRACE(on ? "On" : "KeepCurrent");
+    Restart();
+    VRSystem* vr = Start();
+    ASSERT_NE(vr, nullptr);
+    engine::GameObject* head = main->gameObject();
+    head->SetActive(false);
+    engine::GameObject* visual = engine::GameObject::Create("Crosshair", engine::GameObject::Create("Reticle", head));
+    auto* reticle = visual->transform()->parent()->gameObject()->AddComponent<Veyra::GazeCrosshair>();
+    reticle->crosshair = visual->transform();
+    auto* viewer = head->AddComponent<Veyra::UniversalVRViewer>();
+    viewer->startMode = mode;
+    head->SetActive(true);
+    EXPECT_FALSE(reticle->IsVisible()) << "hidden from the viewer's creation";
+    std::vector<bool> visible, switched;
+    for (int i = 0; i < 8; ++i) {
+      engine->Step();
+      visible.push_back(reticle->IsVisible());
+      switched.push_back(vr->IsVREnabled() && !vr->IsSwitchingMode());
+    }
+    // Hidden at first; with On the reticle appears in the frame the switch succeeds (the XR
+    // flag is on a frame earlier, while the switch is still under way), not before.
+    EXPECT_EQ(visible, switched);
+    EXPECT_EQ(switched.back(), on);
+    EXPECT_EQ(viewer->IsVREnabled(), on);
+    EXPECT_EQ(Veyra::UniversalVRViewer::vrMode(), on);
+    EXPECT_FALSE(viewer->EscapePressed());
+  }
+}
+
 // A rig that records what the VR system asks of it.
 class TestLensRig : public Veyra::LensRig {
  public:
@@ -454,6 +486,28 @@ TEST_F(LensVRTest, VROnPutsTheRigUnderTheCameraAndBlanksItAndVROffRestoresIt) {
   EXPECT_EQ(engine::FindObjectsOfType<TestLensRig>(true).size(), 1u) << "the rig is made once";
   EXPECT_EQ(rig->inits, 1);
   EXPECT_TRUE(rig->gameObject()->activeSelf());
+}
+
+TEST_F(LensVRTest, TheBlankedCameraGetsItsSettingsBackEvenWhenAnotherIsTheVRCameraNow) {
+  WriteRig("TestLensRig");
+  VRSystem* vr = Start();
+  ASSERT_NE(vr, nullptr);
+  engine::Camera* first = ViewerCamera("First");
+  vr->EnableVR(true);
+  ASSERT_EQ(first->cullingMask.value, 0u);
+  // A second viewer takes over while VR is on; its camera is blanked, the first draws again.
+  engine::Camera* second = ViewerCamera("Second");
+  second->cullingMask = engine::LayerMask(0x0F0Fu);
+  vr->EnableVR(true);
+  EXPECT_EQ(second->cullingMask.value, 0u);
+  EXPECT_EQ(first->cullingMask.value, 0x00FFu);
+  EXPECT_EQ(first->clearFlags, engine::CameraClearFlags::SolidColor);
+  // The second viewer goes; VR off restores the camera that was blanked, not the one asked.
+  engine::Object::DestroyImmediate(second->gameObject()->GetComponent<Veyra::UniversalVRViewer>());
+  Veyra::UniversalVRViewer::_instance = first->GetComponent<Veyra::UniversalVRViewer>();  // current again
+  vr->EnableVR(false);
+  EXPECT_EQ(second->cullingMask.value, 0x0F0Fu);
+  EXPECT_EQ(first->cullingMask.value, 0x00FFu);
 }
 
 TEST_F(LensVRTest, WithoutACameraTheErrorIsLoggedAndTheFlagStillFollows) {

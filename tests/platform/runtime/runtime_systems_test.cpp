@@ -6,6 +6,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/input/scripted_input_backend.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/engine/services/system_info.h"
 #include "platform/net/http_client.h"
 #include "tests/platform/net/test_http_server.h"
 
@@ -55,4 +56,29 @@ TEST(RuntimeSystems, SimulatedClockKeepsPaceWithASlowServer) {
   EXPECT_GE(simulated, 0.35) << "the clock waited for the network instead of racing ahead";
   EXPECT_LT(simulated, 1.0) << "and the answer came before the time-out";
   EXPECT_FALSE(engine.clock().IsPacingRealTime()) << "pacing ends with the last request";
+}
+
+// The simulated phone starts at rest with the sensors its device has; a timeline can still
+// set the compass, and the phone without gyroscope is held upright, as in a headset.
+TEST(RuntimeSystems, TheSimulatedPhoneStartsAtRestWithOrWithoutAGyroscope) {
+  for (bool gyroscope : {true, false}) {
+    SCOPED_TRACE(gyroscope ? "with a gyroscope" : "without");
+    SystemInfo::set_supportsGyroscope(gyroscope);
+    Engine engine;
+    InstallRuntimeSystems(engine);
+    auto script = std::make_unique<ScriptedInputBackend>();
+    ASSERT_TRUE(script->LoadString("frame 3 compass 0\nframe 4 compass 359.5 2\nframe 5 gyro absent\n"));
+    engine.System<InputSystem>().AddBackend(std::move(script));
+    engine.Step();
+    EXPECT_EQ(Input::Gyro().Present(), gyroscope);
+    EXPECT_EQ(Input::Acceleration(), gyroscope ? (Vector3{0, 0, -1}) : (Vector3{0, -1, 0}));
+    Input::Compass().SetEnabled(true);
+    EXPECT_EQ(Input::Compass().MagneticHeading(), 0);
+    engine.Run(3);
+    EXPECT_EQ(Input::Compass().MagneticHeading(), 359.5f);
+    EXPECT_EQ(Input::Compass().TrueHeading(), 2.0f);
+    engine.Step();
+    EXPECT_FALSE(Input::Gyro().Present());
+  }
+  SystemInfo::Reset();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,34 @@ TEST(XRSettingsEngineTest, EachEngineStartsWithNoDevice) {
   Engine second;
   EXPECT_EQ(XRSettings::loadedDeviceName(), "");
   EXPECT_FALSE(XRSettings::enabled());
+}
+
+// What the renderer asks: how screen cameras are drawn for each loaded device, and how far
+// apart the eyes are.
+TEST_F(XRSettingsTest, StereoModeFollowsTheLoadedEnabledDeviceAndEyeSeparationRefusesNonsense) {
+  using engine::XRStereoMode;
+  struct Case {
+    const char* device;
+    bool enable;
+    XRStereoMode mode;
+  };
+  const Case cases[] = {
+      {"split", true, XRStereoMode::SideBySide},   {"split", false, XRStereoMode::Mono},
+      {"Cardboard", true, XRStereoMode::SideBySideLens}, {"oculus", true, XRStereoMode::Mono},
+      {"lensvr", true, XRStereoMode::Mono},        {"None", true, XRStereoMode::Mono},
+  };
+  for (const Case& c : cases) {
+    XRSettings::LoadDeviceByName(c.device);
+    engine.Step();
+    XRSettings::set_enabled(c.enable);
+    EXPECT_EQ(XRSettings::stereoMode(), c.mode) << c.device << (c.enable ? " enabled" : " off");
+  }
+  EXPECT_FLOAT_EQ(XRSettings::eyeSeparation(), 0.064f);
+  XRSettings::set_eyeSeparation(0.07f);
+  for (float bad : {-0.01f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    XRSettings::set_eyeSeparation(bad);
+  EXPECT_FLOAT_EQ(XRSettings::eyeSeparation(), 0.07f);
+  EXPECT_EQ(Log::CapturedCount("eyeSeparation must be"), 3);
 }
 
 }  // namespace

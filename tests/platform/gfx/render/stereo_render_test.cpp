@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/services/xr_settings.h"
 #include "platform/gfx/render/lens_mesh.h"
+#include "platform/gfx/render/texture_cache.h"
 #include "render_fixture.h"
 
 namespace engine::testing {
@@ -139,10 +141,12 @@ class PostRenderProbe final : public Behaviour {
     const Color32 centre = r->ReadFramebuffer(64, 48, 1, 1).At(0, 0);
     log->push_back(label + (centre == RED ? " saw red" : " saw other"));
     if (switchOff) switchOff->set_enabled(false);
+    if (destroyNow) Object::DestroyImmediate(std::exchange(destroyNow, nullptr));
   }
   std::string label;
   std::vector<std::string>* log = nullptr;
   Camera* switchOff = nullptr;
+  GameObject* destroyNow = nullptr;
 };
 
 TEST_F(RenderTest, OnPostRenderFollowsEachCameraInDepthOrderForEnabledBehavioursOnly) {
@@ -164,13 +168,18 @@ TEST_F(RenderTest, OnPostRenderFollowsEachCameraInDepthOrderForEnabledBehaviours
   probe(first, "first, off")->set_enabled(false);
   probe(second, "second")->switchOff = third;
   probe(third, "third");
+  Camera* gone = MakeCamera("gone");
+  gone->depth = 9;
+  probe(gone, "gone");
+  probe(first, "first, destroying")->destroyNow = gone->gameObject();
   Camera* idle = MakeCamera("idle");
   probe(idle, "idle camera");
   idle->set_enabled(false);
   renderer.BeginFrame();
   renderer.RenderCameras();
-  const std::vector<std::string> want = {"first saw red", "second saw other"};
-  EXPECT_EQ(log, want) << "after its own camera, before the next; the third was switched off by the second";
+  const std::vector<std::string> want = {"first saw red", "first, destroying saw red", "second saw other"};
+  EXPECT_EQ(log, want) << "after its own camera, before the next; the third was switched off by the second "
+                          "and the last destroyed by the first";
   EXPECT_EQ(renderer.frameStats().cameras, 2);
 }
 
@@ -350,6 +359,10 @@ TEST_F(StereoDeviceTest, CardboardBendsEachEyeThroughTheLensWithBlackCorners) {
   EXPECT_EQ(eyes->height(), HEIGHT);
   EXPECT_TRUE(eyes->contentsDiscarded()) << "let go once composed";
   ExpectGolden("cardboard_device", bent);
+  EXPECT_TRUE(renderer.textures().Contains(eyes.get()));
+  UseDevice("None");
+  (void)Draw();
+  EXPECT_FALSE(renderer.textures().Contains(eyes.get())) << "mono frees the eye texture's GPU memory";
 }
 
 TEST_F(StereoDeviceTest, OnePixelScreensAndViewportsDrawWithoutDividingByZero) {

@@ -1,0 +1,62 @@
+// --headset: the preset every rig starts with, by its exact name; anything else is refused
+// with the choices and the program's bad-command-line exit code.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "stereo/lens_controller.h"
+#include "stereo/stereo_components.h"
+
+namespace Veyra {
+namespace {
+
+TEST(HeadsetOption, NamesThePresetRigsStartWith) {
+  struct Case {
+    const char* value;
+    bool taken;
+    Device device;
+  };
+  const Case cases[] = {{"CARDBOARD", true, Device::CARDBOARD}, {"FIREFLY", true, Device::FIREFLY},
+                        {"ALTERGAZE", true, Device::ALTERGAZE}, {"DEFAULT", true, Device::DEFAULT},
+                        {"cardboard", false, Device::DEFAULT},  {"", false, Device::DEFAULT},
+                        {"OCULUS", false, Device::DEFAULT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    LensController::SetStartDevice(Device::DEFAULT);
+    std::string error;
+    EXPECT_EQ(ApplyHeadsetOption(c.value, error), c.taken);
+    EXPECT_EQ(LensController::StartDevice(), c.device);
+    if (!c.taken)
+      EXPECT_EQ(error, std::string("unknown headset '") + c.value + "': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY");
+    else
+      EXPECT_TRUE(error.empty());
+  }
+  LensController::SetStartDevice(Device::DEFAULT);
+}
+
+// Runs the program with `args`; its exit code, its standard error in `err`.
+int RunProgram(const std::string& args, std::string& err) {
+  const std::string command = "'" + std::string(VEYRA_TEST_BIN_DIR) + "/veyra-runner' " + args + " 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) err += buffer;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HeadsetOption, TheProgramRefusesAnUnknownHeadsetWithExitCode2) {
+  std::string err;
+  EXPECT_EQ(RunProgram("--headset Daydream", err), 2);
+  EXPECT_NE(err.find("unknown headset 'Daydream': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY"), std::string::npos) << err;
+  err.clear();
+  EXPECT_EQ(RunProgram("--headset", err), 2);
+  EXPECT_NE(err.find("--headset needs a headset name"), std::string::npos) << err;
+  err.clear();
+  EXPECT_EQ(RunProgram("--help", err), 0);
+}
+
+}  // namespace
+}  // namespace Veyra
