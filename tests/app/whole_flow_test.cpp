@@ -115,32 +115,37 @@ struct RunFolder {
 // flown by head and tilt, the game-over screen worked by looking at its buttons (the head
 // re-centred first), the VR menu, Back out of VR to the menu on the screen, and the exit.
 TEST(WholeFlow, TheAutopilotPlaysVRRunsByHeadAndGazeAndLeavesVRForTheScreen) {
-  RunFolder run("vr-flow");
-  const fs::path log = run.dir / "run.log", report = run.dir / "runs.jsonl";
-  app::testing::RunResult r = run.Run("--autopilot --autopilot-mode vr --autopilot-runs 2 --headset CARDBOARD --seed 5 "
-                                      "--seconds 900 --run-report '" + report.string() + "'");
-  ASSERT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+  // A phone with a gyroscope, and one without (its head follows the accelerometer).
+  for (const char* phone : {"", "--no-gyro"}) {
+    SCOPED_TRACE(*phone ? phone : "gyroscope");
+    RunFolder run("vr-flow");
+    const fs::path log = run.dir / "run.log", report = run.dir / "runs.jsonl";
+    app::testing::RunResult r = run.Run(std::string(phone) + " --autopilot --autopilot-mode vr --autopilot-runs 2 --headset CARDBOARD "
+                                        "--seed 5 --seconds 900 --run-report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
 
-  std::vector<std::string> scenes = ScenesLoaded(log);
-  EXPECT_TRUE(InOrder(scenes, {"MainMenu", "SwitchToVR", "GameplayMode", "GamePlayGameOver", "experience-ad", "GameplayMode",
-                               "GamePlayGameOver", "MainMenu", "SwitchToNormal", "MainMenu", "ExitScreen"}))
-      << Join(scenes);
-  EXPECT_EQ(scenes.back(), "ExitScreen");
-  EXPECT_TRUE(LinesWith(log, "VR could not be switched").empty()) << "the desktop's phone runs the stereo rig";
-  // Buttons were worked by gaze (no touch on the game-over screen), after the re-centring.
-  EXPECT_EQ(LinesWith(log, "looks at RetryButton in GamePlayGameOver").size(), 1u);
-  EXPECT_EQ(LinesWith(log, "looks at MenuButton in GamePlayGameOver").size(), 1u);
-  EXPECT_TRUE(LinesWith(log, "presses RetryButton").empty());
-  EXPECT_EQ(LinesWith(log, "game over: the head is re-centred").size(), 2u);
-  EXPECT_EQ(LinesWith(log, "presses VRButton in MainMenu").size(), 1u);
+    std::vector<std::string> scenes = ScenesLoaded(log);
+    EXPECT_TRUE(InOrder(scenes, {"MainMenu", "SwitchToVR", "GameplayMode", "GamePlayGameOver", "experience-ad", "GameplayMode",
+                                 "GamePlayGameOver", "MainMenu", "SwitchToNormal", "MainMenu", "ExitScreen"}))
+        << Join(scenes);
+    EXPECT_EQ(scenes.back(), "ExitScreen");
+    EXPECT_TRUE(LinesWith(log, "VR could not be switched").empty()) << "the desktop's phone runs the stereo rig";
+    // Buttons were worked by gaze (no touch on the game-over screen), after the re-centring.
+    EXPECT_EQ(LinesWith(log, "looks at RetryButton in GamePlayGameOver").size(), 1u);
+    EXPECT_EQ(LinesWith(log, "looks at MenuButton in GamePlayGameOver").size(), 1u);
+    EXPECT_TRUE(LinesWith(log, "presses RetryButton").empty());
+    EXPECT_TRUE(LinesWith(log, "without a click").empty()) << "every dwell clicked";
+    EXPECT_EQ(LinesWith(log, "game over: the head is re-centred").size(), 2u);
+    EXPECT_EQ(LinesWith(log, "presses VRButton in MainMenu").size(), 1u);
 
-  std::ifstream lines(report);
-  int runs = 0;
-  for (std::string line; std::getline(lines, line);) {
-    ++runs;
-    EXPECT_NE(line.find("\"mode\":\"vr\""), std::string::npos) << line;
+    std::ifstream lines(report);
+    int runs = 0;
+    for (std::string line; std::getline(lines, line);) {
+      ++runs;
+      EXPECT_NE(line.find("\"mode\":\"vr\""), std::string::npos) << line;
+    }
+    EXPECT_EQ(runs, 2);
   }
-  EXPECT_EQ(runs, 2);
 }
 
 // The desktop's own device kind has no VR: the menu's VR choice says so on the transit
