@@ -106,6 +106,9 @@ TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit)
     const engine::Vector3 ahead = placement->transform()->position() - head->transform()->position();
     EXPECT_NEAR(ahead.Magnitude(), placement->distance, 1e-3f);
     EXPECT_NEAR(engine::Vector3::Dot(ahead.Normalized(), head->transform()->forward()), 1.0f, 1e-3f);
+    auto* es = engine::FindObjectOfType<engine::EventSystem>();
+    ASSERT_NE(es, nullptr);
+    EXPECT_EQ(es->currentSelectedGameObject(), nullptr) << "the reticle shows what is chosen, not a kept selection";
 
     // Looking at the element's middle, the canvas's raycaster hits it.
     engine::GameObject* target = engine::GameObject::Find(element);
