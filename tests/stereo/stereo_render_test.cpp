@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/vr/vr_system_lens_vr.h"
 #include "platform/engine/media/material.h"
 #include "platform/engine/media/render_texture.h"
 #include "platform/engine/media/mesh.h"
@@ -157,6 +158,41 @@ TEST_F(StereoRenderTest, CardboardBendsThePictureAndIsBlackOutsideTheLens) {
     ASSERT_GE(side, 0);
     EXPECT_GE(side - middle, 3);
   }
+}
+
+TEST_F(StereoRenderTest, TheLensVRRuntimeSwitchesTheScreenBetweenStereoAndMono) {
+  LensController::SetStartDevice(Device::CARDBOARD);
+  Quad("Wall", {0, 0, 20}, 80, 80, {0.5f, 0.5f, 0.5f, 1});
+  Quad("Bar", {0, 0, 1}, 0.05f, 3, engine::Color::white());
+  engine::Camera* vr = MakeVRCamera({0, 0, 0});
+  VRSystemLensVR runtime;
+  runtime.Init(nullptr, nullptr);
+  runtime.Start(vr);
+  runtime.EnableVR(true);
+  engine.Step();
+  engine::PixelImage im = Frame();
+  // The packaged rig under the VR camera, which draws nothing now: two lenses, black corners.
+  auto* rig = vr->gameObject()->GetComponentInChildren<LensController>();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(rig->deviceConfig->deviceName, Device::CARDBOARD);
+  EXPECT_EQ(vr->cullingMask.value, 0u);
+  EXPECT_TRUE(Black(im.At(1, 1)));
+  EXPECT_TRUE(Black(im.At(HALF + 1, H - 2)));
+  EXPECT_TRUE(WhiteCentre(im, H / 2, 0, HALF) && WhiteCentre(im, H / 2, HALF, W));
+  // Off: the camera draws the scene itself again, once, over the whole screen.
+  runtime.EnableVR(false);
+  engine.Step();
+  im = Frame();
+  EXPECT_FALSE(rig->gameObject()->activeSelf());
+  EXPECT_FALSE(Black(im.At(1, 1)));
+  const auto bar = WhiteCentre(im, H / 2, 0, W);
+  ASSERT_TRUE(bar);
+  EXPECT_NEAR(*bar, W / 2.0f, 2.0f);
+  // On again: the same rig, no second one.
+  runtime.EnableVR(true);
+  engine.Step();
+  EXPECT_EQ(vr->gameObject()->GetComponentsInChildren<LensController>(true).size(), 1u);
+  EXPECT_TRUE(Black(Frame().At(1, 1)));
 }
 
 }  // namespace
