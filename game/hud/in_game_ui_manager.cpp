@@ -12,6 +12,7 @@
 #include "game/runner/player_controller.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/animator.h"
 #include "platform/engine/media/audio_listener.h"
@@ -153,10 +154,13 @@ void InGameUIManager::OnMainMenuClicked() {
   }
   if (player) player->StopGame();
   const bool adAllowed = GameServices::Variable(SHOW_AD_ON_VR_EXIT).value_or("") == "true";
-  if (adAllowed && UniversalAds::CanShowInterstitial())
+  if (adAllowed && UniversalAds::CanShowInterstitial()) {
+    engine::Log::Info("game", "leaving VR play: the notice, an ad, then the menu on the screen");
     StartCoroutine(AdExitRoutine());
-  else
+  } else {
+    engine::Log::Info("game", "leaving VR play: the notice, then the menu on the screen");
     StartCoroutine(WarningExitRoutine());
+  }
 }
 
 engine::Routine InGameUIManager::AdExitRoutine() {

@@ -12,6 +12,7 @@
 #include "game/misc/ui_positioner.h"
 #include "game/misc/vr_pause_script.h"
 #include "game/misc/vr_canvas_placement.h"
+#include "game/misc/vr_text.h"
 #include "platform/engine/scene/component_registry.h"
 
 void RegisterMiscComponents() {
@@ -30,6 +31,7 @@ void RegisterMiscComponents() {
   ComponentRegistry::Register<PopUpManager>("PopUpManager");
   ComponentRegistry::Register<ButtonClickSound>("ButtonClickSound");
   ComponentRegistry::Register<VRCanvasPlacement>("VRCanvasPlacement");
+  ComponentRegistry::Register<VRText>("VRText");
 }
 
 // The misc behaviours keep no process-wide state.

@@ -8,6 +8,7 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/camera.h"
 #include "platform/engine/ui/canvas_scaler.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 
 using engine::Vector2;
@@ -44,6 +45,13 @@ void VRCanvasPlacement::Follow(bool vr) {
   if (placed_) (void)HeadCamera();  // a new VR camera (a rig made late) is taken up
   if (vr && !placed_) ToWorld();
   else if (!vr && placed_) ToScreen();
+  // In VR the gaze points: a keyboard selection kept on the panel (the scene's first
+  // selection) would only show a button as chosen that the player is not looking at.
+  if (placed_ && Veyra::GazeVRInputOn())
+    if (engine::EventSystem* es = engine::EventSystem::current())
+      if (engine::GameObject* selected = es->currentSelectedGameObject();
+          selected && selected->transform()->IsChildOf(transform()))
+        es->SetSelectedGameObject(nullptr);
 }
 
 void VRCanvasPlacement::ToWorld() {

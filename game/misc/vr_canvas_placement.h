@@ -9,7 +9,8 @@
 // A canvas that is world-space already (a VR HUD) keeps its own size and is only placed.
 // With `mountOnRig` the panel rides on the head's rig (the VR camera's parent: in a run the
 // pivot the tilt turns), `distance` ahead of it, so a HUD stays in front of the body while
-// the head looks around and the player moves.
+// the head looks around and the player moves. While it is a panel, a keyboard selection
+// left on it is dropped: in VR the reticle shows what is chosen.
 // Depends on: VRSystem (the VR camera), the engine's canvas and camera.
 #pragma once
 #include <memory>

@@ -305,8 +305,9 @@ struct Autopilot::Impl {
       return;
     }
     const Vector3 jetAngles = jet->transform()->localEulerAngles();
-    // The tilt banks the whole view by as much as it turns the jet: a person keeps it mild.
-    const float yaw = std::clamp(SteerAngle(target.x - view.player.x, Wrap(jetAngles.y), speed), -MAX_VR_TURN, MAX_VR_TURN);
+    // The tilt banks the whole view by as much as it turns the jet.
+    const float yaw =
+        std::clamp(SteerAngle(target.x - view.player.x, Wrap(jetAngles.y), speed, VR_TURN_LEAD), -MAX_VR_TURN, MAX_VR_TURN);
     const float pitch = std::clamp(-SteerAngle(target.y - view.player.y, -Wrap(jetAngles.x), speed), -MAX_PITCH, MAX_PITCH);
     // The jet's yaw is the tilt sensitivity times the tilt's sideways share of gravity, in
     // quarter turns: the roll that gives the yaw wanted.
@@ -333,12 +334,14 @@ struct Autopilot::Impl {
   // the gap in about a third of a second; a jet turned by a degrees drifts at
   // speed * (a/90)^2, so that is the turn wanted, and the view leads the jet's easing to it.
   static constexpr float MAX_PITCH = 35.0f;
-  static constexpr float MAX_VR_TURN = 60.0f;
+  static constexpr float MAX_VR_TURN = 70.0f;
+  // The phone's tilt reaches the jet through the accelerometer's easing: lead it more.
+  static constexpr float VR_TURN_LEAD = 1.2f;
 
-  static float SteerAngle(float gap, float jetTurn, float speed) {
+  static float SteerAngle(float gap, float jetTurn, float speed, float lead = 0.6f) {
     float drift = std::clamp(3.0f * gap, -0.5f * speed, 0.5f * speed);
     float wanted = std::copysign(90.0f * std::sqrt(std::fabs(drift) / speed), drift);
-    return std::clamp(wanted + 0.6f * (wanted - jetTurn), -70.0f, 70.0f);
+    return std::clamp(wanted + lead * (wanted - jetTurn), -70.0f, 70.0f);
   }
 
   // What the camera shows of the track: pick-ups and obstacles in front of it, on the

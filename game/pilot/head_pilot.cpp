@@ -13,10 +13,12 @@ namespace {
 
 float Wrap(float a) { return engine::Mathf::DeltaAngle(0, a); }
 
-// Without a gyroscope the view turns only while the head is tilted (the accelerometer's
-// sideways share turns it): degrees of roll per degree of look still to turn.
-constexpr float TURN_ROLL_PER_DEGREE = 0.6f;
-constexpr float MAX_TURN_ROLL = 25.0f;
+// Without a gyroscope the view turns only while the head is tilted beyond a dead zone (the
+// accelerometer's sideways share, in g, turns it): a share just past the dead zone plus a
+// little per degree still to turn, so the turn slows as the look comes to its place.
+constexpr float TURN_DEAD_ZONE = 0.08f;
+constexpr float TURN_SHARE_PER_DEGREE = 0.01f;
+constexpr float MAX_TURN_SHARE = 0.45f;
 
 }  // namespace
 
@@ -41,8 +43,10 @@ float HeadPilot::TurnTowards(engine::Input& input, const engine::Camera& camera,
   Step(error, dt);
   // Without a gyroscope the view turns only while the head is tilted: lean into the turn.
   float roll = 0;
-  if (!phone_.HasGyroscope() && std::fabs(error.yaw) > 2)
-    roll = std::clamp(error.yaw * TURN_ROLL_PER_DEGREE, -MAX_TURN_ROLL, MAX_TURN_ROLL);
+  if (!phone_.HasGyroscope() && std::fabs(error.yaw) > 0.5f) {
+    const float share = std::min(TURN_DEAD_ZONE + TURN_SHARE_PER_DEGREE * std::fabs(error.yaw), MAX_TURN_SHARE);
+    roll = std::copysign(std::asin(share) * engine::RAD2DEG, error.yaw);
+  }
   Tilt(input, roll, dt);
   const float cosAngle = std::clamp(Vector3::Dot(forward.Normalized(),
                                                  (engine::Quaternion::Euler(wanted.pitch, wanted.yaw, 0) * Vector3::forward())),

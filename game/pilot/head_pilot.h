@@ -26,8 +26,8 @@ class HeadPilot {
   /// A phone with a gyroscope when `hasGyroscope` (usually the device's own answer).
   explicit HeadPilot(bool hasGyroscope);
 
-  /// Degrees a second the head turns at most (usually 120: a brisk, human turn).
-  float turnSpeed = 120.0f;
+  /// Degrees a second the head turns or tilts at most (usually 300: a quick, human jerk of the head).
+  float turnSpeed = 300.0f;
   /// Share of the remaining error corrected per second (usually 6).
   float gain = 6.0f;
 

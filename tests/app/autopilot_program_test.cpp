@@ -65,3 +65,20 @@ TEST_F(AutopilotProgramTest, AGoodRunReportIsCreatedEmptyWhenNoRunEnds) {
   ASSERT_TRUE(fs::is_regular_file(report));
   EXPECT_EQ(fs::file_size(report), 0u);
 }
+
+TEST_F(AutopilotProgramTest, AnUnknownAutopilotModeIsABadCommandLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--autopilot --autopilot-mode stereo", "--autopilot-mode needs normal or vr, not 'stereo'"},
+      {"--autopilot --autopilot-mode", "option --autopilot-mode needs a value"},
+      {"--autopilot-mode vr", "need --autopilot"},
+  };
+  for (auto [args, message] : cases) {
+    app::testing::RunResult r = Run(std::string("--frames 5 ") + args);
+    EXPECT_EQ(r.exitCode, 2) << args << ": " << r.output;
+    EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("ended after"), std::string::npos) << "nothing ran: " << r.output;
+  }
+  app::testing::RunResult vr = Run("--frames 30 --autopilot --autopilot-mode vr --seed 5");
+  EXPECT_EQ(vr.exitCode, 0) << vr.output;
+  EXPECT_NE(vr.output.find("autopilot on: VR mode, level GameplayMode, keeps playing"), std::string::npos) << vr.output;
+}

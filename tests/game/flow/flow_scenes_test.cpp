@@ -15,6 +15,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/text.h"
 #include "tests/game/flow/flow_test_env.h"
 
 namespace veyra_test {
@@ -105,6 +106,9 @@ TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit)
     const engine::Vector3 ahead = placement->transform()->position() - head->transform()->position();
     EXPECT_NEAR(ahead.Magnitude(), placement->distance, 1e-3f);
     EXPECT_NEAR(engine::Vector3::Dot(ahead.Normalized(), head->transform()->forward()), 1.0f, 1e-3f);
+    auto* es = engine::FindObjectOfType<engine::EventSystem>();
+    ASSERT_NE(es, nullptr);
+    EXPECT_EQ(es->currentSelectedGameObject(), nullptr) << "the reticle shows what is chosen, not a kept selection";
 
     // Looking at the element's middle, the canvas's raycaster hits it.
     engine::GameObject* target = engine::GameObject::Find(element);
@@ -127,6 +131,14 @@ TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit)
     EXPECT_FALSE(placement->placed());
     EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay) << "back over the screen";
   }
+  // Hints that name desktop keys and dragging say what a player in a headset does instead.
+  vr->on = true;
+  ASSERT_TRUE(Enter("ExperienceReef"));
+  auto* hint = engine::GameObject::Find("Hint")->GetComponent<engine::Text>();
+  EXPECT_EQ(hint->text, "Look around \u00b7 look at Menu to go back \u00b7 Esc leaves VR");
+  vr->on = false;
+  Frame();
+  EXPECT_EQ(hint->text, "Drag to look around \u00b7 Esc for the menu");
 }
 
 // After a run the head may point anywhere: in VR the game-over screen makes the view

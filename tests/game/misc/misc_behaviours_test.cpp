@@ -33,6 +33,8 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "tests/support/temp_folder.h"
+#include "framework/vr/vr_system.h"
+#include "tests/framework/core/framework_test_env.h"
 
 namespace {
 
@@ -295,6 +297,47 @@ TEST_F(MiscTest, TiltAddOnListensToTheTrackersTiltAndTurnsByIt) {
   engine::Object::DestroyImmediate(tilt);
   tracker->onTiltEvent.Invoke(1.0f);  // no listener left behind
   EXPECT_NEAR(head->transform()->eulerAngles().y, 10.0f, 1e-3f);
+}
+
+// A low-end build in VR on a phone without gyroscope: the tracker's sideways tilt turns the
+// head for as long as the phone stays tilted, and not once it is level again.
+class LowEndTiltTest : public veyra_test::FrameworkTest {
+ protected:
+  class OnVR : public Veyra::VRSystemRuntimeBase {
+   public:
+    [[nodiscard]] bool IsVREnabled() const override { return true; }
+    [[nodiscard]] bool IsVRSupported() const override { return true; }
+  };
+};
+
+TEST_F(LowEndTiltTest, TiltingThePhoneTurnsTheViewThroughTheTracker) {
+  engine::InstallRuntimeSystems(*engine);
+  UseSettings(veyra_test::SettingsJson(R"("flags": ["LOW_END", "TEST_NO_COMPASS"])"));
+  WatchInitComplete();
+  MakeRoot();
+  ASSERT_TRUE(RunUntilStarted());
+  Veyra::VyApi::VR()->UseRuntime(std::make_unique<OnVR>());
+  engine::Input& input = engine->System<engine::InputSystem>().input();
+  input.SetAcceleration({0, -1, 0});  // upright in the headset, level
+
+  GameObject* head = GameObject::Create("Head");
+  auto* tracker = head->AddComponent<Veyra::NoGyroHeadTracking>();
+  auto* tilt = head->AddComponent<HorizontalTiltHeadtracking>();
+  engine->RunFor(1.2);
+  ASSERT_EQ(tilt->lowEndTracking, tracker) << "configured a second after its first frame";
+  const float before = head->transform()->eulerAngles().y;
+  engine->RunFor(0.5);
+  EXPECT_NEAR(head->transform()->eulerAngles().y, before, 1e-3f) << "level: no turn";
+
+  input.SetAcceleration({0.5f, -0.866f, 0});  // the head tilted 30 degrees to the right
+  engine->RunFor(1.0);
+  const float turned = engine::Mathf::DeltaAngle(before, head->transform()->eulerAngles().y);
+  EXPECT_GT(turned, 45.0f) << "about 5 degrees a frame times the filtered tilt";
+  input.SetAcceleration({0, -1, 0});
+  engine->RunFor(1.5);
+  const float settled = head->transform()->eulerAngles().y;
+  engine->RunFor(0.5);
+  EXPECT_NEAR(head->transform()->eulerAngles().y, settled, 1e-3f) << "level again: the turn stops";
 }
 
 TEST_F(MiscTest, BuildSwitchesOutsideADaydreamBuild) {
