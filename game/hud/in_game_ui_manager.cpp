@@ -8,6 +8,8 @@
 #include "game/camera/camera_rotation.h"
 #include "game/flow/application_model.h"
 #include "game/hud/game_play_gameover_screen.h"
+#include "game/misc/vr_canvas_placement.h"
+#include "game/misc/vr_pause_script.h"
 #include "game/runner/game_services.h"
 #include "game/runner/player_controller.h"
 #include "platform/engine/core/engine.h"
@@ -15,6 +17,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/animator.h"
+#include "platform/engine/media/camera.h"
 #include "platform/engine/media/audio_listener.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/scene/scene_manager.h"
@@ -38,10 +41,13 @@ engine::Clock& Clock() { return engine::Engine::Current().clock(); }
 
 bool InGameUIManager::VRMode() const { return ApplicationModel::vrEnabled(); }
 
-bool InGameUIManager::IsPaused() const { return pauseMenu && pauseMenu->activeSelf(); }
+bool InGameUIManager::IsPaused() const {
+  return (pauseMenu && pauseMenu->activeSelf()) || (vrPauseMenu && vrPauseMenu->activeSelf());
+}
 
 void InGameUIManager::SetCameraRotationEnabled(bool enabled) {
-  if (!playerCam) return;
+  // In VR the head turns the camera: a drag camera switched on by a resume would fight it.
+  if (!playerCam || (enabled && VRMode())) return;
   if (auto* rotation = playerCam->GetComponent<CameraRotation>()) rotation->set_enabled(enabled);
 }
 
@@ -51,8 +57,16 @@ void InGameUIManager::Start() {
   const bool vr = VRMode();
   Show(vrCanvas, vr);
   Show(normalCanvas, !vr);
-  if (vr) GameServices::EnableReticle(false);
-  else SetCameraRotationEnabled(true);
+  Show(vrPauseMenu, false);
+  if (vr) {
+    GameServices::EnableReticle(false);
+    // The prefab cannot name the scene's camera and player: the pad watches the head's
+    // pitch and, looking down, stays with the player's body.
+    if (vrPause && !vrPause->mainCamera && playerCam) vrPause->mainCamera = playerCam->GetComponent<engine::Camera>();
+    if (vrPause && !vrPause->vrStatic && player) vrPause->vrStatic = player->transform();
+  } else {
+    SetCameraRotationEnabled(true);
+  }
   UniversalAds::CacheInterstitial();
   if (!vr && controlsHint && engine::PlayerPrefs::GetInt(CONTROLS_HINT_KEY, 0) == 0) {
     StartCoroutine(ControlsHintRoutine());
@@ -70,6 +84,7 @@ engine::Routine InGameUIManager::ControlsHintRoutine() {
 }
 
 void InGameUIManager::Update() {
+  if (VRMode()) UpdateReticle();
   if (!GameServices::BackPressedThisFrame()) return;
   if (VRMode())
     OnMainMenuClicked();
@@ -108,6 +123,8 @@ void InGameUIManager::OnGameOver() {
   isGameOver = true;
   if (VRMode()) {
     Show(vrCanvas, false);
+    ShowVrPause(false);  // a pad out in the world has left the canvas
+    UpdateReticle();
     return;
   }
   SetCameraRotationEnabled(false);
@@ -124,11 +141,22 @@ void InGameUIManager::SetGameSummaryScore(int score) {
 }
 
 void InGameUIManager::OnPauseClicked() {
-  if (isGameOver) return;
+  // A second pause would save the paused scale 0, and the resume would then restore it.
+  if (isGameOver || leaving_ || IsPaused()) return;
   engine::AudioListener::set_pause(true);
   SetCameraRotationEnabled(false);
   currentTimeScale = static_cast<float>(Clock().TimeScale());
   Clock().SetTimeScale(0);
+  if (VRMode()) {
+    // The panel comes in front of the head; the gaze points, so nothing is selected.
+    ShowVrPause(false);
+    if (vrPauseMenu) {
+      vrPauseMenu->SetActive(true);
+      if (auto* placement = vrPauseMenu->GetComponent<VRCanvasPlacement>()) placement->PlaceInFrontOfHead();
+    }
+    UpdateReticle();
+    return;
+  }
   Show(pauseMenu, true);
   // Keyboard and gamepad reach the pause menu through its first button.
   if (engine::EventSystem* es = engine::EventSystem::current())
@@ -137,11 +165,34 @@ void InGameUIManager::OnPauseClicked() {
 }
 
 void InGameUIManager::OnResumeClicked() {
+  EndPause();
+  if (VRMode()) {
+    ShowVrPause(!isGameOver && !leaving_);
+    UpdateReticle();
+  }
+}
+
+void InGameUIManager::EndPause() {
   engine::AudioListener::set_pause(false);
   SetCameraRotationEnabled(true);
   Show(pauseMenu, false);
+  Show(vrPauseMenu, false);
   if (engine::EventSystem* es = engine::EventSystem::current()) es->SetSelectedGameObject(nullptr);
   Clock().SetTimeScale(currentTimeScale);
+}
+
+void InGameUIManager::ShowVrPause(bool shown) {
+  if (vrPause) vrPause->gameObject()->SetActive(shown);
+}
+
+void InGameUIManager::UpdateReticle() {
+  if (GameServices::IsDaydreamBuild()) return;  // the hand controller points instead
+  const engine::GameObject* pad = vrPause ? vrPause->pausePad : nullptr;
+  const bool padOut = pad && pad->activeInHierarchy();
+  const bool wanted = !isGameOver && !leaving_ && (IsPaused() || padOut);
+  if (wanted == reticleOn_) return;
+  reticleOn_ = wanted;
+  GameServices::EnableReticle(wanted);
 }
 
 void InGameUIManager::OnMainMenuClicked() {
@@ -152,6 +203,10 @@ void InGameUIManager::OnMainMenuClicked() {
     (void)engine::SceneManager::LoadScene(MENU_SCENE);
     return;
   }
+  // The notices wait in game time: leaving from the pause ends the pause first.
+  if (IsPaused()) EndPause();
+  ShowVrPause(false);
+  UpdateReticle();
   if (player) player->StopGame();
   const bool adAllowed = GameServices::Variable(SHOW_AD_ON_VR_EXIT).value_or("") == "true";
   if (adAllowed && UniversalAds::CanShowInterstitial()) {
@@ -214,4 +269,6 @@ void InGameUIManager::VisitFields(engine::FieldVisitor& v) {
   v.Field("vrAndAdWarning", vrAndAdWarning);
   v.Field("vrWarning", vrWarning);
   v.Field("controlsHint", controlsHint);
+  v.Field("vrPause", vrPause);
+  v.Field("vrPauseMenu", vrPauseMenu);
 }

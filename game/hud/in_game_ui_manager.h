@@ -4,6 +4,9 @@
 // mode), pauses and resumes (time scale 0), and leaves the run for the main menu: at once
 // in normal mode, from VR after a notice (and an interstitial when "showAdOnVRExit" is
 // "true" and one is ready). Back, pressed this frame, leaves VR play or toggles the pause.
+// In VR the pause is worked by gaze: the pause pad (a VrPauseScript on the VR canvas) comes
+// out when the player looks down, and the VR pause panel, put in front of the head, offers
+// Resume and Menu; the reticle shows while either is out.
 #pragma once
 #include <string>
 
@@ -17,6 +20,7 @@ class Text;
 }  // namespace engine
 
 class PlayerController;
+class VrPauseScript;
 
 class InGameUIManager : public engine::Behaviour {
  public:
@@ -59,6 +63,8 @@ class InGameUIManager : public engine::Behaviour {
   engine::GameObject* vrAndAdWarning = nullptr;  ///< notice: an ad comes, then normal mode
   engine::GameObject* vrWarning = nullptr;     ///< notice: leaving VR
   engine::GameObject* controlsHint = nullptr;  ///< first-run controls hint (normal mode)
+  VrPauseScript* vrPause = nullptr;            ///< the pause pad's holder on the VR canvas
+  engine::GameObject* vrPauseMenu = nullptr;   ///< the pause panel in VR (Resume, Menu)
   bool isGameOver = false;                     ///< the run has ended
 
   /// Shows the truncated score on the current mode's label.
@@ -73,7 +79,7 @@ class InGameUIManager : public engine::Behaviour {
   void OnGameOver();
   /// Stores the score as high score when higher and fills the summary labels.
   void SetGameSummaryScore(int score);
-  /// Pauses (refused after game over).
+  /// Pauses (refused after game over, while leaving and while paused).
   void OnPauseClicked();
   /// Resumes.
   void OnResumeClicked();
@@ -84,7 +90,7 @@ class InGameUIManager : public engine::Behaviour {
   /// The in-scene ad cube expanded: counts as an ad shown (starts the ad cooldown).
   void OnCubeExpand();
 
-  /// True while the pause menu is shown.
+  /// True while the pause menu (in VR the pause panel) is shown.
   [[nodiscard]] bool IsPaused() const;
   /// True once leaving for the menu has begun.
   [[nodiscard]] bool IsLeaving() const { return leaving_; }
@@ -100,8 +106,14 @@ class InGameUIManager : public engine::Behaviour {
 
  private:
   void SetCameraRotationEnabled(bool enabled);
+  /// The VR pause pad takes part only while a run is played, unpaused.
+  void ShowVrPause(bool shown);
+  /// In VR the reticle shows while the pause pad or the pause panel is out.
+  void UpdateReticle();
+  void EndPause();
   engine::Routine AdExitRoutine();
   engine::Routine WarningExitRoutine();
   engine::Routine ControlsHintRoutine();
   bool leaving_ = false;
+  bool reticleOn_ = false;
 };

@@ -91,7 +91,12 @@ void VRCanvasPlacement::ToWorld() {
 }
 
 void VRCanvasPlacement::PlaceInFrontOfHead() {
-  if (!placed_) return;
+  if (!placed_) {
+    // Shown just now in VR (before its first frame): it becomes the panel at once, so no
+    // frame draws it as it stands in the file.
+    if (ApplicationModel::vrEnabled()) ToWorld();
+    return;
+  }
   engine::Camera* head = HeadCamera();
   engine::Transform* t = transform();
   engine::Transform* rig = head ? head->transform()->parent() : nullptr;

@@ -44,7 +44,8 @@ class VRCanvasPlacement : public engine::Behaviour {
 
   /// True while the canvas is a panel in the world.
   [[nodiscard]] bool placed() const { return placed_; }
-  /// Puts the panel in front of the head again (after a re-centring).
+  /// Puts the panel in front of the head again (after a re-centring, or when it is shown);
+  /// in VR a canvas not yet made a panel becomes one.
   void PlaceInFrontOfHead();
 
   void Start() override;

@@ -4,10 +4,20 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/media/camera.h"
+#include "platform/engine/ui/rect_transform.h"
+
+namespace {
+// A UI panel's place on the HUD is its layout's, written into its transform on demand.
+void ApplyLayout(const engine::Component* c) {
+  if (auto* rect = c->GetComponent<engine::RectTransform>()) rect->ApplyLayout();
+}
+}  // namespace
 
 void VrPauseScript::Start() {
+  ApplyLayout(this);
   pausePosition = transform()->localPosition();
   pauseRotation = transform()->localRotation();
+  pauseScale_ = transform()->localScale();
   pausePad = transform()->childCount() > 0 ? transform()->GetChild(0)->gameObject() : nullptr;
 }
 
@@ -30,11 +40,15 @@ void VrPauseScript::Attach() {
   transform()->SetParent(vrHud, false);
   transform()->set_localPosition(pausePosition);
   transform()->set_localRotation(pauseRotation);
+  // A detach keeps the size in the world, which changes the local scale under a scaled
+  // parent: back on the HUD the panel takes its own scale again.
+  transform()->set_localScale(pauseScale_);
 }
 
 void VrPauseScript::Detach() {
   if (pausePad) pausePad->SetActive(true);
   isAttached = false;
+  ApplyLayout(this);  // where it stands on the HUD is where it stays
   transform()->SetParent(vrStatic, true);
 }
 

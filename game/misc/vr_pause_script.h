@@ -21,7 +21,7 @@ class VrPauseScript : public engine::Behaviour {
   engine::Transform* vrStatic = nullptr;
   /// The camera whose pitch decides.
   engine::Camera* mainCamera = nullptr;
-  /// Local position and rotation on the HUD, taken on the first frame.
+  /// Local position and rotation on the HUD, taken on the first frame (the scale too).
   engine::Vector3 pausePosition{};
   engine::Quaternion pauseRotation{};
   /// True while riding on the HUD.
@@ -37,4 +37,7 @@ class VrPauseScript : public engine::Behaviour {
   void Start() override;
   void Update() override;
   void VisitFields(engine::FieldVisitor& v) override;
+
+ private:
+  engine::Vector3 pauseScale_{1, 1, 1};
 };

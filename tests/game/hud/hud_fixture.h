@@ -14,6 +14,7 @@
 #include "game/game_components.h"
 #include "game/hud/game_play_gameover_screen.h"
 #include "game/hud/in_game_ui_manager.h"
+#include "game/misc/vr_pause_script.h"
 #include "game/runner/player_controller.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/transform.h"
@@ -51,11 +52,18 @@ class TestScreen : public GamePlayGameoverScreen {
   [[nodiscard]] bool DaydreamBuild() const override { return daydream; }
 };
 
-/// A VR runtime that records what the reticle was told.
+/// A VR runtime that records what the reticle was told (and tells the scene's reticle);
+/// VR is on when `vrOn`.
 class ReticleRuntime : public Veyra::VRSystemRuntimeBase {
  public:
-  void EnableReticle(bool turnOn) override { calls->push_back(turnOn); }
+  void EnableReticle(bool turnOn) override {
+    if (calls) calls->push_back(turnOn);
+    VRSystemRuntimeBase::EnableReticle(turnOn);
+  }
+  [[nodiscard]] bool IsVREnabled() const override { return vrOn; }
+  [[nodiscard]] bool IsVRSupported() const override { return vrOn; }
   std::vector<bool>* calls = nullptr;
+  bool vrOn = false;
 };
 
 class HudFixture : public veyra_test::FrameworkTest {
@@ -151,6 +159,15 @@ class HudFixture : public veyra_test::FrameworkTest {
     hud->controlsHint = Child(hud->normalCanvas, "ControlsHint");
     Child(hud->controlsHint, "Label")->AddComponent<Text>();
     hud->controlsHint->SetActive(false);
+    GameObject* vrPause = Child(hud->vrCanvas, "VRPause");
+    GameObject* pad = Child(vrPause, "PausePad");  // hidden until the player looks down
+    pad->AddComponent<Button>();
+    pad->SetActive(false);
+    hud->vrPause = vrPause->AddComponent<VrPauseScript>();
+    hud->vrPause->vrHud = hud->vrCanvas->transform();
+    hud->vrPauseMenu = Child(go, "VRPauseMenu");
+    Child(hud->vrPauseMenu, "VRResumeButton")->AddComponent<Button>();
+    hud->vrPauseMenu->SetActive(false);
     GameObject* cam = GameObject::Create("Main Camera");
     rotation = cam->AddComponent<CameraRotation>();
     rotation->set_enabled(false);

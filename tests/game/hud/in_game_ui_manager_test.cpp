@@ -8,6 +8,7 @@
 #include "framework/ads/universal_ads.h"
 #include "platform/engine/media/audio_listener.h"
 #include "platform/engine/ui/event_system.h"
+#include "game/misc/vr_pause_script.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace hud_test {
@@ -96,6 +97,73 @@ TEST_F(HudTest, PauseButtonsAndGameOverRefusesPause) {
   TapBack();
   EXPECT_FALSE(hud->IsPaused()) << "after game over Back does nothing in normal mode";
   EXPECT_NE(ActiveScene(), "MainMenu") << "and does not leave";
+}
+
+// In VR the pause pad (out while the player looks down) pauses under the VR pause panel;
+// the reticle shows while either is out. A second pause while paused would save the
+// paused scale 0 for the resume; leaving from the pause ends it, or the notice's wait in
+// game time would never end.
+TEST_F(HudTest, InVRThePadPausesUnderThePanelAndLeavingFromThePauseEndsIt) {
+  StartFramework();
+  EventSystem* es = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  MakeHud(true);
+  engine->Step();
+  VrPauseScript* pause = hud->vrPause;
+  EXPECT_EQ(pause->vrStatic, player->transform()) << "out in the world it stays with the player";
+  pause->vrStatic = GameObject::Create("World")->transform();  // this test's player sleeps
+  reticle.clear();
+  pause->Detach();  // the player looks down
+  engine->Step();
+  EXPECT_EQ(reticle, std::vector<bool>{true}) << "the reticle shows over the pad";
+  engine->clock().SetTimeScale(0.5);
+  hud->OnPauseClicked();
+  EXPECT_TRUE(hud->IsPaused());
+  EXPECT_TRUE(hud->vrPauseMenu->activeSelf());
+  EXPECT_FALSE(hud->pauseMenu->activeSelf()) << "the screen's pause menu stays hidden";
+  EXPECT_EQ(es->currentSelectedGameObject(), nullptr) << "in VR the gaze points";
+  EXPECT_FALSE(pause->gameObject()->activeSelf()) << "no pad while paused";
+  EXPECT_EQ(engine->clock().TimeScale(), 0);
+  hud->OnPauseClicked();  // a second click while paused
+  EXPECT_FLOAT_EQ(hud->currentTimeScale, 0.5f);
+  engine->Step();
+  EXPECT_EQ(reticle, std::vector<bool>{true}) << "still shown over the panel";
+  hud->OnResumeClicked();
+  EXPECT_EQ(engine->clock().TimeScale(), 0.5) << "the speed before the pause";
+  EXPECT_FALSE(hud->vrPauseMenu->activeSelf());
+  EXPECT_TRUE(pause->gameObject()->activeSelf());
+  EXPECT_FALSE(rotation->enabled()) << "in VR the head turns the camera, not a drag";
+  pause->Attach();  // looking ahead again
+  engine->Step();
+  EXPECT_EQ(reticle, (std::vector<bool>{true, false}));
+
+  hud->OnPauseClicked();
+  hud->OnMainMenuClicked();
+  EXPECT_FALSE(hud->IsPaused());
+  EXPECT_EQ(engine->clock().TimeScale(), 0.5);
+  EXPECT_FALSE(AudioListener::pause());
+  EXPECT_TRUE(hud->vrWarning->activeSelf());
+  EXPECT_FALSE(pause->gameObject()->activeSelf()) << "no pause while leaving";
+  hud->OnPauseClicked();
+  EXPECT_FALSE(hud->IsPaused()) << "refused while leaving";
+  EXPECT_EQ(reticle.back(), false);
+  engine->RunFor(3.1 / 0.5);
+  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu") << "the notice's wait ends";
+}
+
+TEST_F(HudTest, InVRGameOverPutsAwayAPadThatIsOut) {
+  StartFramework();
+  MakeHud(true);
+  engine->Step();
+  hud->vrPause->vrStatic = GameObject::Create("World")->transform();
+  hud->vrPause->Detach();
+  engine->Step();
+  reticle.clear();
+  hud->OnGameOver();
+  EXPECT_FALSE(hud->vrCanvas->activeSelf());
+  EXPECT_FALSE(hud->vrPause->gameObject()->activeInHierarchy()) << "a pad out in the world left the canvas";
+  EXPECT_EQ(reticle, std::vector<bool>{false});
+  hud->OnPauseClicked();
+  EXPECT_FALSE(hud->IsPaused());
 }
 
 TEST_F(HudTest, SummaryStoresOnlyAHigherScore) {

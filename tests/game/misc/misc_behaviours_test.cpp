@@ -31,6 +31,7 @@
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/ui_components.h"
 #include "platform/engine/ui/text.h"
 #include "tests/support/temp_folder.h"
 #include "framework/vr/vr_system.h"
@@ -172,6 +173,37 @@ TEST_F(MiscTest, PauseScriptDropsIntoTheWorldWhenLookingDown) {
   cam->transform()->set_eulerAngles({60, 0, 0});
   eng->Step();
   EXPECT_NEAR((panel->transform()->position() - onHud).Magnitude(), 0.0f, 1e-4f);
+}
+
+// On a scaled HUD canvas: the panel leaves from where its layout puts it, keeps its size in
+// the world, and back on the HUD has its own size again, however often it comes and goes.
+TEST_F(MiscTest, PauseScriptOnAScaledCanvasLeavesFromItsLayoutAndComesBackAtItsSize) {
+  engine::RegisterUIComponents();
+  engine::Camera* cam = MakeCamera(1.77f);
+  GameObject* hud = GameObject::Create("VRHud");
+  hud->AddComponent<engine::RectTransform>()->sizeDelta = {1200, 700};
+  hud->transform()->set_localScale({0.01f, 0.01f, 0.01f});
+  GameObject* world = GameObject::Create("VRStatic");
+  GameObject* panel = GameObject::Create("Pause", hud);
+  panel->AddComponent<engine::RectTransform>()->anchoredPosition = {0, -500};
+  GameObject::Create("PausePad", panel);
+  auto* pause = panel->AddComponent<VrPauseScript>();
+  pause->vrHud = hud->transform();
+  pause->vrStatic = world->transform();
+  pause->mainCamera = cam;
+  eng->Step();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    cam->transform()->set_eulerAngles({60, 0, 0});
+    eng->Step();
+    ASSERT_FALSE(pause->isAttached);
+    EXPECT_NEAR(panel->transform()->position().y, -5.0f, 1e-4f) << "where the layout put it on the HUD";
+    EXPECT_NEAR(panel->transform()->lossyScale().x, 0.01f, 1e-6f);
+    cam->transform()->set_eulerAngles({0, 0, 0});
+    eng->Step();
+    ASSERT_TRUE(pause->isAttached);
+    EXPECT_NEAR(panel->transform()->localScale().x, 1.0f, 1e-5f) << "its own size on the HUD";
+  }
 }
 
 TEST_F(MiscTest, PauseScriptTestKeys) {
