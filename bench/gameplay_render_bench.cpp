@@ -6,20 +6,8 @@
 // that report to nobody) so every frame flies on. GAMEPLAY_BENCH_PNG=<file> saves the last frame.
 #include <benchmark/benchmark.h>
 
-#include "bench/gameplay_scene.h"
 #include "bench/offscreen_frames.h"
-
-
-#include "game/game_components.h"
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/log.h"
-#include "platform/engine/core/random.h"
-#include "platform/engine/input/input_config.h"
-#include "platform/engine/media/render_settings.h"
-#include "platform/engine/prefs/player_prefs.h"
-#include "platform/engine/runtime/runtime_systems.h"
-#include "platform/engine/ui/ui_components.h"
-#include "platform/gfx/text/ui_render_system.h"
+#include "bench/rendered_gameplay.h"
 
 namespace {
 
@@ -27,38 +15,14 @@ using namespace engine;
 
 void BM_RenderGameplayMode(benchmark::State& state) {
   constexpr int W = 1280, H = 720;
-  OffscreenContext context;
-  if (!bench::CreateOffscreen(context, state, W, H)) return;
-  bench::UseScratchDataAndAssets("veyra-bench-gameplay-render");
-  RegisterGameComponents();
-  RegisterUIComponents();
-  Log::BeginCapture();
-  {
-    Engine engine;
-    Random::InitState(5);
-    InstallRuntimeSystems(engine);
-    if (!engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath())) {
-      state.SkipWithError("the input configuration did not load");
-      return;
-    }
-    Renderer* renderer = bench::StartRenderer(engine, state, W, H);
-    if (!renderer) return;
-    UIRenderSystem::Install(engine);
-    PlayerController* player = bench::LoadGameplayKeptGoing(engine, state);
-    if (!player) return;
+  bench::WithRenderedGameplay(state, "veyra-bench-gameplay-render", W, H, [&](Engine& engine, Renderer& renderer, PlayerController&) {
     // Ten seconds in: uploads done, emitters full, shader variants compiled.
     for (int i = 0; i < 600; ++i) engine.Step();
-    benchmark::DoNotOptimize(renderer->ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
-    const RenderStats last = bench::TimeFrames(state, engine, *renderer, W, H);
-    bench::SaveFrameIfAsked(*renderer, "GAMEPLAY_BENCH_PNG", W, H);
+    benchmark::DoNotOptimize(renderer.ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
+    const RenderStats last = bench::TimeFrames(state, engine, renderer, W, H);
+    bench::SaveFrameIfAsked(renderer, "GAMEPLAY_BENCH_PNG", W, H);
     bench::ReportDrawCounters(state, last);
-    if (player->gameOver) state.SkipWithError("the run ended while timing");
-    renderer->Shutdown();
-  }
-  Log::EndCapture();
-  RenderSettings::Reset();
-  ResetGameProcessState();
-  PlayerPrefs::Reset();
+  });
 }
 BENCHMARK(BM_RenderGameplayMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 

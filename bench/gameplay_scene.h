@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/core/core_components.h"
 #include "game/runner/hit_collider_script.h"
 #include "game/runner/player_controller.h"
 #include "platform/engine/core/engine.h"
@@ -30,6 +31,7 @@ inline void UseScratchDataAndAssets(const std::string& name) {
 
 /// Loads "GameplayMode" into `engine` and keeps its run going; null (the benchmark skipped) when it cannot.
 inline PlayerController* LoadGameplayKeptGoing(engine::Engine& engine, benchmark::State& state) {
+  Veyra::RegisterCoreComponents();  // the scene's VR viewer, reticle and gaze buttons
   engine::SceneManager::SetBuildList(engine::BuildList::Load());
   if (!engine::SceneManager::LoadScene("GameplayMode")) {
     state.SkipWithError("GameplayMode did not load");

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "bench/gameplay_scene.h"
 #include "bench/offscreen_frames.h"
+#include "bench/rendered_gameplay.h"
 #include "framework/vr/vr_system_lens_vr.h"
 #include "game/game_components.h"
 #include "platform/engine/core/engine.h"
@@ -62,26 +62,8 @@ enum class View { Mono, Stereo, StereoFixedTexture };
 
 void GameplayFrame(benchmark::State& state, View kind) {
   const bool stereo = kind != View::Mono;
-  OffscreenContext context;
-  if (!bench::CreateOffscreen(context, state, W, H)) return;
-  bench::UseScratchDataAndAssets("veyra-bench-stereo");
-  RegisterGameComponents();
-  RegisterUIComponents();
   Veyra::RegisterStereoComponents();
-  Log::BeginCapture();
-  {
-    Engine engine;
-    Random::InitState(5);
-    InstallRuntimeSystems(engine);
-    if (!engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath())) {
-      state.SkipWithError("the input configuration did not load");
-      return;
-    }
-    Renderer* renderer = bench::StartRenderer(engine, state, W, H);
-    if (!renderer) return;
-    UIRenderSystem::Install(engine);
-    PlayerController* player = bench::LoadGameplayKeptGoing(engine, state);
-    if (!player) return;
+  bench::WithRenderedGameplay(state, "veyra-bench-stereo", W, H, [&](Engine& engine, Renderer& renderer, PlayerController&) {
     Veyra::VRSystemLensVR runtime;
     Veyra::LensController* rig = stereo ? StereoOn(runtime, Camera::main(), state) : nullptr;
     if (stereo && !rig) return;
@@ -90,17 +72,11 @@ void GameplayFrame(benchmark::State& state, View kind) {
       rig->ClearDirty();
     }
     for (int i = 0; i < 600; ++i) engine.Step();  // uploads done, emitters full, shaders compiled
-    benchmark::DoNotOptimize(renderer->ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
-    const RenderStats last = bench::TimeFrames(state, engine, *renderer, W, H);
-    if (stereo) bench::SaveFrameIfAsked(*renderer, "STEREO_BENCH_PNG", W, H);
+    benchmark::DoNotOptimize(renderer.ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
+    const RenderStats last = bench::TimeFrames(state, engine, renderer, W, H);
+    if (stereo) bench::SaveFrameIfAsked(renderer, "STEREO_BENCH_PNG", W, H);
     bench::ReportDrawCounters(state, last);
-    if (player->gameOver) state.SkipWithError("the run ended while timing");
-    renderer->Shutdown();
-  }
-  Log::EndCapture();
-  RenderSettings::Reset();
-  ResetGameProcessState();
-  PlayerPrefs::Reset();
+  });
 }
 
 void BM_GameplayMonoFrame(benchmark::State& state) { GameplayFrame(state, View::Mono); }
@@ -115,26 +91,8 @@ BENCHMARK(BM_GameplayStereoFrameFixedTexture)->Unit(benchmark::kMillisecond)->Us
 // one of each. Counters: their mean milliseconds and the ratio. `fixedTexture` uses the
 // usual 2048 x 1024 eye texture instead of the shipped rig's layout-sized one.
 void StereoOverMono(benchmark::State& state, bool fixedTexture) {
-  OffscreenContext context;
-  if (!bench::CreateOffscreen(context, state, W, H)) return;
-  bench::UseScratchDataAndAssets("veyra-bench-stereo");
-  RegisterGameComponents();
-  RegisterUIComponents();
   Veyra::RegisterStereoComponents();
-  Log::BeginCapture();
-  {
-    Engine engine;
-    Random::InitState(5);
-    InstallRuntimeSystems(engine);
-    if (!engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath())) {
-      state.SkipWithError("the input configuration did not load");
-      return;
-    }
-    Renderer* renderer = bench::StartRenderer(engine, state, W, H);
-    if (!renderer) return;
-    UIRenderSystem::Install(engine);
-    PlayerController* player = bench::LoadGameplayKeptGoing(engine, state);
-    if (!player) return;
+  bench::WithRenderedGameplay(state, "veyra-bench-stereo", W, H, [&](Engine& engine, Renderer& renderer, PlayerController&) {
     Veyra::VRSystemLensVR runtime;
     Veyra::LensController* rig = StereoOn(runtime, Camera::main(), state);
     if (!rig) return;
@@ -144,7 +102,7 @@ void StereoOverMono(benchmark::State& state, bool fixedTexture) {
       runtime.EnableVR(stereo);
       const auto start = std::chrono::steady_clock::now();
       engine.Step();
-      benchmark::DoNotOptimize(renderer->ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
+      benchmark::DoNotOptimize(renderer.ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
       return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
     for (int i = 0; i < 300; ++i) (void)frame(i % 2 == 1);  // uploads, emitters, shaders
@@ -158,13 +116,7 @@ void StereoOverMono(benchmark::State& state, bool fixedTexture) {
     state.counters["stereo_ms"] = stereo / n;
     state.counters["stereo_over_mono"] = mono > 0 ? stereo / mono : 0;
     state.counters["eye_texels"] = static_cast<double>(rig->srcTex->width()) * rig->srcTex->height();
-    if (player->gameOver) state.SkipWithError("the run ended while timing");
-    renderer->Shutdown();
-  }
-  Log::EndCapture();
-  RenderSettings::Reset();
-  ResetGameProcessState();
-  PlayerPrefs::Reset();
+  });
 }
 
 void BM_GameplayStereoOverMono(benchmark::State& state) { StereoOverMono(state, false); }
