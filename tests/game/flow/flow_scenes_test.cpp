@@ -2,6 +2,9 @@
 // rely on: the named buttons, a first selected button, the VR viewer's start mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/input/easy_ui_select.h"
 #include "framework/input/gaze_interaction.h"
 #include "framework/vr/universal_vr_viewer.h"
@@ -15,6 +18,8 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/selectable.h"
+#include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/text.h"
 #include "tests/game/flow/flow_test_env.h"
 
@@ -70,6 +75,32 @@ TEST_F(FlowScenesTest, ButtonsAndTheirFirstSelectionAreWhereTheGameLooksForThem)
     EXPECT_EQ(select->firstSelected->name, c.first);
     for (const char* b : c.buttons)
       EXPECT_NE(engine::GameObject::Find(b)->GetComponent<Veyra::GazeInteraction>(), nullptr) << b << " takes gaze";
+  }
+}
+
+// The keyboard's and gamepad's choice must show: a focused answer of the exit question, the
+// game-over screen or an experience that looks like the others leaves the player guessing
+// which one Enter picks.
+TEST_F(FlowScenesTest, EveryButtonShowsClearlyWhichOneHasTheKeyboardFocus) {
+  ASSERT_NE(StartFlow(false), nullptr);
+  for (const char* scene : {"ExitScreen", "GamePlayGameOver", "ExperienceReef", "ExperienceKelp", "ExperienceDeep",
+                            "ExperienceWreck"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
+    engine->Step();
+    int checked = 0;
+    for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>(true)) {
+      if (!s->interactable() || s->transition != engine::Selectable::Transition::ColorTint) continue;
+      ASSERT_NE(s->targetGraphic, nullptr) << s->gameObject()->name;
+      const engine::Color base = s->targetGraphic->color;
+      auto shown = [&](engine::Color tint) { return base * (tint * s->colors.colorMultiplier); };
+      const engine::Color normal = shown(s->colors.normalColor), focused = shown(s->colors.selectedColor);
+      const float apart = std::max({std::abs(normal.r - focused.r), std::abs(normal.g - focused.g),
+                                    std::abs(normal.b - focused.b)});
+      EXPECT_GE(apart, 0.15f) << s->gameObject()->name << ": focused and unfocused look the same";
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
   }
 }
 

@@ -138,6 +138,10 @@ TEST_F(MainMenuSceneTest, KeyboardChoosesALevelAndGoesBack) {
   EXPECT_TRUE(menu->modeSelect->activeSelf());
   EXPECT_FALSE(menu->mainMenu->activeSelf());
   EXPECT_EQ(Selected()->name, "NormalButton");
+  // The question names the dive chosen, by the name its button shows.
+  ASSERT_NE(menu->modeCaption, nullptr);
+  EXPECT_EQ(menu->modeCaption->text, "Reef Runner\nHow do you want to dive?");
+  EXPECT_TRUE(menu->modeCaption->gameObject()->activeInHierarchy());
   engine->Run(30);
   EXPECT_FALSE(menu->modeSelect->activeSelf());
   EXPECT_TRUE(menu->mainMenu->activeSelf());
