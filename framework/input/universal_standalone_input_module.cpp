@@ -115,6 +115,13 @@ void UniversalStandaloneInputModule::HandleLook() {
   ProcessMove(data);
 }
 
+bool UniversalStandaloneInputModule::SubmitClicks() const {
+  if (mode == GazeMode::Click) return true;
+  if (mode != GazeMode::GazeIfNoController) return false;
+  ControlInput* in = NamedInput();
+  return in && in->WasControllerUsed();
+}
+
 GazeMode UniversalStandaloneInputModule::EffectiveMode() {
   if (mode != GazeMode::GazeIfNoController) return mode;
   ControlInput* in = NamedInput();

@@ -75,6 +75,10 @@ class UniversalStandaloneInputModule : public sdk::input::PlayerInputModule {
   /// Nothing until the framework has started; gaze in VR with inputVRGaze; else the package module's.
   void Process() override;
 
+  /// True when "Submit" (Enter, A) or a tap clicks what is looked at now: Click mode, or
+  /// GazeIfNoController once a controller (a key or pad) has been used.
+  [[nodiscard]] bool SubmitClicks() const;
+
   /// The gaze pointer: its screen point from the reticle, the UI under it, enter and exit.
   void HandleLook();
   /// Dwell, taps and "Submit", and the click.

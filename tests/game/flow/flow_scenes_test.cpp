@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/input/control_input.h"
 #include "framework/input/easy_ui_select.h"
 #include "framework/input/gaze_interaction.h"
 #include "framework/vr/universal_vr_viewer.h"
@@ -167,6 +168,24 @@ TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit)
   ASSERT_TRUE(Enter("ExperienceReef"));
   auto* hint = engine::GameObject::Find("Hint")->GetComponent<engine::Text>();
   EXPECT_EQ(hint->text, "Look around \u00b7 look at Menu to go back \u00b7 Esc leaves VR");
+  vr->on = false;
+  Frame();
+  EXPECT_EQ(hint->text, "Drag to look around \u00b7 Esc for the menu");
+
+  // Once a key has been used, Enter (or A) clicks the button looked at: the hint says so.
+  vr->on = true;
+  ASSERT_TRUE(Enter("GamePlayGameOver"));
+  hint = engine::GameObject::Find("Hint")->GetComponent<engine::Text>();
+  EXPECT_EQ(hint->text, "Look at a button to choose \u00b7 Esc: Menu");
+  input.FeedKey(engine::KeyCode::DownArrow, true);
+  Frame();
+  input.FeedKey(engine::KeyCode::DownArrow, false);
+  Frame();
+  ASSERT_TRUE(Veyra::VyApi::Input()->WasControllerUsed());
+  EXPECT_EQ(hint->text, "Look at a button, then Enter or A to choose \u00b7 Esc: Menu");
+  ASSERT_TRUE(Enter("ExperienceKelp"));
+  hint = engine::GameObject::Find("Hint")->GetComponent<engine::Text>();
+  EXPECT_EQ(hint->text, "Look around \u00b7 look at Menu and press Enter or A to go back \u00b7 Esc leaves VR");
   vr->on = false;
   Frame();
   EXPECT_EQ(hint->text, "Drag to look around \u00b7 Esc for the menu");
