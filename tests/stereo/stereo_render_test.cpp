@@ -16,6 +16,7 @@
 #include "platform/gfx/render/offscreen_context.h"
 #include "platform/gfx/render/render_system.h"
 #include "platform/gfx/render/renderer.h"
+#include "platform/gfx/render/texture_cache.h"
 #include "tests/stereo/stereo_fixture.h"
 
 namespace Veyra {
@@ -102,7 +103,11 @@ class StereoRenderTest : public testing::StereoTest {
 };
 
 TEST_F(StereoRenderTest, TheHalvesShowTheSceneFromTwoEyes) {
-  ASSERT_NE(BuildScene(Device::DEFAULT), nullptr);
+  LensController* rig = BuildScene(Device::DEFAULT);
+  ASSERT_NE(rig, nullptr);
+  // The shipped rig's eyes draw multisampled (smooth panel edges).
+  EXPECT_EQ(rig->srcTex->antiAliasing, 4);
+  EXPECT_GE(renderer->textures().Samples(rig->srcTex.get()), 2);
   const engine::PixelImage im = Frame();
   const int row = H / 2 + 20;  // below the crossbar
   const auto left = WhiteCentre(im, row, 0, HALF), right = WhiteCentre(im, row, HALF, W);
