@@ -20,11 +20,17 @@ void VRText::Follow() {
     controller = module && module->SubmitClicks();
   }
   if (vr == shown_ && controller == controllerShown_) return;
-  if (vr && !shown_) normalText_ = label->text;
-  if (vr)
+  if (vr && !shown_) {
+    normalText_ = label->text;
+    normalFontSize_ = label->fontSize;
+  }
+  if (vr) {
     label->text = controller ? vrControllerText : vrText;
-  else
+    if (vrFontSize > 0) label->fontSize = vrFontSize;
+  } else {
     label->text = normalText_;
+    label->fontSize = normalFontSize_;
+  }
   shown_ = vr;
   controllerShown_ = controller;
 }
@@ -32,4 +38,5 @@ void VRText::Follow() {
 void VRText::VisitFields(engine::FieldVisitor& v) {
   v.Field("vrText", vrText);
   v.Field("vrControllerText", vrControllerText);
+  v.Field("vrFontSize", vrFontSize);
 }

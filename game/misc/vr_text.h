@@ -20,6 +20,8 @@ class VRText : public engine::Behaviour {
   std::string vrText;
   /// What it says in VR once Enter or A clicks the button looked at (empty: vrText).
   std::string vrControllerText;
+  /// Its font size in VR, where the panel hangs a few metres off (0: unchanged).
+  int vrFontSize = 0;
 
   void Start() override;
   void LateUpdate() override;
@@ -31,4 +33,5 @@ class VRText : public engine::Behaviour {
   bool controllerShown_ = false;
   engine::WeakRef<Veyra::UniversalStandaloneInputModule> module_;
   std::string normalText_;
+  int normalFontSize_ = 0;
 };

@@ -183,9 +183,13 @@ TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit)
   Frame();
   ASSERT_TRUE(Veyra::VyApi::Input()->WasControllerUsed());
   EXPECT_EQ(hint->text, "Look at a button, then Enter or A to choose \u00b7 Esc: Menu");
+  EXPECT_EQ(hint->fontSize, 28) << "larger on a panel a few metres off";
+  EXPECT_EQ(hint->Layout().lines.size(), 1u);
+  EXPECT_FALSE(hint->Layout().truncated);
   ASSERT_TRUE(Enter("ExperienceKelp"));
   hint = engine::GameObject::Find("Hint")->GetComponent<engine::Text>();
-  EXPECT_EQ(hint->text, "Look around \u00b7 look at Menu and press Enter or A to go back \u00b7 Esc leaves VR");
+  EXPECT_EQ(hint->text, "Look around \u00b7 look at Menu, press Enter or A \u00b7 Esc leaves VR");
+  EXPECT_EQ(hint->Layout().lines.size(), 1u);
   vr->on = false;
   Frame();
   EXPECT_EQ(hint->text, "Drag to look around \u00b7 Esc for the menu");
