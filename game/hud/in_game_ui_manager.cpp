@@ -120,6 +120,9 @@ void InGameUIManager::ShowTutorial(bool active) {
 }
 
 void InGameUIManager::OnGameOver() {
+  // Game over comes first: a pause taken in the run's last frames would hold time at 0, and
+  // the game-over scene waits 2 s of game time. After it a pause is refused.
+  if (IsPaused()) EndPause();
   isGameOver = true;
   if (VRMode()) {
     Show(vrCanvas, false);

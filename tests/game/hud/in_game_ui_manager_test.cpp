@@ -166,6 +166,30 @@ TEST_F(HudTest, InVRGameOverPutsAwayAPadThatIsOut) {
   EXPECT_FALSE(hud->IsPaused());
 }
 
+// Game over and pause have one order: game over closes a pause that is up (panel away,
+// time and sound back as before the pause), and a pause after it is refused.
+TEST_F(HudTest, GameOverClosesAPauseAndGivesTimeBack) {
+  StartFramework();
+  for (bool vr : {false, true}) {
+    MakeHud(vr);
+    engine->clock().SetTimeScale(0.5);
+    hud->OnPauseClicked();
+    ASSERT_TRUE(hud->IsPaused()) << vr;
+    hud->OnGameOver();
+    EXPECT_FALSE(hud->IsPaused()) << vr;
+    EXPECT_FALSE(hud->pauseMenu->activeSelf()) << vr;
+    EXPECT_FALSE(hud->vrPauseMenu->activeSelf()) << vr;
+    EXPECT_EQ(engine->clock().TimeScale(), 0.5) << "the speed before the pause, " << vr;
+    EXPECT_FALSE(AudioListener::pause()) << vr;
+    EXPECT_FALSE(rotation->enabled()) << "no drag camera after the run, " << vr;
+    hud->OnPauseClicked();
+    EXPECT_FALSE(hud->IsPaused()) << "refused after game over, " << vr;
+    EXPECT_EQ(engine->clock().TimeScale(), 0.5) << vr;
+    hud->gameObject()->SetActive(false);
+    engine->clock().SetTimeScale(1);
+  }
+}
+
 TEST_F(HudTest, SummaryStoresOnlyAHigherScore) {
   StartFramework();
   MakeHud(false);
