@@ -148,6 +148,25 @@ TEST_F(PlayerTest, OxygenDrainsAlertsBelow40AndAPickUpStopsTheAlertAtOnce) {
   EXPECT_FLOAT_EQ(player->oxygen, 0);
 }
 
+// The alert runs strictly below 40: exactly 40 is no alert, and raising the oxygen to
+// exactly 40 stops a running one.
+TEST_F(PlayerTest, OxygenAlertStartsStrictlyBelow40) {
+  Track();
+  player->gameOver = true;  // oxygen moves only by hand here
+  const struct {
+    float from, to;
+    bool alert;
+  } rows[] = {{100, 40, false}, {100, 39.99f, true}, {39, 40, false}, {39, 39.5f, true}, {100, 40.01f, false}};
+  for (const auto& r : rows) {
+    player->SetOxygenValue(r.from);
+    player->SetOxygenValue(r.to);
+    EXPECT_EQ(player->oxygenAlertActive, r.alert) << r.from << " -> " << r.to;
+    EXPECT_EQ(player->oxygenAudio->isPlaying(), r.alert) << r.from << " -> " << r.to;
+    player->SetOxygenValue(100);
+    ASSERT_FALSE(player->oxygenAlertActive);
+  }
+}
+
 TEST_F(PlayerTest, OxygenOutEndsTheRunOnTheNextFrameWithTheNoOxygenSound) {
   Track();
   player->reduceOxygen = 60;
@@ -281,6 +300,24 @@ TEST_F(PlayerTest, OverlappingBoostsEachEndFiveSecondsAfterTheirStart) {
   Seconds(0.1);
   EXPECT_FALSE(player->boostActive) << "the second one's end clears it again";
   EXPECT_EQ(player->BoostsCollected(), 2);
+}
+
+// A boost lasts 5 s of game time: a pause in the middle (time scale 0) holds it, however
+// long the pause lasts on the clock.
+TEST_F(PlayerTest, APauseDuringABoostHoldsItsFiveSeconds) {
+  Track();
+  player->OnBoostCollected();
+  Seconds(2);
+  engine->clock().SetTimeScale(0);
+  Seconds(6);  // paused for longer than a whole boost
+  EXPECT_TRUE(player->boostActive) << "the pause holds the boost";
+  EXPECT_TRUE(player->blockMovement);
+  engine->clock().SetTimeScale(1);
+  Seconds(2.9);
+  EXPECT_TRUE(player->boostActive) << "2 s before the pause and 2.9 s after it";
+  Seconds(0.2);
+  EXPECT_FALSE(player->boostActive) << "ends 5 s of game time after its start";
+  EXPECT_FALSE(player->blockMovement);
 }
 
 TEST_F(PlayerTest, LevelUpLimitsAndTheShrinkingCoinValue) {
