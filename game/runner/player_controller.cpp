@@ -271,7 +271,7 @@ void PlayerController::CrashFeedback() {
     viewEffects->Vignette(CRASH_VIGNETTE, CRASH_VIGNETTE_SECONDS);
   }
   // A moved horizon in a headset makes players sick: there the flash and vignette say it.
-  if (!vr) (void)engine::Tween::ShakePosition(transform(), CRASH_SHAKE_SECONDS, CRASH_SHAKE, 18);
+  if (!vr) ShakeView(CRASH_SHAKE_SECONDS, CRASH_SHAKE, 18);
   if (crashBurst && playerJet) {
     crashBurst->transform()->set_position(playerJet->position() + playerJet->forward() * 1.1f);
     crashBurst->Play();
@@ -281,7 +281,13 @@ void PlayerController::CrashFeedback() {
 void PlayerController::GrazeFeedback() {
   const bool vr = VRMode();
   if (viewEffects) viewEffects->Vignette(GRAZE_VIGNETTE, GRAZE_VIGNETTE_SECONDS);
-  if (!vr) (void)engine::Tween::ShakePosition(transform(), GRAZE_SHAKE_SECONDS, GRAZE_SHAKE, 22);
+  if (!vr) ShakeView(GRAZE_SHAKE_SECONDS, GRAZE_SHAKE, 22);
+}
+
+void PlayerController::ShakeView(float seconds, Vector3 strength, int vibrato) {
+  // The camera shakes, not the player: the hit and pick-up volumes fly on undisturbed.
+  engine::Transform* target = playerCam ? playerCam : transform();
+  (void)engine::Tween::ShakePosition(target, seconds, strength, vibrato);
 }
 
 engine::Routine PlayerController::ReEnableRoutine(engine::Collider* collider) {

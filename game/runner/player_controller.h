@@ -52,7 +52,7 @@ class PlayerController : public engine::Behaviour {
   static constexpr float GAME_OVER_DELAY = 2.0f;
   /// Game seconds the jet tumbles after a frontal crash before it is hidden.
   static constexpr float CRASH_TUMBLE_SECONDS = 1.0f;
-  /// Game seconds and strength (units per axis) of the view's shake at a frontal crash
+  /// Game seconds and strength (units per axis) of the camera's shake at a frontal crash
   /// and at a flank graze, in normal mode. In VR the view never shakes: a vignette says it.
   static constexpr float CRASH_SHAKE_SECONDS = 0.6f;
   static constexpr engine::Vector3 CRASH_SHAKE{0.9f, 0.7f, 0};
@@ -191,6 +191,7 @@ class PlayerController : public engine::Behaviour {
   engine::Routine JetTumbleRoutine();
   void CrashFeedback();
   void GrazeFeedback();
+  void ShakeView(float seconds, engine::Vector3 strength, int vibrato);
 
   std::shared_ptr<engine::AudioClip> gameOverHitClip_, sideHitClip_, oxygenAlertClip_, noOxygenClip_,
       boostPowerupClip_;
