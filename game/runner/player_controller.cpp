@@ -380,8 +380,10 @@ void PlayerController::RaiseRunEnded(bool hit) {
 }
 
 engine::Routine PlayerController::JetTumbleRoutine() {
-  // Knocked back and up off the obstacle, rolling and pitching over, then sinking away.
+  // Knocked back and up off the obstacle, rolling and pitching over, then sinking away. In
+  // VR the eye may sit close behind the jet: it is knocked back less, never into the face.
   engine::WeakRef<engine::Transform> ref(playerJet);
+  const float knockBack = VRMode() ? 1.0f : 2.6f;
   const Vector3 from = playerJet->localPosition();
   const Vector3 angles = playerJet->localEulerAngles();
   float t = 0;
@@ -390,7 +392,7 @@ engine::Routine PlayerController::JetTumbleRoutine() {
     if (!jet || !jet->gameObject()->activeSelf()) co_return;  // hidden at once by a later stop
     const float u = t / CRASH_TUMBLE_SECONDS;
     const float out = 1 - (1 - u) * (1 - u);
-    jet->set_localPosition(from + Vector3{0.3f * out, 0.9f * std::sin(PI * u) - 1.8f * u * u, -2.6f * out});
+    jet->set_localPosition(from + Vector3{0.3f * out, 0.9f * std::sin(PI * u) - 1.8f * u * u, -knockBack * out});
     jet->set_localEulerAngles({angles.x - 40 * std::sin(PI * u) + 75 * u * u, angles.y + 30 * std::sin(2 * PI * u),
                                angles.z + 620 * out});
     co_await engine::NextFrame{};
