@@ -152,6 +152,28 @@ TEST_F(LockableLevelTest, FirstRunCountsDownTheFirstLockedLevelOnly) {
   EXPECT_EQ(Countdown(levels[1]), "Locked!");
 }
 
+// An hour in the menu counts an hour at any frame rate, on the label and in the stored
+// value: per-frame steps taken from a number near a day would lose their fractions.
+TEST_F(LockableLevelTest, AnHourInTheMenuCountsAnHourAtAnyFrameRate) {
+  for (const double fps : {60.0, 144.0}) {
+    SCOPED_TRACE(fps);
+    RestartAt(T0);
+    PlayerPrefs::DeleteAll();
+    RestartAt(T0);
+    engine->clock().SetFramesPerSecond(fps);
+    OpenMenu(ThreeLocked());
+    engine->Run(static_cast<int64_t>(HOUR * fps));
+    EXPECT_EQ(Countdown(levels[0]), "Time Left To Unlock: 23:00:00");
+    EXPECT_NEAR(levels[0]->timeLeft, DAY - HOUR, 0.01);
+    // Leaving the menu saves the countdown; the next start shows the same time.
+    const double utc = engine->clock().UtcNow();
+    RestartAt(utc);
+    EXPECT_NEAR(PlayerPrefs::GetFloat("reef_time_to_unlock"), DAY - HOUR, 0.01);
+    OpenMenu(ThreeLocked());
+    EXPECT_EQ(Countdown(levels[0]), "Time Left To Unlock: 23:00:00");
+  }
+}
+
 TEST_F(LockableLevelTest, CountdownRunsOnWhileTheAppIsClosed) {
   OpenMenu(ThreeLocked());
   RestartAt(T0 + 2 * HOUR);
