@@ -72,7 +72,7 @@ class ControlInputTest : public uitest::UIFixture {
   }
   BuildProfile bp;
   ExitRuntime runtime;
-  sdk::input::InputManager* manager = nullptr;
+  veyra_test::SceneRef<sdk::input::InputManager> manager{"manager"};
   veyra_test::SceneRef<TestControlInput> ci{"ci"};
 };
 
