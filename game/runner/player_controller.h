@@ -2,9 +2,11 @@
 // the drag camera (normal mode), moves the player within a rectangle of x and y, derives
 // the forward speed the track moves at from how hard the jet is turned, adds score and
 // drains oxygen; it takes pick-ups and obstacle hits, raises the difficulty as modules pass
-// and ends the run (oxygen out or a frontal crash), then loads the game-over scene.
+// and ends the run (oxygen out or a frontal crash), then loads the game-over scene. A crash
+// and a graze are shown on the view (ViewEffects' flash and vignette; a camera shake on the
+// screen only) and a crashed jet tumbles for a second before it goes.
 // The player never moves along z: the modules come towards it at `speed`.
-// Depends on: the HUD (InGameUIManager), the ad facade, ApplicationModel, CameraRotation.
+// Depends on: the HUD (InGameUIManager, ViewEffects), the ad facade, ApplicationModel, CameraRotation.
 #pragma once
 #include <memory>
 #include <string>
