@@ -203,8 +203,8 @@ engine::Routine VyApi::IncrementalInit() {
     engine::WeakRef<engine::GameObject> alive(go);  // an earlier receiver may have destroyed it
     if (alive) go->BroadcastMessage("OnVyReady", {}, engine::SendMessageOptions::DontRequireReceiver);
   }
-  OnInitComplete.Invoke(initDone);
   _startupStage = STARTUP_STAGES;
+  OnInitComplete.Invoke(initDone);
 
   // 11. The start-up screen, or the ready action.
   if (StartupUI* ui = FindStartupUI()) {

@@ -2,6 +2,7 @@
 // the start-up waits, the children and their order, the ready action, and the root's queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "framework/ads/ads.h"
@@ -214,6 +215,32 @@ TEST_F(VyApiTest, TheStartUpWaitsEndInTheFrameTheAwaitedThingHappens) {
     EXPECT_GE(completedAt_, expected - 1e-6);
     EXPECT_LT(completedAt_, expected + 0.1) << "ended at " << completedAt_ - initAt << " s after initialisation";
   }
+}
+
+// A start-up screen shows this: it only grows, stage by stage, and is whole once start-up ends.
+TEST_F(VyApiTest, StartUpProgressGrowsStageByStageToOne) {
+  sdk::ads::AdsSimulation sim = sdk::ads::DefaultAdsSimulation();
+  sim.initLatency = 1.2;
+  sdk::ads::MediationSdk::UseSimulation(sim);
+  UseSettings(SettingsJson(R"("appLovingSdkKey": "test-sdk-key-123", "maxPlacementId": "int-1", "maxRwdPlacementId": "rwd-1",
+                             "defaultVariables": [ {"name": "vy_privacy_consent", "value": "false"} ])"));
+  EXPECT_EQ(VyApi::StartupProgress(), 0.0f);
+  WatchInitComplete();
+  float atComplete = -1;
+  VyApi::OnInitComplete.Add([&](bool) { atComplete = VyApi::StartupProgress(); });
+  MakeRoot();
+  std::vector<float> seen{VyApi::StartupProgress()};
+  ASSERT_TRUE(engine->RunUntil(
+      [&] {
+        if (VyApi::StartupProgress() != seen.back()) seen.push_back(VyApi::StartupProgress());
+        return completed_;
+      },
+      60 * 60));
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "never goes back";
+  EXPECT_GE(seen.size(), 5u) << "moves as the stages pass, not in one jump";
+  EXPECT_FLOAT_EQ(atComplete, 1.0f);
+  engine->RunFor(1);
+  EXPECT_FLOAT_EQ(VyApi::StartupProgress(), 1.0f);
 }
 
 // Without the asset or its profile nothing will fetch remote configuration, so the services
