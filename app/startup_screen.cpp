@@ -24,7 +24,7 @@ using namespace engine;
 constexpr float CREEP_SHARE = 0.6f;
 constexpr double CREEP_SECONDS = 1.5;
 // How quickly the bar follows its target (per second).
-constexpr float FOLLOW_RATE = 8.0f;
+constexpr float FOLLOW_RATE = 14.0f;
 
 // A point-anchored element of `size` at `position` from the parent's centre.
 RectTransform* Place(GameObject* go, Vector2 position, Vector2 size) {
