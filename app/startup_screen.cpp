@@ -8,6 +8,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/core/transform.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/canvas_scaler.h"
@@ -134,6 +135,12 @@ float StartupScreen::TargetProgress() const {
 void StartupScreen::Update() {
   if (VROn()) {
     Close();
+    return;
+  }
+  if (Veyra::VyApi::DidShowStartMessage()) {
+    // The framework's start message reads over the backdrop alone.
+    if (title) title->gameObject()->SetActive(false);
+    if (bar && bar->transform()->parent()) bar->transform()->parent()->gameObject()->SetActive(false);
     return;
   }
   const float progress = Veyra::VyApi::StartupProgress();

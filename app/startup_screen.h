@@ -3,7 +3,8 @@
 // start-up stages pass (VyApi::StartupProgress), creeping on while a stage waits so it never
 // looks stuck. The program builds it in code before the first frame, because the boot scene
 // only loads at that frame's end. It survives the boot scene's load, lies under the
-// framework's own start-up screen (a start message reads on top of it), and removes itself
+// framework's own start-up screen (a start message reads on top of its backdrop, title and
+// bar put away), and removes itself
 // in the frame another scene has loaded, so the next frame shows that scene. While VR is on
 // it hides: a flat overlay would cover the eyes' views, and the headset has the framework's
 // own screen placed in front of the viewer.

@@ -98,6 +98,28 @@ TEST_F(StartupScreenTest, ShowsFromTheFirstFrameFillsWithStartUpAndGoesWhenTheMe
   EXPECT_GT(distinct, 10u) << "it moves on the way, not in a jump at the end";
 }
 
+// A start message reads over the backdrop alone; the screen stays until OK opens the menu.
+TEST_F(StartupScreenTest, AStartMessageReadsOverTheBackdropWithoutTitleOrBar) {
+  engine::testing::WriteFile(data.File("core.json"),
+                             SettingsJson(R"("enableVRAtStart": false, "defaultVariables": [ {"name": "vy_msg_text", "value": "Hello"} ])"));
+  StartupScreen* screen = app::BuildStartupScreen(Veyra::BOOT_SCENE);
+  engine::WeakRef<engine::GameObject> object(screen->gameObject());
+  Veyra::FrameworkOptions options;
+  options.coreSettingsFile = data.File("core.json");
+  std::string error;
+  ASSERT_EQ(Veyra::StartFramework(options, error), Veyra::FrameworkStart::Started) << error;
+  engine->Step();
+  sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
+  WatchInitComplete();
+  ASSERT_TRUE(RunUntilStarted());
+  engine->RunFor(0.5);
+  ASSERT_TRUE(Veyra::VyApi::DidShowStartMessage());
+  ASSERT_TRUE(object);
+  EXPECT_TRUE(object->activeInHierarchy()) << "the backdrop stays under the message";
+  EXPECT_FALSE(screen->title->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(screen->bar->gameObject()->activeInHierarchy());
+}
+
 // ---------------------------------------------------------------- the program
 
 std::string Binary() {
