@@ -24,6 +24,7 @@
 #include "platform/engine/ui/ui_display.h"
 #include "tests/app/run_command.h"
 #include "tests/framework/core/framework_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +48,8 @@ class StartupScreenTest : public FrameworkTest {
 };
 
 TEST_F(StartupScreenTest, ShowsFromTheFirstFrameFillsWithStartUpAndGoesWhenTheMenuHasLoaded) {
-  StartupScreen* screen = app::BuildStartupScreen(Veyra::BOOT_SCENE);
+  SceneRef<StartupScreen> screen{"screen"};
+  screen = app::BuildStartupScreen(Veyra::BOOT_SCENE);
   engine::WeakRef<engine::GameObject> object(screen->gameObject());
   ASSERT_NE(screen->title, nullptr);
   EXPECT_EQ(screen->title->text, "Veyra Runner");
@@ -102,7 +104,8 @@ TEST_F(StartupScreenTest, ShowsFromTheFirstFrameFillsWithStartUpAndGoesWhenTheMe
 TEST_F(StartupScreenTest, AStartMessageReadsOverTheBackdropWithoutTitleOrBar) {
   engine::testing::WriteFile(data.File("core.json"),
                              SettingsJson(R"("enableVRAtStart": false, "defaultVariables": [ {"name": "vy_msg_text", "value": "Hello"} ])"));
-  StartupScreen* screen = app::BuildStartupScreen(Veyra::BOOT_SCENE);
+  SceneRef<StartupScreen> screen{"screen"};
+  screen = app::BuildStartupScreen(Veyra::BOOT_SCENE);
   engine::WeakRef<engine::GameObject> object(screen->gameObject());
   Veyra::FrameworkOptions options;
   options.coreSettingsFile = data.File("core.json");

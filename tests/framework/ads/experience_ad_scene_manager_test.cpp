@@ -14,6 +14,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "tests/framework/ads/detour_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -47,8 +48,9 @@ TEST_F(ExperienceAdTest, WhileTheDetourWaitsForItsAdALoadingLinePulsesOverTheFad
   ASSERT_NE(Manager(), nullptr);
   ASSERT_NE(Manager()->fadeImage, nullptr);
   EXPECT_FLOAT_EQ(Manager()->fadeImage->color.a, 1.0f) << "the profile's fade is opaque";
-  engine::Text* line = ShownLine();
-  ASSERT_NE(line, nullptr) << "nothing but the black fade on screen";
+  SceneRef<engine::Text> line{"line"};
+  line = ShownLine();
+  ASSERT_NE(line.get(), nullptr) << "nothing but the black fade on screen";
   EXPECT_EQ(line->text, "Loading…");
   EXPECT_GT(line->gameObject()->transform()->GetSiblingIndex(), Manager()->fadeImage->transform()->GetSiblingIndex())
       << "drawn over the fade";
@@ -58,7 +60,7 @@ TEST_F(ExperienceAdTest, WhileTheDetourWaitsForItsAdALoadingLinePulsesOverTheFad
   for (int i = 0; i < 20; ++i) {
     engine->RunFor(0.25);
     ASSERT_EQ(ActiveScene(), "experience-ad");
-    ASSERT_EQ(ShownLine(), line);
+    ASSERT_EQ(ShownLine(), line.get());
     alphas.push_back(line->color.a);
   }
   for (size_t i = 0; i + 4 <= alphas.size(); ++i) {
