@@ -247,20 +247,22 @@ double DistantJelly(const View& v, double lon, double lat, double size) {
 }
 
 // The deep: nearly black water under a faint glow from the far surface, the last light
-// shafts dying out above, and life that makes its own light: drifting specks of plankton,
-// jellyfish far off, and a scatter of lights on the sea bed far below.
+// shafts dying out above, and life that makes its own light: drifting specks of plankton
+// and jellyfish far off.
 Rgb DeepPanorama(const TextureRecipe& r, int px, int py) {
   const View v = ViewAt(r, px, py);
   const double s = v.y;
-  const Rgb up = FromBytes(12, 34, 70), horizon = FromBytes(2, 9, 22), down = FromBytes(0, 2, 6);
+  // The horizon is the colour of the water's fog, so the sea bed's far edge melts into it.
+  const Rgb up = FromBytes(12, 34, 70), horizon = FromBytes(2, 8, 18), down = FromBytes(0, 2, 6);
   Rgb c = s >= 0 ? Blend(horizon, up, std::pow(s, 1.6)) : Blend(horizon, down, std::pow(-s, 0.5));
   // The far surface: a dim patch of light straight up.
   c = Add(c, Scale(FromBytes(40, 90, 140), 0.5 * std::pow(std::max(s, 0.0), 12.0)));
   // The last shafts: faint streaks from above that are gone long before the horizon.
   const double shafts = SmoothStep(0.52, 0.82, AroundNoise(v.lon + 0.1 * std::sin(v.lat * 3.0), 6.0, 3, r.seed + 11));
   c = Add(c, Scale(FromBytes(50, 100, 150), 0.22 * shafts * SmoothStep(0.2, 0.7, s) * (1.0 - SmoothStep(0.85, 0.99, s))));
-  // Poles stay calm: glows fade out near the points straight up and down.
-  const double calm = 1.0 - SmoothStep(0.9, 0.98, std::fabs(s));
+  // Glows fade out near the point straight up (the poles stay calm) and below the horizon,
+  // where the sea bed hides the water.
+  const double calm = (1.0 - SmoothStep(0.9, 0.98, s)) * SmoothStep(-0.12, 0.02, s);
   // Plankton: many faint specks everywhere, a few brighter ones; cyan to green to blue.
   double tint = 0;
   const double plankton = GlowDots(v, r.seed + 41, 34.0, 0.22, 0.22, &tint);
@@ -278,12 +280,6 @@ Rgb DeepPanorama(const TextureRecipe& r, int px, int py) {
                          {290, 4, 2.0, FromBytes(80, 200, 255)},  {330, 36, 2.4, FromBytes(110, 240, 200)}};
   for (const Far& j : jellies)
     c = Add(c, Scale(j.colour, 0.45 * DistantJelly(v, j.lonDeg * PI / 180.0, j.latDeg * PI / 180.0, j.sizeDeg * PI / 180.0)));
-  // The sea bed far below: a scatter of small steady lights in the dark.
-  if (s < -0.2) {
-    const double floorLights = GlowDots(v, r.seed + 47, 40.0, 0.12, 0.2, &tint);
-    c = Add(c, Scale(Blend(FromBytes(40, 180, 200), FromBytes(120, 90, 230), tint),
-                     0.4 * floorLights * SmoothStep(-0.2, -0.45, s) * calm));
-  }
   return c;
 }
 
