@@ -501,6 +501,18 @@ Model Anchor(uint32_t) {
   return m;
 }
 
+Model Barrel(uint32_t) {
+  Model m;
+  // A cask 0.9 high standing on y = 0: a bulging body of staves and three iron hoops round it.
+  m.Add(Lathe({{0, 0}, {0.3f, 0}, {0.335f, 0.12f}, {0.36f, 0.3f}, {0.365f, 0.45f}, {0.36f, 0.6f}, {0.335f, 0.78f},
+               {0.3f, 0.9f}, {0, 0.9f}},
+              16, false),
+        "wood");
+  for (const auto& [y, r] : {std::pair{0.1f, 0.34f}, std::pair{0.45f, 0.38f}, std::pair{0.8f, 0.34f}})
+    m.Add(Lathe({{0, y - 0.03f}, {r, y - 0.03f}, {r, y + 0.03f}, {0, y + 0.03f}}, 16, true), "iron");
+  return m;
+}
+
 Model Hands(uint32_t) {
   Model m;
   // A handlebar across x with a gloved fist on each grip; the jet's hands turn it.
@@ -543,6 +555,7 @@ const std::vector<ModelRecipe>& Recipes() {
        Jellyfish},
       {"anchor.obj", "a stocked ship's anchor 2.44 high on its crown at y = 0: shank, ring, wooden stock, two fluked arms",
        0, 600, Anchor},
+      {"barrel.obj", "a cask 0.9 high standing on y = 0: a bulging body of staves, three iron hoops", 0, 500, Barrel},
   };
   return recipes;
 }

@@ -56,6 +56,7 @@ constexpr Expected MODELS[] = {
     {"hands.obj", {0.9f, 0.12f, 0.18f}, 600, false},
     {"jellyfish.obj", {1.0f, 1.88f, 1.0f}, 1500, false},
     {"anchor.obj", {1.93f, 2.44f, 1.6f}, 600, true},
+    {"barrel.obj", {0.76f, 0.9f, 0.76f}, 500, true},
 };
 
 // A position as the file prints it, for matching the corners of neighbouring triangles.
