@@ -2,8 +2,8 @@
 // them: the scene loaded with its UI, the view turned by a steady yaw each frame so every
 // direction is timed, one whole engine frame per iteration, finished on the GPU.
 // EXPERIENCE_BENCH_PNG=<prefix> then saves views in six directions (ahead, right, behind,
-// left, up, down) as <prefix>-<scene>-<view>.png. Counters: draw calls, triangles,
-// particles, renderers drawn and culled.
+// left, up, down) as <prefix>-<scene>-<view>.png; EXPERIENCE_BENCH_HIDE (below) hides parts
+// to see what they cost. Counters: draw calls, triangles, particles, renderers drawn and culled.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -65,6 +65,12 @@ void BM_RenderExperience(benchmark::State& state) {
       // The view is turned here, not by a drag: the benchmark measures drawing, not input.
       if (auto* drag = camera->gameObject()->GetComponent<CameraRotation>()) drag->set_enabled(false);
       Transform* view = camera->transform();
+      // EXPERIENCE_BENCH_HIDE=Caustics A,School hides those objects (by name, anywhere): what each costs.
+      if (const char* hide = std::getenv("EXPERIENCE_BENCH_HIDE")) {
+        std::string names = std::string(hide) + ",";
+        for (size_t at = 0, comma; (comma = names.find(',', at)) != std::string::npos; at = comma + 1)
+          if (GameObject* go = GameObject::Find(names.substr(at, comma - at))) go->SetActive(false);
+      }
       // Ten seconds in the scene: the emitters are full, the uploads done.
       for (int i = 0; i < 100; ++i)
         for (ParticleSystem* ps : ParticleSystem::allSystems()) ps->Simulate(0.1f);
