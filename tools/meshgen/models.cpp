@@ -464,7 +464,7 @@ Model Jellyfish(uint32_t) {
       const float width = i == TENTACLE_STATIONS - 1 ? 0.0f : 1.0f - 0.6f * t;
       stations.push_back({out * (0.45f - 0.1f * t) + side * sway + Vector3{0, 0.02f - length * t, 0}, {width, width}});
     }
-    m.Add(Sweep(Ellipse(0.014f, 0.014f, 4), stations, out), "tentacles");
+    m.Add(Sweep(Ellipse(0.016f, 0.016f, 3), stations, out), "tentacles");
   }
   return m;
 }
@@ -506,10 +506,10 @@ Model Barrel(uint32_t) {
   // A cask 0.9 high standing on y = 0: a bulging body of staves and three iron hoops round it.
   m.Add(Lathe({{0, 0}, {0.3f, 0}, {0.335f, 0.12f}, {0.36f, 0.3f}, {0.365f, 0.45f}, {0.36f, 0.6f}, {0.335f, 0.78f},
                {0.3f, 0.9f}, {0, 0.9f}},
-              16, false),
+              12, false),
         "wood");
   for (const auto& [y, r] : {std::pair{0.1f, 0.34f}, std::pair{0.45f, 0.38f}, std::pair{0.8f, 0.34f}})
-    m.Add(Lathe({{0, y - 0.03f}, {r, y - 0.03f}, {r, y + 0.03f}, {0, y + 0.03f}}, 16, true), "iron");
+    m.Add(Lathe({{0, y - 0.03f}, {r, y - 0.03f}, {r, y + 0.03f}, {0, y + 0.03f}}, 12, true), "iron");
   return m;
 }
 

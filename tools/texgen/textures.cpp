@@ -313,9 +313,9 @@ Rgb WreckPanorama(const TextureRecipe& r, int px, int py) {
   const double ridge = -2.0 + 5.0 * SmoothStep(0.45, 0.9, AroundNoise(v.lon, 7.0, 4, r.seed + 21));
   if (latDeg < ridge) c = Blend(c, Scale(water.horizon, 0.7 + 0.2 * AlongView(v, 12, 2, r.seed + 22)), 0.7);
   // The sand bed below the horizon, lit from above, fading into the silt far off.
+  // Smooth: the scene's own sand floor covers all of it but a sliver by the horizon.
   if (latDeg < -1.0) {
-    const double tex = AlongView(v, 14, 3, r.seed + 23);
-    const Rgb sand = Blend(FromBytes(70, 92, 74), FromBytes(104, 120, 92), tex);
+    const Rgb sand = Blend(FromBytes(70, 92, 74), FromBytes(104, 120, 92), SmoothStep(-1.0, -30.0, latDeg));
     c = Blend(c, sand, SmoothStep(-1.0, -25.0, latDeg) * (1.0 - 0.85 * SmoothStep(-30.0, -88.0, latDeg)));
   }
   return c;
