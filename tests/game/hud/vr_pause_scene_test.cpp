@@ -26,6 +26,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "tests/game/hud/hud_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -121,8 +122,8 @@ class VrPauseSceneTest : public veyra_test::FrameworkTest {
     return found;
   }
 
-  Camera* head = nullptr;
-  InGameUIManager* hud = nullptr;
+  veyra_test::SceneRef<Camera> head{"head"};
+  veyra_test::SceneRef<InGameUIManager> hud{"hud"};
   std::vector<bool> reticle;  ///< what the VR runtime's reticle was told, in order
 
  private:
