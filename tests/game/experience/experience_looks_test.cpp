@@ -18,6 +18,7 @@
 #include "platform/gfx/render/pixel_image.h"
 #include "platform/gfx/render/renderer.h"
 #include "tests/game/flow/flow_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -119,7 +120,7 @@ class ExperienceLooksTest : public FlowTest {
     return frame;
   }
 
-  engine::Camera* camera_ = nullptr;
+  SceneRef<engine::Camera> camera_{"camera_"};
 
  private:
   engine::OffscreenContext context_;
