@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "tools/texgen/noise.h"
 
@@ -395,15 +397,37 @@ Model WreckHull(uint32_t) {
   RepeatUv(hull, 8, 3);  // planks along the hull
   m.Add(std::move(hull), "hull");
   m.Add(Fin({{-4.6f, -0.9f}, {3.4f, -0.9f}, {2.9f, -1.35f}, {-4.6f, -1.35f}}, 0.16f), "hull");
-  // Bulwarks: a low wall along each deck edge, following the sheer to the stem.
-  for (const float side : {-1.0f, 1.0f}) {
-    std::vector<SweepStation> edge;
-    for (const Station& h : HULL) {
-      if (h.z > 4.8f) continue;
-      edge.push_back({{side * (1.5f * h.width - 0.03f), h.lift + 0.45f * h.height + 0.1f, h.z}});
+  // Bulwarks: a low wall along each deck edge, following the sheer to the stem, each
+  // broken off along a stretch where the wreck took its damage.
+  auto at = [&HULL](float z) {  // the hull's station at z, between the table's
+    size_t i = 1;
+    while (i + 1 < std::size(HULL) && HULL[i].z < z) ++i;
+    const Station& a = HULL[i - 1];
+    const Station& b = HULL[i];
+    const float t = std::clamp((z - a.z) / (b.z - a.z), 0.0f, 1.0f);
+    return Station{z, a.width + (b.width - a.width) * t, a.height + (b.height - a.height) * t,
+                   a.lift + (b.lift - a.lift) * t};
+  };
+  struct Gap {
+    float side, from, to;
+  };
+  for (const Gap gap : {Gap{1.0f, -0.6f, 1.4f}, Gap{-1.0f, 2.2f, 3.2f}}) {
+    for (const auto& [from, to] : {std::pair{-5.0f, gap.from}, std::pair{gap.to, 4.8f}}) {
+      std::vector<SweepStation> edge;
+      for (float z = from; z < to + 1e-3f; z += std::max(0.1f, (to - from) / 8)) {
+        const Station h = at(std::min(z, to));
+        edge.push_back({{gap.side * (1.5f * h.width - 0.03f), h.lift + 0.45f * h.height + 0.1f, h.z}});
+      }
+      m.Add(Sweep({{-0.03f, -0.12f}, {0.03f, -0.12f}, {0.03f, 0.12f}, {-0.03f, 0.12f}}, edge, Vector3::up()), "hull");
     }
-    m.Add(Sweep({{-0.03f, -0.12f}, {0.03f, -0.12f}, {0.03f, 0.12f}, {-0.03f, 0.12f}}, edge, Vector3::up()), "hull");
   }
+  // Sprung planks: two boards torn up from the deck where the bulwark is gone.
+  Solid plank = Box({0.22f, 0.04f, 1.3f});
+  plank.Transform([](Vector3 p) { return RotateX(RotateY(p, -14.0f), -16.0f) + Vector3{0.95f, 0.62f, 0.4f}; });
+  m.Add(std::move(plank), "deck");
+  Solid board = Box({0.2f, 0.04f, 1.0f});
+  board.Transform([](Vector3 p) { return RotateZ(RotateX(p, 22.0f), -10.0f) + Vector3{0.6f, 0.6f, -0.3f}; });
+  m.Add(std::move(board), "deck");
   // Deck planking amidships, a hatch forward, sockets where the masts stood.
   Solid deck = Plate({{-1.38f, -3.0f}, {1.38f, -3.0f}, {1.38f, 1.0f}, {-1.38f, 1.0f}}, 0.04f);
   RepeatUv(deck, 3, 4);
