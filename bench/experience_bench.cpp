@@ -99,7 +99,8 @@ void BM_RenderExperience(benchmark::State& state) {
         for (const View& v : VIEWS) {
           view->set_localEulerAngles({v.pitch, v.yaw, 0});
           engine.Step();
-          (void)renderer->ReadFramebuffer(0, 0, W, H).SavePng(std::string(prefix) + "-" + scene + "-" + v.name + ".png");
+          const std::string png = std::string(prefix) + "-" + scene + "-" + v.name + ".png";
+          (void)renderer->ReadFramebuffer(0, 0, W, H).SavePng(png);
         }
       }
     }

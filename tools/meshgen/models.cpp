@@ -364,7 +364,8 @@ void FitToBox(Model& m, Vector3 lo, Vector3 hi) {
     }
   for (auto& part : m.parts)
     part.solid.Transform([&](Vector3 p) {
-      return Vector3{lo.x + (p.x - mlo.x) * (hi.x - lo.x) / (mhi.x - mlo.x), lo.y + (p.y - mlo.y) * (hi.y - lo.y) / (mhi.y - mlo.y),
+      return Vector3{lo.x + (p.x - mlo.x) * (hi.x - lo.x) / (mhi.x - mlo.x),
+                     lo.y + (p.y - mlo.y) * (hi.y - lo.y) / (mhi.y - mlo.y),
                      lo.z + (p.z - mlo.z) * (hi.z - lo.z) / (mhi.z - mlo.z)};
     });
 }

@@ -259,7 +259,8 @@ Rgb DeepPanorama(const TextureRecipe& r, int px, int py) {
   c = Add(c, Scale(FromBytes(40, 90, 140), 0.5 * std::pow(std::max(s, 0.0), 12.0)));
   // The last shafts: faint streaks from above that are gone long before the horizon.
   const double shafts = SmoothStep(0.52, 0.82, AroundNoise(v.lon + 0.1 * std::sin(v.lat * 3.0), 6.0, 3, r.seed + 11));
-  c = Add(c, Scale(FromBytes(50, 100, 150), 0.22 * shafts * SmoothStep(0.2, 0.7, s) * (1.0 - SmoothStep(0.85, 0.99, s))));
+  const double shaftFade = SmoothStep(0.2, 0.7, s) * (1.0 - SmoothStep(0.85, 0.99, s));
+  c = Add(c, Scale(FromBytes(50, 100, 150), 0.22 * shafts * shaftFade));
   // Glows fade out near the point straight up (the poles stay calm) and below the horizon,
   // where the sea bed hides the water.
   const double calm = (1.0 - SmoothStep(0.9, 0.98, s)) * SmoothStep(-0.12, 0.02, s);
@@ -278,8 +279,9 @@ Rgb DeepPanorama(const TextureRecipe& r, int px, int py) {
   const Far jellies[] = {{35, 14, 3.0, FromBytes(90, 160, 255)},  {105, 28, 2.2, FromBytes(180, 110, 255)},
                          {160, -6, 2.6, FromBytes(70, 230, 220)}, {230, 20, 3.4, FromBytes(150, 120, 255)},
                          {290, 4, 2.0, FromBytes(80, 200, 255)},  {330, 36, 2.4, FromBytes(110, 240, 200)}};
+  constexpr double DEG = PI / 180.0;
   for (const Far& j : jellies)
-    c = Add(c, Scale(j.colour, 0.45 * DistantJelly(v, j.lonDeg * PI / 180.0, j.latDeg * PI / 180.0, j.sizeDeg * PI / 180.0)));
+    c = Add(c, Scale(j.colour, 0.45 * DistantJelly(v, j.lonDeg * DEG, j.latDeg * DEG, j.sizeDeg * DEG)));
   return c;
 }
 
@@ -302,8 +304,8 @@ Rgb WreckPanorama(const TextureRecipe& r, int px, int py) {
       const double deck = 4.0 * std::sqrt(std::max(0.0, 1.0 - std::pow(std::min(std::fabs(t), 1.0), 3.0))) + 1.1 * t;
       const double hull = SmoothStep(-0.3, 0.3, deck - latDeg) * (1.0 - SmoothStep(0.96, 1.02, std::fabs(t)));
       const double mastX = -0.25 * 16.0 + (latDeg - 3.0) * 0.35;
-      const double mast = (1.0 - SmoothStep(0.25, 0.6, std::fabs(dx - mastX))) * (1.0 - SmoothStep(14.5, 15.2, latDeg)) *
-                          SmoothStep(2.0, 3.0, latDeg);
+      const double mast = (1.0 - SmoothStep(0.25, 0.6, std::fabs(dx - mastX))) *
+                          (1.0 - SmoothStep(14.5, 15.2, latDeg)) * SmoothStep(2.0, 3.0, latDeg);
       const double spar = (1.0 - SmoothStep(0.2, 0.45, std::fabs(latDeg - 11.0))) *
                           (1.0 - SmoothStep(3.2, 3.7, std::fabs(dx + 0.25 * 16.0 - (11.0 - 3.0) * 0.35)));
       c = Blend(c, Scale(water.horizon, 0.7), 0.6 * std::max(hull, std::max(mast, spar)));

@@ -177,7 +177,8 @@ TEST_F(ExperienceLooksTest, TheFourExperiencesLookUnlikeEachOther) {
   // Two scenes that share a backdrop, or one a tint of the other, differ in few pixels.
   for (size_t i = 0; i < scenes.size(); ++i)
     for (size_t j = i + 1; j < scenes.size(); ++j) {
-      EXPECT_GT(ChangedBeyondATint(ahead[i], ahead[j]), W * H / 4) << scenes[i] << " and " << scenes[j] << " look alike";
+      EXPECT_GT(ChangedBeyondATint(ahead[i], ahead[j]), W * H / 4)
+          << scenes[i] << " and " << scenes[j] << " look alike";
     }
   EXPECT_GT(MeanOf(ahead[1]).Luma(), 2 * MeanOf(ahead[2]).Luma()) << "the deep is darker than the kelp forest";
 }

@@ -81,7 +81,8 @@ TEST_F(ExperienceLookTest, AMissingPanoramaIsLoggedAndLeavesTheSkyAlone) {
   EXPECT_EQ(roots.front()->GetComponent<PanoramaSky>()->material(), nullptr);
   EXPECT_EQ(RenderSettings::skybox(), before);
   bool named = false;
-  for (const engine::LogEntry& e : engine::Log::Captured()) named |= e.text.find("no-such-panorama.png") != std::string::npos;
+  for (const engine::LogEntry& e : engine::Log::Captured())
+    named |= e.text.find("no-such-panorama.png") != std::string::npos;
   EXPECT_TRUE(named) << "the missing file is named in the log";
   roots.front()->SetActive(false);
   EXPECT_EQ(RenderSettings::skybox(), before);
