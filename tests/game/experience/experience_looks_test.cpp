@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "game/camera/camera_rotation.h"
@@ -116,11 +117,14 @@ class ExperienceLooksTest : public FlowTest {
     renderer_.BeginFrame();
     renderer_.RenderCamera(*camera_);
     PixelImage frame = renderer_.ReadFramebuffer(0, 0, W, H);
+    drawCalls_ = std::max(drawCalls_, renderer_.stats().drawCalls);
     renderer_.EndFrame();
     return frame;
   }
 
   SceneRef<engine::Camera> camera_{"camera_"};
+  /// Most draw calls of a frame drawn so far.
+  int64_t drawCalls_ = 0;
 
  private:
   engine::OffscreenContext context_;
@@ -138,6 +142,7 @@ TEST_F(ExperienceLooksTest, TheDeepIsDarkWithGlowingLifeWhereverOneLooks) {
     EXPECT_LT(MeanOf(frame).Luma(), 28) << "the deep is dark";
     EXPECT_GT(GlowingPixels(frame), W * H / 400) << "and something glows in it";
   }
+  EXPECT_LT(drawCalls_, 100) << "an experience's budget: well under the game's 200";
 }
 
 TEST_F(ExperienceLooksTest, TheWreckShowsItsHullAndItsMastStraightAhead) {
@@ -147,6 +152,7 @@ TEST_F(ExperienceLooksTest, TheWreckShowsItsHullAndItsMastStraightAhead) {
   ASSERT_NE(hull, nullptr);
   ASSERT_NE(mast, nullptr);
   const PixelImage ahead = Look(0, 0);
+  EXPECT_LT(drawCalls_, 100) << "an experience's budget: well under the game's 200";
   // What each covers: the frame with it and the frame without it.
   mast->SetActive(false);
   const PixelImage noMast = Look(0, 0);
