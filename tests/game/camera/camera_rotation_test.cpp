@@ -14,6 +14,7 @@
 #include "platform/engine/input/input.h"
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/media/screen.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ class CameraRotationTest : public ::testing::Test {
 
   Engine engine;
   Input input;
-  GameObject* cam = nullptr;
-  CameraRotation* rot = nullptr;
+  veyra_test::SceneRef<GameObject> cam{"cam"};
+  veyra_test::SceneRef<CameraRotation> rot{"rot"};
 };
 
 TEST_F(CameraRotationTest, DragsTurnByTheScreenFractionWithinTheLimits) {
