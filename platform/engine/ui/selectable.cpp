@@ -184,8 +184,10 @@ void Selectable::OnPointerEnter(PointerEventData& eventData) {
   pointerInside_ = true;
   // A mouse moved onto the control takes the selection with it, so the keyboard goes on from
   // where the mouse is and only one control shows as chosen. A pointer that did not move (a
-  // panel shown under a resting cursor, the gaze reticle) or a finger leaves the selection.
-  const bool mouseMoved = eventData.pointerId < 0 && eventData.delta.SqrMagnitude() > 0;
+  // panel shown under a resting cursor, the gaze reticle), a finger, or a drag passing over
+  // it (the view dragged across the HUD) leaves the selection.
+  const bool held = eventData.eligibleForClick || eventData.dragging || eventData.rawPointerPress.Get();
+  const bool mouseMoved = eventData.pointerId < 0 && eventData.delta.SqrMagnitude() > 0 && !held;
   if (mouseMoved && IsInteractable() && navigation.mode != Navigation::Mode::None)
     if (EventSystem* es = eventData.eventSystem ? eventData.eventSystem : EventSystem::current();
         es && !es->alreadySelecting() && es->currentSelectedGameObject() != gameObject())

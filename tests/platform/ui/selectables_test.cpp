@@ -213,6 +213,16 @@ TEST_F(ControlsTest, KeyboardSelectionAndMouseHoverNeverLightTwoControls) {
   MoveMouse(Screen({0, -100}));
   EXPECT_EQ(es->currentSelectedGameObject(), a->gameObject());
   EXPECT_EQ(lit(), std::vector<std::string>{"a"});
+
+  // A drag that passes over a control (the view dragged across the HUD) does not take it:
+  // the press on empty space let the selection go, and crossing b keeps it so.
+  MoveMouse(Screen({300, 250}));
+  input.FeedMouseButton(0, true);
+  Step();
+  MoveMouse(Screen({0, 0}));
+  EXPECT_EQ(es->currentSelectedGameObject(), nullptr);
+  input.FeedMouseButton(0, false);
+  Step();
 }
 
 class SliderTest : public ControlsTest {
