@@ -7,6 +7,8 @@
 // meshes of one layout (two eyes, 21 x 21 vertices each), made only when the layout changes.
 // The StereoOverMono pair alternates mono and stereo frames in one run, so a changing
 // machine load falls on both alike: its ratio is the figure to compare with the goal.
+// MultisampledOverSingle alternates stereo frames whose eyes draw single-sampled and
+// multisampled (2 or 4 samples), for the cost of smooth panel edges.
 // STEREO_BENCH_PNG=<file> saves the last stereo frame.
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,7 @@
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/ui/ui_components.h"
+#include "platform/gfx/render/texture_cache.h"
 #include "platform/gfx/text/ui_render_system.h"
 #include "stereo/lens_barrel_mesh.h"
 #include "stereo/lens_controller.h"
@@ -123,6 +126,45 @@ void BM_GameplayStereoOverMono(benchmark::State& state) { StereoOverMono(state, 
 void BM_GameplayStereoOverMonoFixedTexture(benchmark::State& state) { StereoOverMono(state, true); }
 BENCHMARK(BM_GameplayStereoOverMono)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 BENCHMARK(BM_GameplayStereoOverMonoFixedTexture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+// The cost of smooth edges: stereo frames with the eyes drawn into a single-sampled texture
+// and into one of `samples` samples per pixel (the shipped rig takes 4), alternating in one
+// run as StereoOverMono does. Both textures stay on the GPU; each frame the rig draws into
+// and composes from one of them. Counters: mean milliseconds of each and their ratio.
+void BM_GameplayStereoMultisampledOverSingle(benchmark::State& state) {
+  Veyra::RegisterStereoComponents();
+  const int samples = static_cast<int>(state.range(0));
+  bench::WithRenderedGameplay(state, "veyra-bench-stereo", W, H, [&](Engine& engine, Renderer& renderer, PlayerController&) {
+    Veyra::VRSystemLensVR runtime;
+    Veyra::LensController* rig = StereoOn(runtime, Camera::main(), state);
+    if (!rig) return;
+    const std::shared_ptr<RenderTexture> single = rig->srcTex;
+    single->antiAliasing = 1;
+    auto multi = std::make_shared<RenderTexture>(single->width(), single->height(), single->depth());
+    multi->antiAliasing = samples;
+    multi->Create();
+    auto frame = [&](const std::shared_ptr<RenderTexture>& eyes) {
+      rig->srcTex = eyes;
+      for (Camera* eye : rig->GetCameras()) eye->targetTexture = eyes.get();
+      const auto start = std::chrono::steady_clock::now();
+      engine.Step();
+      benchmark::DoNotOptimize(renderer.ReadFramebuffer(W / 2, H / 2, 1, 1).pixels.data());
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int i = 0; i < 300; ++i) (void)frame(i % 2 == 1 ? multi : single);  // uploads, emitters, shaders
+    double one = 0, many = 0;
+    for (auto _ : state) {
+      one += frame(single);
+      many += frame(multi);
+    }
+    const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["single_ms"] = one / n;
+    state.counters["multisampled_ms"] = many / n;
+    state.counters["multisampled_over_single"] = one > 0 ? many / one : 0;
+    state.counters["samples"] = renderer.textures().Samples(multi.get());
+  });
+}
+BENCHMARK(BM_GameplayStereoMultisampledOverSingle)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 GameObject* Panel(const char* name, Vector3 position, Quaternion rotation, Color color) {
   GameObject* go = GameObject::Create(name);

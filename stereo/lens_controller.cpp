@@ -74,6 +74,7 @@ void LensController::SetStartDevice(Device device) { g_startDevice = device; }
 void LensController::VisitFields(engine::FieldVisitor& v) {
   v.Field("crosshairsEnabled", crosshairsEnabled);
   v.Field("sourceMatchesLayout", sourceMatchesLayout);
+  v.Field("antiAliasing", antiAliasing);
 }
 
 void LensController::ShareConfig() {
@@ -130,6 +131,7 @@ void LensController::Init() {
 
   const auto [sourceWidth, sourceHeight] = SourceSize();
   srcTex = std::make_shared<engine::RenderTexture>(sourceWidth, sourceHeight, SOURCE_DEPTH_BITS);
+  srcTex->antiAliasing = antiAliasing;
   srcTex->Create();
   auto* rigCam = GetComponent<engine::Camera>();
   if (!rigCam) rigCam = rig->AddComponent<engine::Camera>();
@@ -180,6 +182,7 @@ void LensController::ClearDirty() {
   ++layoutCount_;
   const LensConfig& c = *deviceConfig;
   if (srcTex) {
+    srcTex->antiAliasing = antiAliasing;  // the renderer makes its surfaces again on a change
     const auto [sourceWidth, sourceHeight] = SourceSize();
     if (srcTex->width() != sourceWidth || srcTex->height() != sourceHeight) {
       srcTex->SetSize(sourceWidth, sourceHeight);

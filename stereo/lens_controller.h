@@ -54,6 +54,10 @@ class LensController : public LensRig {
   /// false; the shipped rig sets it: on a 1280x720 screen the fixed texture has 2.3 times
   /// the pixels to draw for a sharpness the lens pass mostly gives away.
   bool sourceMatchesLayout = false;
+  /// Samples per pixel of the off-screen texture (1, 2, 4 or 8; usually 1). Above 1 the
+  /// eyes draw multisampled, so the edges of world-space panels and thin lines come out
+  /// smooth instead of stepped; the shipped rig takes 4 (its cost: docs/performance.md).
+  int antiAliasing = 1;
   /// Where each eye image goes on the screen, pixels from the bottom left.
   engine::Rect rectLeft, rectRight;
   /// The screen's dots per inch, read at Init.

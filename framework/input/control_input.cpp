@@ -274,7 +274,7 @@ engine::BaseInputModule* ControlInput::AddFrameworkInputModule(engine::GameObjec
   module->submitButton = _SUBMIT;
   module->cancelButton = _CANCEL;
   if (_bp) {
-    module->GazeTimeInSeconds = _bp->gazeTime;
+    module->GazeTimeInSeconds = UniversalStandaloneInputModule::ValidGazeTime(_bp->gazeTime, "the build profile's gazeTime");
     module->mode = GazeModeFor(*_bp);
   }
   return module;

@@ -1,5 +1,8 @@
 #include "framework/input/universal_standalone_input_module.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "framework/core/vy_api.h"
@@ -21,6 +24,28 @@ namespace {
 float Now() { return engine::Time::realtimeSinceStartup(); }
 
 }  // namespace
+
+float UniversalStandaloneInputModule::ValidGazeTime(float seconds, const std::string& source) {
+  if (std::isfinite(seconds) && seconds > 0) return seconds;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%g", static_cast<double>(seconds));
+  char fallback[32];
+  std::snprintf(fallback, sizeof fallback, "%g", static_cast<double>(DEFAULT_GAZE_TIME));
+  engine::Log::Warning("veyra", source + " " + shown + " is not a dwell time (seconds above 0): " + fallback +
+                                    " s is used");
+  return DEFAULT_GAZE_TIME;
+}
+
+float UniversalStandaloneInputModule::DwellTime() {
+  if (std::isfinite(GazeTimeInSeconds) && GazeTimeInSeconds > 0) return GazeTimeInSeconds;
+  // Said once for each bad value, not every frame (NaN compares unequal to itself: by bits).
+  if (!refusedOnce_ || std::memcmp(&refusedGazeTime_, &GazeTimeInSeconds, sizeof(float)) != 0) {
+    (void)ValidGazeTime(GazeTimeInSeconds, "GazeTimeInSeconds");
+    refusedGazeTime_ = GazeTimeInSeconds;
+    refusedOnce_ = true;
+  }
+  return DEFAULT_GAZE_TIME;
+}
 
 bool UniversalStandaloneInputModule::ShouldActivateModule() {
   if (!VyApi::IsInitDone()) return false;
@@ -90,6 +115,13 @@ void UniversalStandaloneInputModule::HandleLook() {
   ProcessMove(data);
 }
 
+bool UniversalStandaloneInputModule::SubmitClicks() const {
+  if (mode == GazeMode::Click) return true;
+  if (mode != GazeMode::GazeIfNoController) return false;
+  ControlInput* in = NamedInput();
+  return in && in->WasControllerUsed();
+}
+
 GazeMode UniversalStandaloneInputModule::EffectiveMode() {
   if (mode != GazeMode::GazeIfNoController) return mode;
   ControlInput* in = NamedInput();
@@ -118,6 +150,7 @@ void UniversalStandaloneInputModule::DetectTap() {
 
 void UniversalStandaloneInputModule::HandleSelection() {
   const float now = Now();
+  const float dwell = DwellTime();
   engine::GameObject* entered = pointerEventData ? pointerEventData->pointerEnter.Get() : nullptr;
   if (!entered) {
     if (engine::GameObject* old = currentLookAtHandler.Get()) GazeExit(old);
@@ -133,13 +166,13 @@ void UniversalStandaloneInputModule::HandleSelection() {
       if (current) GazeExit(current);
       currentLookAtHandler = target;
       gazePercentage = 0;
-      currentLookAtHandlerClickTime = now + GazeTimeInSeconds;
+      currentLookAtHandlerClickTime = now + dwell;
       if (target) GazeEnter(target);
     } else if (gazePercentage < 1) {
       GazeInteraction* gi = _gi.Get();
       if (!gi || gi->IsInteractable()) {
-        const float elapsed = now - (currentLookAtHandlerClickTime - GazeTimeInSeconds);
-        gazePercentage = elapsed < GazeTimeInSeconds ? elapsed / GazeTimeInSeconds : 1;
+        const float elapsed = now - (currentLookAtHandlerClickTime - dwell);
+        gazePercentage = elapsed < dwell ? elapsed / dwell : 1;
         if (effective == GazeMode::Gaze && target) GazeUpdate(target, gazePercentage);
       }
       if (gi && !gi->IsInteractable()) gazePercentage = 0;

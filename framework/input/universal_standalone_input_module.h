@@ -31,6 +31,13 @@ class UniversalStandaloneInputModule : public sdk::input::PlayerInputModule {
   static constexpr float TAP_DRAGMARGIN = 30;
   /// The click time after a click: never due (the largest finite float).
   static constexpr float NEVER = 3.4028235e38f;
+  /// Dwell time used when the one given is not a positive number of seconds.
+  static constexpr float DEFAULT_GAZE_TIME = 2;
+
+  /// `seconds` when it is a positive, finite dwell time; otherwise a warning naming `source`
+  /// and DEFAULT_GAZE_TIME. A dwell of 0, below 0 or NaN would click whatever is looked at
+  /// on the first frame.
+  [[nodiscard]] static float ValidGazeTime(float seconds, const std::string& source);
 
   /// Set once the module has asked to be activated on its own (before VR or input asked).
   bool activeOnceForInit = false;
@@ -40,8 +47,9 @@ class UniversalStandaloneInputModule : public sdk::input::PlayerInputModule {
   GazeEvent<engine::GameObject*, float> OnGazeUpdate;
   /// How a gaze click is made (usually Click).
   GazeMode mode = GazeMode::Click;
-  /// Dwell time of a timed click, in seconds (usually 2).
-  float GazeTimeInSeconds = 2;
+  /// Dwell time of a timed click, in seconds (usually 2). A value that is not a positive
+  /// number is refused with a warning when the dwell starts, and 2 is used.
+  float GazeTimeInSeconds = DEFAULT_GAZE_TIME;
   /// Dwell progress 0..1 of the current target.
   float gazePercentage = 0;
   /// The last gaze raycast result.
@@ -67,6 +75,10 @@ class UniversalStandaloneInputModule : public sdk::input::PlayerInputModule {
   /// Nothing until the framework has started; gaze in VR with inputVRGaze; else the package module's.
   void Process() override;
 
+  /// True when "Submit" (Enter, A) or a tap clicks what is looked at now: Click mode, or
+  /// GazeIfNoController once a controller (a key or pad) has been used.
+  [[nodiscard]] bool SubmitClicks() const;
+
   /// The gaze pointer: its screen point from the reticle, the UI under it, enter and exit.
   void HandleLook();
   /// Dwell, taps and "Submit", and the click.
@@ -89,6 +101,11 @@ class UniversalStandaloneInputModule : public sdk::input::PlayerInputModule {
   void DetectTap();
   // Every raycaster of the event system, world-space canvases without a camera seen through the VR camera.
   void RaycastGaze(engine::Camera* camera);
+  // GazeTimeInSeconds, or the default (said once per bad value) when it is not a dwell time.
+  float DwellTime();
+
+  float refusedGazeTime_ = 0;
+  bool refusedOnce_ = false;
 
   GazeUICamera gazeCamera_;
 };

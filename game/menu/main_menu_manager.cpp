@@ -20,6 +20,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/text.h"
 
 namespace {
 constexpr const char* TAG = "game";
@@ -157,6 +158,7 @@ engine::Routine MainMenuManager::LoadLevelRoutine(std::string levelId) {
 
 engine::Routine MainMenuManager::ModeChoiceRoutine() {
   if (UniversalAds::CanShowInterstitial()) co_await UniversalAds::ShowInterstitial(adWarning);
+  ShowModeCaption();
   Show(modeSelect, true);
   Show(easyOptionsRoot, false);
   Select(modeSelectFirstSelected);
@@ -204,6 +206,16 @@ void MainMenuManager::OnCubeExpand() {
   if (Veyra::Ads* ads = MenuServices::Ads()) ads->IssueAdCooldown();
 }
 
+void MainMenuManager::ShowModeCaption() {
+  if (!modeCaption) return;
+  // The question names the dive it is about, so a player who clicked by mistake sees it.
+  std::string text = modeCaptionText;
+  const std::string key = "{level}";
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + selectedLevelName.size()))
+    text.replace(at, key.size(), selectedLevelName);
+  modeCaption->text = text;
+}
+
 void MainMenuManager::Select(engine::GameObject* go) {
   engine::EventSystem* es = engine::EventSystem::current();
   if (es && go) es->SetSelectedGameObject(go);
@@ -225,6 +237,8 @@ void MainMenuManager::VisitFields(engine::FieldVisitor& v) {
   v.Field("easyOptionsRoot", easyOptionsRoot);
   v.Field("waitBillboardAds", waitBillboardAds);
   v.Field("modeSelectFirstSelected", modeSelectFirstSelected);
+  v.Field("modeCaption", modeCaption);
+  v.Field("modeCaptionText", modeCaptionText);
 }
 
 void MainMenuManager::DeclareMessages(engine::MessageTable& table) {

@@ -17,6 +17,7 @@
 
 namespace engine {
 class RectTransform;
+class Text;
 }
 
 class LockableLevel;
@@ -41,6 +42,10 @@ class MainMenuManager : public engine::Behaviour {
   engine::GameObject* waitBillboardAds = nullptr;
   /// Selected for keyboard and gamepad when the mode choice shows (usually NormalButton).
   engine::GameObject* modeSelectFirstSelected = nullptr;
+  /// The mode choice's question; set from modeCaptionText when the choice shows (may be null).
+  engine::Text* modeCaption = nullptr;
+  /// The question, naming the chosen dive where it says "{level}" (its display name).
+  std::string modeCaptionText = "{level}\nHow do you want to dive?";
   /// The level chosen last (empty at start).
   std::string selectedLevel;
   std::string selectedLevelName;
@@ -89,6 +94,7 @@ class MainMenuManager : public engine::Behaviour {
   engine::Routine LoadLevelRoutine(std::string levelId);
   engine::Routine ModeChoiceRoutine();
   static void Select(engine::GameObject* go);
+  void ShowModeCaption();
 
   int unlockListener_ = 0;
   bool starting_ = false;

@@ -51,7 +51,14 @@ void DebugMenu::OnEnable() { engine::EnabledList<DebugMenu>::Add(this); }
 
 void DebugMenu::OnDisable() { engine::EnabledList<DebugMenu>::Remove(this); }
 
+bool DebugMenu::Covered() const {
+  for (engine::GameObject* screen : closeWhileShown)
+    if (screen && screen->IsAlive() && screen->activeInHierarchy()) return true;
+  return false;
+}
+
 void DebugMenu::Open() {
+  if (Covered()) return;
   engine::GameObject* shown = Panel();
   shown->SetActive(true);
   engine::EventSystem* es = engine::EventSystem::current();
@@ -124,11 +131,17 @@ void DebugMenu::Awake() {
 void DebugMenu::Update() {
   // A pending speed waits for the pause to end, whoever ends it.
   if (pendingTimeScale_ > 0 && engine::Time::timeScale() != 0) SetTimeScale(pendingTimeScale_);
+  if (Covered()) return;
   if (key_ == engine::KeyCode::None || !engine::Input::GetKeyDown(key_)) return;
   if (IsOpen())
     OnExitClicked();
   else
     Open();
+}
+
+void DebugMenu::LateUpdate() {
+  // After every update of the frame: a run that ended in this frame shows no panel over it.
+  if (Covered() && IsOpen()) OnExitClicked();
 }
 
 void DebugMenu::VisitFields(engine::FieldVisitor& v) {
@@ -143,6 +156,7 @@ void DebugMenu::VisitFields(engine::FieldVisitor& v) {
   v.Field("environment", environment);
   v.Field("panel", panel);
   v.Field("toggleKey", toggleKey);
+  v.Field("closeWhileShown", closeWhileShown);
 }
 
 void DebugMenu::DeclareMessages(engine::MessageTable& table) {

@@ -8,10 +8,12 @@
 // The component sits on an object that stays active and opens and closes `panel` with
 // `toggleKey`; opening selects the panel's first toggle, so the keyboard works at once.
 // While the game is paused (time scale 0), Fast and Normal leave the pause alone and take
-// effect when the game resumes.
+// effect when the game resumes. While one of `closeWhileShown` is shown (the run's game-over
+// text), the panel is closed and F1 does not open it, so it never covers that screen.
 // Depends on: engine scene manager, input, event system.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/input/key_code.h"
@@ -39,6 +41,11 @@ class DebugMenu : public engine::Behaviour {
   engine::GameObject* panel = nullptr;
   /// Key name that opens and closes the panel (usually "F1"); empty: no key.
   std::string toggleKey = "F1";
+  /// Screens the panel must not cover: while one of them is shown the panel stays closed.
+  std::vector<engine::GameObject*> closeWhileShown;
+
+  /// True while one of closeWhileShown is shown.
+  [[nodiscard]] bool Covered() const;
 
   void OnLightsClicked(bool show);
   void OnSceneObjectClicked(bool show);
@@ -70,6 +77,7 @@ class DebugMenu : public engine::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void LateUpdate() override;
   void VisitFields(engine::FieldVisitor& v) override;
   void DeclareMessages(engine::MessageTable& table) override;
 

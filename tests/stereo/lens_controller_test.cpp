@@ -14,6 +14,7 @@
 #include "platform/engine/media/mesh.h"
 #include "platform/engine/media/render_texture.h"
 #include "stereo/lens_accel_fall_back.h"
+#include "stereo/lens_barrel_mesh.h"
 #include "stereo/lens_camera.h"
 #include "stereo/lens_crosshairs.h"
 #include "tests/stereo/stereo_fixture.h"
@@ -259,6 +260,35 @@ TEST_F(LensControllerTest, CrosshairsSitOnTheLensCentresAndFollowTheSwitch) {
   left->deviceConfig = config;
   left->UpdateCrosshairs();
   EXPECT_EQ(left->centerIPD, (engine::Vector2{1024 - 117, 768}));
+}
+
+// Every preset has IPD = ILD = 62 mm: a headset whose lenses sit 70 mm apart in front of eyes
+// 58 mm apart shows which value drives what. The eye cameras stand the lenses' distance apart
+// (ILD); the lens centres, meshes and crosshairs follow the eyes (IPD).
+TEST_F(LensControllerTest, TheEyeCamerasStandTheInterLensDistanceApartAndTheLensCentresFollowTheEyes) {
+  engine::Screen::SetResolution(2048, 1536);  // 197 mm wide: both lens centres inside their halves
+  LensController* rig = MakeRig(MakeVRCamera());
+  ASSERT_NE(rig, nullptr);
+  rig->deviceConfig->IPD = 58;
+  rig->deviceConfig->ILD = 70;
+  rig->ClearDirty();
+  EXPECT_NEAR(rig->cameraLeft->transform()->localPosition().x, -0.035f, 1e-6f);
+  EXPECT_NEAR(rig->cameraRight->transform()->localPosition().x, 0.035f, 1e-6f);
+  // (int)(58 × 264 / 25.4) × 0.5 = 301 pixels each side of the middle.
+  EXPECT_EQ(rig->cameraLeft->GetComponent<LensCrosshairs>()->centerIPD, (engine::Vector2{1024 - 301, 768}));
+  const int widthMm = rig->deviceConfig->Width();
+  EXPECT_FLOAT_EQ(LensBarrelMesh(*rig->deviceConfig).LensCentre(true).x, 1.0f - 58.0f / static_cast<float>(widthMm));
+
+  // An eye camera placed on its own takes the same distance.
+  engine::GameObject* eye = engine::GameObject::Create("Eye");
+  eye->AddComponent<Camera>();
+  auto* lens = eye->AddComponent<LensCamera>();
+  lens->leftEye = false;
+  lens->deviceConfig = std::make_shared<LensConfig>(Device::CARDBOARD, true, true, false, 58.0f, 70.0f, 85.0f, -1.5f,
+                                                    0.5f, 0.2f, 128, 75);
+  lens->Init();
+  EXPECT_NEAR(eye->transform()->localPosition().x, 0.035f, 1e-6f);
+  EXPECT_NEAR(eye->transform()->localPosition().z, 0.08f, 1e-6f);
 }
 
 TEST_F(LensControllerTest, CameraSettingsAreCopiedButEachEyeKeepsItsTextureHalfAndOrder) {

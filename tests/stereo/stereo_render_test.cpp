@@ -16,6 +16,7 @@
 #include "platform/gfx/render/offscreen_context.h"
 #include "platform/gfx/render/render_system.h"
 #include "platform/gfx/render/renderer.h"
+#include "platform/gfx/render/texture_cache.h"
 #include "tests/stereo/stereo_fixture.h"
 
 namespace Veyra {
@@ -102,7 +103,11 @@ class StereoRenderTest : public testing::StereoTest {
 };
 
 TEST_F(StereoRenderTest, TheHalvesShowTheSceneFromTwoEyes) {
-  ASSERT_NE(BuildScene(Device::DEFAULT), nullptr);
+  LensController* rig = BuildScene(Device::DEFAULT);
+  ASSERT_NE(rig, nullptr);
+  // The shipped rig's eyes draw multisampled (smooth panel edges).
+  EXPECT_EQ(rig->srcTex->antiAliasing, 4);
+  EXPECT_GE(renderer->textures().Samples(rig->srcTex.get()), 2);
   const engine::PixelImage im = Frame();
   const int row = H / 2 + 20;  // below the crossbar
   const auto left = WhiteCentre(im, row, 0, HALF), right = WhiteCentre(im, row, HALF, W);
@@ -158,6 +163,43 @@ TEST_F(StereoRenderTest, CardboardBendsThePictureAndIsBlackOutsideTheLens) {
     ASSERT_GE(side, 0);
     EXPECT_GE(side - middle, 3);
   }
+}
+
+// At 80 dpi the screen is 162 mm wide: each half (81 mm) is wider than the IPD (62 mm), so
+// the lens pass samples each eye's picture (81 - 62) / 162 of the half's width off, about 30
+// pixels: the left eye's with +0.117 (its picture moves left and its inner, right edge turns
+// black), the right eye's with -0.117 (the mirror image). Flat lenses keep the rest as it is.
+TEST_F(StereoRenderTest, HalvesWiderThanTheEyesShiftEachEyesPictureByTheConvergenceLeftEyeLeft) {
+  engine::Screen::SetDpi(80);
+  LensController* rig = BuildScene(Device::DEFAULT);
+  ASSERT_NE(rig, nullptr);
+  ASSERT_EQ(rig->deviceConfig->Width(), 162);
+  const float converge = (162 * 0.5f - 62) / 162;
+  // The right eye is composed last: its value is the one left in the material.
+  const engine::Vector4 last = rig->mat->GetVector("_CONVERGE");
+  EXPECT_NEAR(last.x, -converge, 1e-5f);
+  const engine::PixelImage im = Frame();
+  const int strip = static_cast<int>(converge * HALF);  // 30 pixels
+  const int row = H / 2 + 20;
+  // Left half: black along its inner (right) edge, the picture up to it elsewhere.
+  EXPECT_TRUE(Black(im.At(HALF - 4, row)));
+  EXPECT_TRUE(Black(im.At(HALF - strip + 4, row)));
+  EXPECT_FALSE(Black(im.At(HALF - strip - 4, row)));
+  EXPECT_FALSE(Black(im.At(4, row)));
+  // Right half: black along its inner (left) edge.
+  EXPECT_TRUE(Black(im.At(HALF + 4, row)));
+  EXPECT_TRUE(Black(im.At(HALF + strip - 4, row)));
+  EXPECT_FALSE(Black(im.At(HALF + strip + 4, row)));
+  EXPECT_FALSE(Black(im.At(W - 4, row)));
+  // The bar straight ahead moves with each picture: outwards, by the shift, in both halves.
+  const auto left = WhiteCentre(im, row, 0, HALF), right = WhiteCentre(im, row, HALF, W);
+  ASSERT_TRUE(left && right);
+  const float leftOffset = *left - HALF / 2.0f, rightOffset = *right - (HALF + HALF / 2.0f);
+  EXPECT_LT(leftOffset, 0) << "left of the left half's middle";
+  EXPECT_GT(rightOffset, 0) << "right of the right half's middle";
+  EXPECT_NEAR(leftOffset, -rightOffset, 1.5f);
+  // Apart by both shifts less the eyes' own parallax (about 9.4 pixels, as without the shift).
+  EXPECT_NEAR(rightOffset - leftOffset, 2.0f * strip - 9.4f, 3.0f);
 }
 
 TEST_F(StereoRenderTest, TheLensVRRuntimeSwitchesTheScreenBetweenStereoAndMono) {

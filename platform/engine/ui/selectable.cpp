@@ -53,11 +53,18 @@ void Selectable::set_interactable(bool value) {
 
 bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
 
+bool Selectable::AnotherIsSelected() const {
+  EventSystem* es = EventSystem::current();
+  GameObject* selected = es ? es->currentSelectedGameObject() : nullptr;
+  return selected && selected != gameObject();
+}
+
 SelectionState Selectable::currentSelectionState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
   if (hasSelection_) return SelectionState::Selected;
-  if (pointerInside_) return SelectionState::Highlighted;
+  // One control lights at a time: the keyboard's choice wins over a pointer resting elsewhere.
+  if (pointerInside_ && !AnotherIsSelected()) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
 
@@ -173,8 +180,18 @@ void Selectable::OnMove(AxisEventData& eventData) {
   }
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) {
+void Selectable::OnPointerEnter(PointerEventData& eventData) {
   pointerInside_ = true;
+  // A mouse moved onto the control takes the selection with it, so the keyboard goes on from
+  // where the mouse is and only one control shows as chosen. A pointer that did not move (a
+  // panel shown under a resting cursor, the gaze reticle), a finger, or a drag passing over
+  // it (the view dragged across the HUD) leaves the selection.
+  const bool held = eventData.eligibleForClick || eventData.dragging || eventData.rawPointerPress.Get();
+  const bool mouseMoved = eventData.pointerId < 0 && eventData.delta.SqrMagnitude() > 0 && !held;
+  if (mouseMoved && IsInteractable() && navigation.mode != Navigation::Mode::None)
+    if (EventSystem* es = eventData.eventSystem ? eventData.eventSystem : EventSystem::current();
+        es && !es->alreadySelecting() && es->currentSelectedGameObject() != gameObject())
+      es->SetSelectedGameObject(gameObject(), eventData);
   DoStateTransition(false);
 }
 

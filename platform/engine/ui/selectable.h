@@ -69,7 +69,9 @@ class Selectable : public Behaviour,
   void set_interactable(bool value);
   /// Interactable and not locked by a CanvasGroup above.
   [[nodiscard]] bool IsInteractable() const;
-  /// The state as it shows now.
+  /// The state as it shows now. Hover shows (Highlighted) only while no other control is
+  /// selected, so keyboard selection and mouse hover never light two controls at once; a
+  /// mouse moved onto a control selects it.
   [[nodiscard]] SelectionState currentSelectionState() const;
   /// The tint the state asks for (state colour × multiplier).
   [[nodiscard]] Color TargetTint() const;
@@ -114,6 +116,8 @@ class Selectable : public Behaviour,
   [[nodiscard]] bool isPointerDown() const { return pointerDown_; }
   [[nodiscard]] bool isPointerInside() const { return pointerInside_; }
   [[nodiscard]] bool hasSelection() const { return hasSelection_; }
+  /// True when the event system's selection is another object than this one.
+  [[nodiscard]] bool AnotherIsSelected() const;
 
  private:
   bool interactable_ = true;

@@ -16,6 +16,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/ui/toggle_group.h"
+#include "platform/engine/ui/vertical_layout_group.h"
 
 namespace engine {
 
@@ -35,6 +36,8 @@ void RegisterUIComponents() {
   ComponentRegistry::Register<Scrollbar>("Scrollbar");
   ComponentRegistry::Register<EventSystem>("EventSystem");
   ComponentRegistry::Register<StandaloneInputModule>("StandaloneInputModule");
+  ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+  ComponentRegistry::Register<LayoutElement>("LayoutElement");
 }
 
 }  // namespace engine

@@ -29,6 +29,8 @@ namespace engine {
 namespace {
 
 constexpr const char* TAG = "render";
+// Samples per pixel of the eye texture the "cardboard" device draws both eyes into.
+constexpr int EYE_TEXTURE_SAMPLES = 4;
 Renderer* currentRenderer = nullptr;
 
 using gfx::MeshProgramKind;
@@ -712,6 +714,8 @@ void Renderer::RenderEyes(Camera& camera, bool intoEyeTexture) {
       r.eyeTexture = std::make_shared<RenderTexture>(std::max(screenW, 1), std::max(screenH, 1), 24);
       r.eyeTexture->name = "eye texture";
       r.eyeTexture->wrapMode = TextureWrapMode::Clamp;
+      // Smooth edges on the panels and lines each eye sees, as the framework's own rig has.
+      r.eyeTexture->antiAliasing = EYE_TEXTURE_SAMPLES;
     }
     if (!r.eyeTexture->SetSize(std::max(screenW, 1), std::max(screenH, 1))) return;
     target = r.eyeTexture.get();
@@ -841,11 +845,15 @@ PixelImage Renderer::ReadFramebuffer(int x, int y, int width, int height) {
     return img;
   }
   r.quads->Flush();
-  r.state.BindFramebuffer(r.currentFramebuffer);
-  glReadBuffer(r.currentFramebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+  // A multisampled target is read from its resolved pixels.
+  const GLuint readFrom = r.target && r.textures.Samples(r.target) > 1 ? r.textures.ResolvedFramebuffer(r.target)
+                                                                        : r.currentFramebuffer;
+  r.state.BindFramebuffer(readFrom);
+  glReadBuffer(readFrom == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  r.state.BindFramebuffer(r.currentFramebuffer);
   img = PixelImage::Filled(width, height, {});
   size_t stride = static_cast<size_t>(width) * 4;
   for (int row = 0; row < height; ++row)
@@ -868,7 +876,7 @@ bool Renderer::ReadPixels(RenderTexture& source, Texture2D& destination) {
     return false;
   }
   r.quads->Flush();
-  GLuint fbo = r.textures.Framebuffer(&source);
+  GLuint fbo = r.textures.ResolvedFramebuffer(&source);
   if (!fbo) return false;
   r.state.BindFramebuffer(fbo);
   glReadBuffer(GL_COLOR_ATTACHMENT0);

@@ -32,6 +32,14 @@ void ApplySampling(const Texture& t, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapOf(t.wrapMode));
 }
 
+// The sample count for `wanted` (1, 2, 4 or 8 asked for): the largest power of two not above
+// it nor above the driver's limit; 1 means no multisampling.
+int SamplesFor(int wanted, int limit) {
+  int n = 1;
+  while (n * 2 <= wanted && n * 2 <= limit && n < 8) n *= 2;
+  return n;
+}
+
 // Uploads and framebuffer set-up leave the bindings as they found them, so the renderer's
 // state cache stays true.
 class BindingGuard {
@@ -61,6 +69,8 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::FreeEntry(Entry& e) {
+  if (e.msFramebuffer) glDeleteFramebuffers(1, &e.msFramebuffer);
+  if (e.msColor) glDeleteRenderbuffers(1, &e.msColor);
   if (e.framebuffer) glDeleteFramebuffers(1, &e.framebuffer);
   if (e.depthBuffer) glDeleteRenderbuffers(1, &e.depthBuffer);
   if (e.texture) glDeleteTextures(1, &e.texture);
@@ -108,7 +118,9 @@ TextureCache::Entry* TextureCache::Prepare(const Texture* texture) {
     // Released since the last use: its contents are gone, the surfaces are made again.
     bool released = !rt->IsCreated();
     if (released) rt->Create();
-    bool same = !released && e.framebuffer && e.width == rt->width() && e.height == rt->height() && e.depthBits == rt->depth();
+    const int samples = SamplesFor(rt->antiAliasing, MaxSamples());
+    bool same = !released && e.framebuffer && e.width == rt->width() && e.height == rt->height() &&
+                e.depthBits == rt->depth() && e.samples == samples;
     if (same) {
       if (e.filter != filter || e.wrap != wrap) {
         BindingGuard guard;
@@ -132,14 +144,28 @@ TextureCache::Entry* TextureCache::Prepare(const Texture* texture) {
     glGenFramebuffers(1, &e.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, e.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.texture, 0);
+    const GLenum depthFormat = rt->depth() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+    GLenum status = GL_FRAMEBUFFER_COMPLETE;
+    if (samples > 1) {
+      // Drawn multisampled (colour and depth), resolved into the texture when it is used.
+      status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+      glGenFramebuffers(1, &e.msFramebuffer);
+      glBindFramebuffer(GL_FRAMEBUFFER, e.msFramebuffer);
+      glGenRenderbuffers(1, &e.msColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, e.msColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, rt->width(), rt->height());
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, e.msColor);
+    }
     if (rt->depth() > 0) {
       glGenRenderbuffers(1, &e.depthBuffer);
       glBindRenderbuffer(GL_RENDERBUFFER, e.depthBuffer);
-      glRenderbufferStorage(GL_RENDERBUFFER, rt->depth() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, rt->width(),
-                            rt->height());
+      if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, rt->width(), rt->height());
+      else
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, rt->width(), rt->height());
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, e.depthBuffer);
     }
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
       Log::Error(TAG, "render texture '" + rt->name + "' (" + std::to_string(rt->width()) + "x" +
@@ -150,7 +176,6 @@ TextureCache::Entry* TextureCache::Prepare(const Texture* texture) {
       return nullptr;
     }
     // Start defined: a target nobody drew to yet reads as clear black.
-    glBindFramebuffer(GL_FRAMEBUFFER, e.framebuffer);
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST), depthMask = GL_TRUE, colorMask[4] = {};
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
     glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
@@ -159,13 +184,20 @@ TextureCache::Entry* TextureCache::Prepare(const Texture* texture) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | (e.depthBuffer ? GL_DEPTH_BUFFER_BIT : 0));
+    for (GLuint fbo : {e.framebuffer, e.msFramebuffer}) {
+      if (!fbo) continue;
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      const bool hasDepth = e.depthBuffer && fbo == (e.msFramebuffer ? e.msFramebuffer : e.framebuffer);
+      glClear(GL_COLOR_BUFFER_BIT | (hasDepth ? GL_DEPTH_BUFFER_BIT : 0));
+    }
     if (scissor) glEnable(GL_SCISSOR_TEST);
     glDepthMask(depthMask);
     glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
     e.width = rt->width();
     e.height = rt->height();
     e.depthBits = rt->depth();
+    e.samples = samples;
+    e.resolvePending = false;
     e.filter = filter;
     e.wrap = wrap;
     return &e;
@@ -179,7 +211,33 @@ TextureCache::Entry* TextureCache::Prepare(const Texture* texture) {
 unsigned int TextureCache::Get(const Texture* texture) {
   if (!texture) return 0;
   Entry* e = Prepare(texture);
+  if (e && e->resolvePending) Resolve(*e);
   return e ? e->texture : 0;
+}
+
+void TextureCache::Resolve(Entry& e) {
+  e.resolvePending = false;
+  if (!e.msFramebuffer) return;
+  GLint read = 0, draw = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  if (scissor) glDisable(GL_SCISSOR_TEST);  // a blit is clipped by it
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, e.msFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, e.framebuffer);
+  glBlitFramebuffer(0, 0, e.width, e.height, 0, 0, e.width, e.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+}
+
+int TextureCache::MaxSamples() {
+  if (maxSamples_ < 0) {
+    GLint n = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &n);
+    maxSamples_ = n > 0 ? n : 1;
+  }
+  return maxSamples_;
 }
 
 unsigned int TextureCache::Get(const std::shared_ptr<Texture>& texture) {
@@ -197,7 +255,18 @@ unsigned int TextureCache::Get(const std::shared_ptr<Texture>& texture) {
 unsigned int TextureCache::Framebuffer(RenderTexture* target) {
   if (!target) return 0;
   Entry* e = Prepare(target);
-  return e ? e->framebuffer : 0;
+  if (!e) return 0;
+  if (!e->msFramebuffer) return e->framebuffer;
+  e->resolvePending = true;  // drawn into from now: resolved before it is next sampled or read
+  return e->msFramebuffer;
+}
+
+unsigned int TextureCache::ResolvedFramebuffer(RenderTexture* target) {
+  if (!target) return 0;
+  Entry* e = Prepare(target);
+  if (!e) return 0;
+  if (e->resolvePending) Resolve(*e);
+  return e->framebuffer;
 }
 
 unsigned int TextureCache::White() {

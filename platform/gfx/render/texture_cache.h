@@ -4,6 +4,9 @@
 // by the texture's address: a texture drawn by raw pointer must be released here before it
 // is freed (Release), unless it was first seen through a shared_ptr, whose lifetime the
 // cache watches itself (entries of dead textures are freed in Collect).
+// A render texture with antiAliasing above 1 is drawn into a multisampled framebuffer (as
+// many samples as it asks for, at most the driver's limit) and resolved into its texture
+// when it is next sampled or read, so edges drawn into it come out smooth.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -27,8 +30,16 @@ class TextureCache {
   unsigned int Get(const Texture* texture);
   /// As Get, and watches the texture's lifetime.
   unsigned int Get(const std::shared_ptr<Texture>& texture);
-  /// Framebuffer of a render texture (created on demand; Create() is called on it); 0 on failure.
+  /// Framebuffer to draw into a render texture (created on demand; Create() is called on
+  /// it): the multisampled one when it multisamples, then resolved on its next Get. 0 on failure.
   unsigned int Framebuffer(RenderTexture* target);
+  /// Framebuffer holding the texture's resolved pixels, for reading them back; 0 on failure.
+  unsigned int ResolvedFramebuffer(RenderTexture* target);
+  /// Samples a render texture is drawn with (1 without multisampling); 0 when it has no GPU side.
+  [[nodiscard]] int Samples(const Texture* texture) const {
+    auto it = entries_.find(texture);
+    return it == entries_.end() ? 0 : it->second.samples;
+  }
   /// The 4x4 white texture drawn when a material has none.
   unsigned int White();
   /// Frees the GPU side of one texture (call before freeing a texture drawn by raw pointer).
@@ -52,6 +63,10 @@ class TextureCache {
     unsigned int texture = 0;
     unsigned int framebuffer = 0;
     unsigned int depthBuffer = 0;
+    // Multisampled drawing surfaces (samples > 1), resolved into `texture`.
+    unsigned int msFramebuffer = 0, msColor = 0;
+    int samples = 1;
+    bool resolvePending = false;
     uint64_t version = UINT64_MAX;
     int width = 0, height = 0, depthBits = 0;
     int filter = -1, wrap = -1;
@@ -60,8 +75,11 @@ class TextureCache {
   };
   Entry* Prepare(const Texture* texture);
   static void FreeEntry(Entry& e);
+  static void Resolve(Entry& e);
+  int MaxSamples();
   std::unordered_map<const Texture*, Entry> entries_;
   unsigned int white_ = 0;
+  int maxSamples_ = -1;
   RenderStats* stats_ = nullptr;
 };
 

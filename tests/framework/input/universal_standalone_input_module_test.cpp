@@ -4,7 +4,9 @@
 // GazeInteraction, the dwell-progress reticle, and the module's events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,60 @@ TEST_F(GazeModuleTest, ANonInteractableButtonGetsNoDwellAndNoSelectButSubmitStil
   LookAt(AT_A);
   Step(140);
   EXPECT_EQ(clicks, std::vector<std::string>{"A"});
+}
+
+TEST_F(GazeModuleTest, ATargetThatStopsBeingInteractableMidDwellLosesItsProgressAndIsNotClicked) {
+  BuildMenu(GazeMode::Gaze);
+  LookAt(AT_A);
+  Step(65);
+  ASSERT_FLOAT_EQ(gaze->gazePercentage, 0.5f);
+  a->set_interactable(false);
+  Step();
+  EXPECT_EQ(gaze->gazePercentage, 0) << "a locked button keeps no dwell";
+  const float shown = lastUpdate;
+  Step(200);  // well past the click that was due
+  EXPECT_EQ(gaze->gazePercentage, 0);
+  EXPECT_EQ(lastUpdate, shown) << "no progress is raised while it is locked";
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_EQ(std::count(events.begin(), events.end(), "select A"), 0);
+}
+
+TEST_F(GazeModuleTest, ADwellTimeThatIsNotAPositiveNumberIsRefusedWithAWarningAndTwoSecondsAreUsed) {
+  // From the build profile: the module ControlInput puts on an event system.
+  for (const char* bad : {"0", "-1.5"}) {
+    SCOPED_TRACE(bad);
+    TearDown();
+    SetUp();
+    StartWithVR(std::string(R"("gazeTimedSelect": true, "gazeSelectDisabledOnController": false, "gazeTime": )") + bad);
+    GameObject* go = GameObject::Create("EventSystem");
+    go->AddComponent<EventSystem>();
+    Veyra::VyApi::Input()->PatchEventSystems();
+    auto* added = go->GetComponent<UniversalStandaloneInputModule>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_FLOAT_EQ(added->GazeTimeInSeconds, 2);
+    EXPECT_TRUE(Log::CapturedContains("gazeTime", LogLevel::Warning));
+  }
+
+  // Set on the module itself (scene data, code): the dwell still takes two seconds.
+  const float bads[] = {0.0f, -3.0f, std::nanf(""), -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::infinity()};
+  for (float bad : bads) {
+    SCOPED_TRACE(bad);
+    TearDown();
+    SetUp();
+    clicks.clear();
+    BuildMenu(GazeMode::Gaze);
+    const int warned = LogCount("GazeTimeInSeconds");
+    gaze->GazeTimeInSeconds = bad;
+    LookAt(AT_A);
+    Step(3);
+    EXPECT_TRUE(clicks.empty()) << "no click the moment it is looked at";
+    Step(64);
+    EXPECT_NEAR(gaze->gazePercentage, 33.0f / 64, 1e-4f);
+    Step(64);
+    EXPECT_EQ(clicks, std::vector<std::string>{"A"});
+    EXPECT_EQ(LogCount("GazeTimeInSeconds"), warned + 1) << "said once, not every frame";
+  }
 }
 
 TEST_F(GazeModuleTest, EachTargetUsesItsOwnGazeInteractionAndNoneWithoutOne) {

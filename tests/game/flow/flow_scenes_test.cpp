@@ -2,6 +2,10 @@
 // rely on: the named buttons, a first selected button, the VR viewer's start mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "framework/input/control_input.h"
 #include "framework/input/easy_ui_select.h"
 #include "framework/input/gaze_interaction.h"
 #include "framework/vr/universal_vr_viewer.h"
@@ -15,6 +19,8 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/selectable.h"
+#include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/text.h"
 #include "tests/game/flow/flow_test_env.h"
 
@@ -70,6 +76,32 @@ TEST_F(FlowScenesTest, ButtonsAndTheirFirstSelectionAreWhereTheGameLooksForThem)
     EXPECT_EQ(select->firstSelected->name, c.first);
     for (const char* b : c.buttons)
       EXPECT_NE(engine::GameObject::Find(b)->GetComponent<Veyra::GazeInteraction>(), nullptr) << b << " takes gaze";
+  }
+}
+
+// The keyboard's and gamepad's choice must show: a focused answer of the exit question, the
+// game-over screen or an experience that looks like the others leaves the player guessing
+// which one Enter picks.
+TEST_F(FlowScenesTest, EveryButtonShowsClearlyWhichOneHasTheKeyboardFocus) {
+  ASSERT_NE(StartFlow(false), nullptr);
+  for (const char* scene : {"ExitScreen", "GamePlayGameOver", "ExperienceReef", "ExperienceKelp", "ExperienceDeep",
+                            "ExperienceWreck"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
+    engine->Step();
+    int checked = 0;
+    for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>(true)) {
+      if (!s->interactable() || s->transition != engine::Selectable::Transition::ColorTint) continue;
+      ASSERT_NE(s->targetGraphic, nullptr) << s->gameObject()->name;
+      const engine::Color base = s->targetGraphic->color;
+      auto shown = [&](engine::Color tint) { return base * (tint * s->colors.colorMultiplier); };
+      const engine::Color normal = shown(s->colors.normalColor), focused = shown(s->colors.selectedColor);
+      const float apart = std::max({std::abs(normal.r - focused.r), std::abs(normal.g - focused.g),
+                                    std::abs(normal.b - focused.b)});
+      EXPECT_GE(apart, 0.15f) << s->gameObject()->name << ": focused and unfocused look the same";
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
   }
 }
 
@@ -136,6 +168,28 @@ TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit)
   ASSERT_TRUE(Enter("ExperienceReef"));
   auto* hint = engine::GameObject::Find("Hint")->GetComponent<engine::Text>();
   EXPECT_EQ(hint->text, "Look around \u00b7 look at Menu to go back \u00b7 Esc leaves VR");
+  vr->on = false;
+  Frame();
+  EXPECT_EQ(hint->text, "Drag to look around \u00b7 Esc for the menu");
+
+  // Once a key has been used, Enter (or A) clicks the button looked at: the hint says so.
+  vr->on = true;
+  ASSERT_TRUE(Enter("GamePlayGameOver"));
+  hint = engine::GameObject::Find("Hint")->GetComponent<engine::Text>();
+  EXPECT_EQ(hint->text, "Look at a button to choose \u00b7 Esc: Menu");
+  input.FeedKey(engine::KeyCode::DownArrow, true);
+  Frame();
+  input.FeedKey(engine::KeyCode::DownArrow, false);
+  Frame();
+  ASSERT_TRUE(Veyra::VyApi::Input()->WasControllerUsed());
+  EXPECT_EQ(hint->text, "Look at a button, then Enter or A to choose \u00b7 Esc: Menu");
+  EXPECT_EQ(hint->fontSize, 28) << "larger on a panel a few metres off";
+  EXPECT_EQ(hint->Layout().lines.size(), 1u);
+  EXPECT_FALSE(hint->Layout().truncated);
+  ASSERT_TRUE(Enter("ExperienceKelp"));
+  hint = engine::GameObject::Find("Hint")->GetComponent<engine::Text>();
+  EXPECT_EQ(hint->text, "Look around \u00b7 look at Menu, press Enter or A \u00b7 Esc leaves VR");
+  EXPECT_EQ(hint->Layout().lines.size(), 1u);
   vr->on = false;
   Frame();
   EXPECT_EQ(hint->text, "Drag to look around \u00b7 Esc for the menu");

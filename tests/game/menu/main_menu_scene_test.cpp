@@ -18,6 +18,7 @@
 #include "platform/engine/input/scripted_input_backend.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/text.h"
 #include "platform/sdk/notifications/local_notifications.h"
@@ -104,6 +105,25 @@ TEST_F(MainMenuSceneTest, LoadsWithTheLevelsAndButtonsOthersRelyOn) {
   EXPECT_EQ(menu->levels[3]->lockedText->text.rfind("Time Left To Unlock: 23:59:5", 0), 0u) << menu->levels[3]->lockedText->text;
   EXPECT_EQ(menu->levels[4]->lockedText->text, "Locked!");
   EXPECT_TRUE(menu->levels[4]->lockImage->activeSelf());
+  // Each name sits in the middle of its button; a locked one, with its lock line below it,
+  // keeps the pair in the middle.
+  auto middleY = [](GameObject* go) {
+    auto c = go->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return (c[0].y + c[1].y) * 0.5f;
+  };
+  for (LockableLevel* l : menu->levels) {
+    SCOPED_TRACE(l->levelId);
+    const float button = middleY(l->gameObject()), name = middleY(l->levelText->gameObject());
+    if (!l->lockImage->activeSelf()) {
+      EXPECT_NEAR(name, button, 0.01f);
+    } else {
+      const float lock = middleY(l->lockImage);
+      EXPECT_GT(name, lock);
+      auto top = l->levelText->GetComponent<engine::RectTransform>()->GetWorldCorners()[1].y;
+      auto bottom = l->lockImage->GetComponent<engine::RectTransform>()->GetWorldCorners()[0].y;
+      EXPECT_NEAR((top + bottom) * 0.5f, button, 0.01f);
+    }
+  }
 
   for (const char* name : {"VRButton", "NormalButton", "BackButton"}) {
     GameObject* go = nullptr;
@@ -139,6 +159,10 @@ TEST_F(MainMenuSceneTest, KeyboardChoosesALevelAndGoesBack) {
   EXPECT_TRUE(menu->modeSelect->activeSelf());
   EXPECT_FALSE(menu->mainMenu->activeSelf());
   EXPECT_EQ(Selected()->name, "NormalButton");
+  // The question names the dive chosen, by the name its button shows.
+  ASSERT_NE(menu->modeCaption, nullptr);
+  EXPECT_EQ(menu->modeCaption->text, "Reef Runner\nHow do you want to dive?");
+  EXPECT_TRUE(menu->modeCaption->gameObject()->activeInHierarchy());
   engine->Run(30);
   EXPECT_FALSE(menu->modeSelect->activeSelf());
   EXPECT_TRUE(menu->mainMenu->activeSelf());

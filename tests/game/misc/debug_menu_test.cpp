@@ -12,6 +12,7 @@
 #include "game/hud/in_game_ui_manager.h"
 #include "game/misc/debug_menu.h"
 #include "game/pilot/drag_steering.h"
+#include "game/runner/player_controller.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/transform.h"
@@ -155,6 +156,24 @@ TEST_F(GameplayDebugPanelTest, F1OpensAndClosesThePanelWithTheFirstToggleSelecte
   EXPECT_EQ(Selected(), nullptr) << "the selection left with the panel";
   EXPECT_TRUE(DragSteersNow());
   EXPECT_FALSE(engine::Log::CapturedContains("", engine::LogLevel::Error));
+}
+
+TEST_F(GameplayDebugPanelTest, ThePanelNeverCoversTheGameOverScreen) {
+  Play(At(1) + "key tap F1\n", 3);
+  ASSERT_TRUE(menu->IsOpen());
+  auto* player = engine::FindObjectOfType<PlayerController>();
+  ASSERT_NE(player, nullptr);
+  GameObject* gameOver = player->gameOverText;
+  ASSERT_NE(gameOver, nullptr);
+  ASSERT_FALSE(gameOver->activeInHierarchy());
+  player->GameOver(true);
+  engine->Step();
+  EXPECT_TRUE(gameOver->activeInHierarchy());
+  EXPECT_FALSE(menu->IsOpen()) << "closed as the run ends";
+  Play(At(1) + "key tap F1\n", 3);
+  EXPECT_FALSE(menu->IsOpen()) << "and F1 does not open it over the game-over screen";
+  menu->Open();
+  EXPECT_FALSE(menu->IsOpen());
 }
 
 TEST_F(GameplayDebugPanelTest, EachToggleHidesAndShowsItsGroupByKeyboard) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/ui/vertical_layout_group.h"
+
 #include "platform/engine/ui/canvas_scaler.h"
 #include "tests/platform/ui/ui_fixture.h"
 
@@ -139,6 +141,45 @@ TEST_F(UIFixture, BadCanvasScaleIsRefusedAndLogged) {
   c->set_scaleFactor(0);
   EXPECT_FLOAT_EQ(c->scaleFactor(), 1);
   EXPECT_TRUE(Log::CapturedContains("scale factor must be positive", LogLevel::Warning));
+}
+
+
+// A vertical stack in an 80-high button: a 40-high label over a 28-high line, 2 apart, in
+// the middle. Hiding the line centres the label alone; a child that ignores layout stays.
+TEST_F(UIFixture, AVerticalLayoutGroupCentresItsShownChildrenAndGivesHiddenOnesNoRoom) {
+  GameObject* canvas = MakeCanvas("canvas");
+  Image* button = Make(canvas, "button", {0, 0}, {460, 80});
+  auto* group = button->gameObject()->AddComponent<VerticalLayoutGroup>();
+  group->childAlignment = TextAnchor::MiddleCenter;
+  group->spacing = 2;
+  Image* label = Make(button->gameObject(), "label", {0, 30}, {440, 40});
+  Image* line = Make(button->gameObject(), "line", {0, -20}, {440, 28});
+  Image* mark = Make(button->gameObject(), "mark", {0, -37}, {400, 6});
+  mark->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
+  auto centreY = [](Image* i) {
+    auto c = i->rectTransform()->GetWorldCorners();
+    return (c[0].y + c[1].y) * 0.5f;
+  };
+  auto heightOf = [](Image* i) { return i->rectTransform()->rect().height; };
+  const float middle = centreY(button), markAt = centreY(mark);
+  Step();
+  // Stack of 70: from 5 below the top edge to 5 above the bottom one.
+  EXPECT_NEAR(centreY(label), middle + 40 - 5 - 20, 1e-3f);
+  EXPECT_NEAR(centreY(line), middle - 40 + 5 + 14, 1e-3f);
+  EXPECT_FLOAT_EQ(heightOf(label), 40);
+  EXPECT_FLOAT_EQ(heightOf(line), 28);
+  EXPECT_NEAR(centreY(mark), markAt, 1e-3f) << "left where it was";
+
+  line->gameObject()->SetActive(false);
+  Step();
+  EXPECT_NEAR(centreY(label), middle, 1e-3f) << "alone: in the middle";
+  line->gameObject()->SetActive(true);
+  group->childAlignment = TextAnchor::UpperCenter;
+  Step();
+  EXPECT_NEAR(centreY(label), middle + 40 - 20, 1e-3f);
+  group->childAlignment = TextAnchor::LowerCenter;
+  Step();
+  EXPECT_NEAR(centreY(line), middle - 40 + 14, 1e-3f);
 }
 
 }  // namespace

@@ -147,7 +147,11 @@ TEST_F(ControlsTest, HoverAndSelectionTintTheTargetGraphic) {
   b->colors.fadeDuration = 0;
   Image* img = b->GetComponent<Image>();
   EXPECT_EQ(b->targetGraphic, img);
-  MoveMouse(Screen({0, 0}));
+  // Under a cursor that has not moved (the button shown where it rests): hover, no selection.
+  input.FeedMouseMove(Screen({0, 0}));
+  Step();
+  es->SetSelectedGameObject(nullptr);
+  Step();
   EXPECT_EQ(b->currentSelectionState(), SelectionState::Highlighted);
   EXPECT_EQ(img->tintColor, b->colors.highlightedColor);
   b->colors.fadeDuration = 0.5f;
@@ -156,6 +160,69 @@ TEST_F(ControlsTest, HoverAndSelectionTintTheTargetGraphic) {
   EXPECT_NE(img->tintColor, b->colors.normalColor) << "fading over half a second";
   Step(40);
   EXPECT_EQ(img->tintColor, b->colors.normalColor);
+}
+
+// Keyboard selection and mouse hover never light two controls: a mouse moved onto a control
+// takes the selection, a keyboard move takes it back while the cursor rests, and a control
+// under a resting cursor shows no hover while another is selected.
+TEST_F(ControlsTest, KeyboardSelectionAndMouseHoverNeverLightTwoControls) {
+  Button* a = MakeButton("a", {0, 100});
+  Button* b = MakeButton("b", {0, 0});
+  Button* c = MakeButton("c", {0, -100});
+  for (Button* x : {a, b, c}) x->colors.fadeDuration = 0;
+  auto lit = [&] {
+    std::vector<std::string> out;
+    for (Button* x : {a, b, c})
+      if (x->currentSelectionState() != SelectionState::Normal) out.push_back(x->gameObject()->name);
+    return out;
+  };
+  MoveMouse(Screen({300, 250}));
+  es->SetSelectedGameObject(a->gameObject());
+  Step();
+  EXPECT_EQ(lit(), std::vector<std::string>{"a"});
+
+  MoveMouse(Screen({0, 0}));  // onto b
+  EXPECT_EQ(es->currentSelectedGameObject(), b->gameObject()) << "the mouse takes the selection";
+  EXPECT_EQ(lit(), std::vector<std::string>{"b"});
+  EXPECT_EQ(b->GetComponent<Image>()->tintColor, b->colors.selectedColor);
+
+  // Down with the keyboard while the cursor rests on b.
+  input.FeedKey(KeyCode::DownArrow, true);
+  Step();
+  input.FeedKey(KeyCode::DownArrow, false);
+  Step();
+  EXPECT_EQ(es->currentSelectedGameObject(), c->gameObject());
+  EXPECT_EQ(lit(), std::vector<std::string>{"c"}) << "b, under the cursor, shows no hover";
+  EXPECT_EQ(b->GetComponent<Image>()->tintColor, b->colors.normalColor);
+  Step(5);  // the cursor still rests: nothing changes
+  EXPECT_EQ(lit(), std::vector<std::string>{"c"});
+
+  // Moving within b does not enter it again; leaving it and coming back does.
+  MoveMouse(Screen({10, 0}));
+  EXPECT_EQ(es->currentSelectedGameObject(), c->gameObject());
+  MoveMouse(Screen({300, 250}));
+  MoveMouse(Screen({0, 100}));
+  EXPECT_EQ(lit(), std::vector<std::string>{"a"});
+
+  // A control that is not interactable or not navigable is hovered but never takes it.
+  b->set_interactable(false);
+  MoveMouse(Screen({0, 0}));
+  EXPECT_EQ(es->currentSelectedGameObject(), a->gameObject());
+  b->set_interactable(true);
+  c->navigation.mode = Navigation::Mode::None;
+  MoveMouse(Screen({0, -100}));
+  EXPECT_EQ(es->currentSelectedGameObject(), a->gameObject());
+  EXPECT_EQ(lit(), std::vector<std::string>{"a"});
+
+  // A drag that passes over a control (the view dragged across the HUD) does not take it:
+  // the press on empty space let the selection go, and crossing b keeps it so.
+  MoveMouse(Screen({300, 250}));
+  input.FeedMouseButton(0, true);
+  Step();
+  MoveMouse(Screen({0, 0}));
+  EXPECT_EQ(es->currentSelectedGameObject(), nullptr);
+  input.FeedMouseButton(0, false);
+  Step();
 }
 
 class SliderTest : public ControlsTest {

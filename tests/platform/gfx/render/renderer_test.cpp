@@ -2,6 +2,9 @@
 // DrawMeshNow with face culling, blits and render texture round trips.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "platform/engine/core/log.h"
 #include "platform/engine/media/render_texture.h"
 #include "platform/engine/media/texture2d.h"
@@ -240,6 +243,63 @@ TEST_F(RendererTest, RenderTextureRoundTripThroughReadPixelsAndBlit) {
   EXPECT_TRUE(Near(PixelFromBottom(img, 4, 4), RED));
   EXPECT_TRUE(Near(PixelFromBottom(img, 60, 44), BLUE));
   ExpectGolden("render_texture_round_trip", img);
+}
+
+// A white square turned 20 degrees on black, drawn into a 64 x 64 render texture: without
+// multisampling every pixel is either in or out; with 4 samples the edge pixels are partly
+// covered (greys), in the read-back, when it is sampled onto the screen, and when the bound
+// target is read. The drawing goes into the multisampled surface, resolved on use.
+TEST_F(RendererTest, AMultisampledRenderTextureHasSmoothEdgesWhereverItIsUsed) {
+  auto greys = [](auto at, int w, int h) {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int r = at(x, y);
+        n += r > 20 && r < 235;
+      }
+    return n;
+  };
+  auto draw = [&](RenderTexture& rt) {
+    ASSERT_TRUE(renderer.SetRenderTarget(&rt));
+    renderer.Clear(true, true, Color::black());
+    renderer.quads().SetProjection(QuadBatch::PixelProjection(64, 64));
+    const float c = std::cos(20 * DEG2RAD) * 20, s = std::sin(20 * DEG2RAD) * 20;
+    renderer.quads().DrawQuad(std::array<Vector3, 4>{Vector3{32 - c + s, 32 - s - c, 0}, Vector3{32 - c - s, 32 - s + c, 0},
+                                                     Vector3{32 + c - s, 32 + s + c, 0}, Vector3{32 + c + s, 32 + s - c, 0}},
+                              Rect{0, 0, 1, 1}, Color::white());
+  };
+  RenderTexture plain(64, 64), smooth(64, 64);
+  smooth.antiAliasing = 4;
+  Texture2D back(1, 1);
+
+  draw(plain);
+  ASSERT_TRUE(renderer.ReadPixels(plain, back));
+  EXPECT_EQ(greys([&](int x, int y) { return back.GetPixel32(x, y).r; }, 64, 64), 0) << "aliased: in or out";
+  EXPECT_EQ(renderer.textures().Samples(&plain), 1);
+
+  draw(smooth);
+  ASSERT_GE(renderer.textures().Samples(&smooth), 2) << "the driver multisamples render textures";
+  const PixelImage bound = renderer.ReadFramebuffer(0, 0, 64, 64);
+  EXPECT_GT(greys([&](int x, int y) { return bound.At(x, y).r; }, 64, 64), 40) << "the bound target read back";
+  ASSERT_TRUE(renderer.ReadPixels(smooth, back));
+  const int edge = greys([&](int x, int y) { return back.GetPixel32(x, y).r; }, 64, 64);
+  EXPECT_GT(edge, 40) << "partly covered pixels along the edges";
+  EXPECT_EQ(back.GetPixel32(32, 32), (Color32{255, 255, 255, 255})) << "the inside stays white";
+  EXPECT_EQ(back.GetPixel32(1, 1), (Color32{0, 0, 0, 255}));
+
+  // Sampled onto the screen one texel per pixel: the resolved, smooth picture.
+  ASSERT_TRUE(renderer.SetRenderTarget(nullptr));
+  renderer.Clear(true, true, Color::black());
+  renderer.Blit(&smooth, {0, 0, 64, 64});
+  PixelImage img = Frame();
+  EXPECT_GT(greys([&](int x, int y) { return img.At(x, HEIGHT - 64 + y).r; }, 64, 64), 40);
+
+  // Drawn again after it was sampled: the new drawing is what the next use resolves.
+  ASSERT_TRUE(renderer.SetRenderTarget(&smooth));
+  renderer.Clear(true, true, Color::blue());
+  ASSERT_TRUE(renderer.ReadPixels(smooth, back));
+  EXPECT_EQ(back.GetPixel32(32, 32), (Color32{0, 0, 255, 255}));
+  ASSERT_TRUE(renderer.SetRenderTarget(nullptr));
 }
 
 TEST_F(RendererTest, NoContextMeansInitialiseFailsWithAReason) {

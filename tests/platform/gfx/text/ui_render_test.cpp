@@ -154,6 +154,8 @@ TEST_F(UIRenderInputTest, ButtonShowsNormalHighlightedAndPressedTints) {
   button->colors.highlightedColor = Color(1, 1, 0.5f, 1);
   button->colors.pressedColor = Color(0.5f, 0.25f, 0.25f, 1);
   button->colors.fadeDuration = 0;
+  // Not navigable, so the mouse moved onto it hovers it without selecting it.
+  button->navigation.mode = Navigation::Mode::None;
   Text* label = Make<Text>(face->gameObject(), "Label", {0, 0}, {120, 60});
   label->text = "Play";
   label->fontSize = 24;
