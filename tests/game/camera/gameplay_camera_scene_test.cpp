@@ -118,8 +118,8 @@ TEST_F(GameplayCameraSceneTest, InNormalModeHeldKeysStayInTheCorridorAndNeverDiv
     lowestSpeed = std::min(lowestSpeed, player->speed);
   }
   ASSERT_FALSE(player->gameOver) << "four seconds down and to the left, into open water";
-  EXPECT_NEAR(View().y, -80, 0.01f) << "the run's camera stops at 80 degrees";
-  EXPECT_NEAR(View().x, 80, 0.01f);
+  EXPECT_NEAR(View().y, -80, 0.01f) << "the run's camera stops at 80 degrees to the side";
+  EXPECT_NEAR(View().x, 40, 0.01f) << "and at 40 down, where the track ahead stays in view";
   EXPECT_NEAR(player->transform()->position().y, player->minBounds.y, 1e-3f) << "the dive reached the corridor's floor";
   EXPECT_GT(lowest, sand) << "the jet, pitched all the way down, stays above the sand";
   EXPECT_GT(lowestSpeed, 2.0f) << "and always flies forward";
