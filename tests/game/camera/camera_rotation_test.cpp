@@ -19,6 +19,7 @@
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/media/screen.h"
 #include "platform/gfx/window/desktop_controls.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ class CameraRotationTest : public ::testing::Test {
 
   Engine engine;
   Input input;
-  GameObject* cam = nullptr;
-  CameraRotation* rot = nullptr;
+  veyra_test::SceneRef<GameObject> cam{"cam"};
+  veyra_test::SceneRef<CameraRotation> rot{"rot"};
 };
 
 TEST_F(CameraRotationTest, DragsTurnByTheScreenFractionWithinTheLimits) {

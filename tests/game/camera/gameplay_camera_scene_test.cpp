@@ -23,6 +23,7 @@
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "tests/game/hud/hud_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ class GameplayCameraSceneTest : public veyra_test::FrameworkTest {
     return {runner_math::Wrap(e.x), runner_math::Wrap(e.y), 0};
   }
 
-  Camera* head = nullptr;
-  PlayerController* player = nullptr;
+  veyra_test::SceneRef<Camera> head{"head"};
+  veyra_test::SceneRef<PlayerController> player{"player"};
   float sand = 0;
 };
 
