@@ -47,6 +47,11 @@ class CameraRotationTest : public ::testing::Test {
     Input::SetCurrent(&input);
     engine.InstallSystem(std::make_unique<LatchInput>()).input = &input;
     Screen::SetResolution(800, 600);
+    // The keys' rates of these cases: 90 degrees a second, 4 per second back.
+    engine::DesktopControls controls;
+    controls.view.degreesPerSecond = 90;
+    controls.view.returnSpeed = 4;
+    Veyra::InputMapping::UseDesktopControls(controls);
     cam = GameObject::Create("Camera");
     rot = cam->AddComponent<CameraRotation>();
     engine.Step();
@@ -140,7 +145,6 @@ TEST_F(CameraRotationTest, ATinyWindowKeepsThePitchWithinItsLimits) {
   EXPECT_NEAR(a.x, 80, 0.01f);
 }
 
-// Rates of the shipped controls: 90 degrees a second, 4 per second back.
 TEST_F(CameraRotationTest, KeysTurnTheViewAtTheRateInTheViewsOwnTermsWithinTheLimits) {
   const struct {
     KeyCode key;

@@ -22,6 +22,7 @@
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
+#include "platform/gfx/window/desktop_controls.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "tests/support/scene_ref.h"
 
@@ -99,7 +100,7 @@ TEST_F(GameplayCameraSceneTest, InNormalModeAShortPressTurnsTheJetAndTheViewCome
   input().FeedKey(KeyCode::RightArrow, true);
   engine->Run(18);  // 0.3 s
   input().FeedKey(KeyCode::RightArrow, false);
-  EXPECT_NEAR(View().y, 27, 0.5f) << "90 degrees a second";
+  EXPECT_NEAR(View().y, 0.3f * DesktopControls{}.view.degreesPerSecond, 0.5f) << "at the built-in rate";
   engine->Run(60);
   EXPECT_EQ(View().y, 0.0f) << "straight down the track again within a second";
   EXPECT_GT(player->transform()->position().x, x + 0.2f) << "the press moved the jet to the right";
