@@ -104,7 +104,9 @@ TEST_F(ControlsTest, PressAndReleaseBetweenTwoFramesStillClicks) {
   MoveMouse(Screen({0, 0}));
   input.FeedMouseButton(0, true);
   input.FeedMouseButton(0, false);
-  Step();
+  Step();  // the press
+  EXPECT_EQ(ok->currentSelectionState(), SelectionState::Pressed);
+  Step();  // the release, one frame later
   EXPECT_EQ(clicks, 1);
 }
 
