@@ -237,9 +237,9 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     return 1;
   }
   // A controls file named on the command line is checked in every run, so a bad one is never
-  // ignored silently; only the window uses it.
+  // ignored silently. Headless runs read it too: the keys turn the view at its rates there.
   DesktopControls controls;
-  if (windowed || !o.controls.empty()) {
+  {
     std::string path = o.controls.empty() ? DesktopControls::DefaultPath() : o.controls;
     std::string why;
     if (!LoadControls(path, controls, why)) {
@@ -249,7 +249,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
       }
       Log::Warning("app", "desktop controls not loaded (" + path + "): using the built-in ones");
     }
-    if (!windowed) Log::Warning("app", "--controls: desktop controls are not used without a window");
+    if (!windowed && !o.controls.empty())
+      Log::Warning("app", "--controls: without a window only its keys and view rates are used (the window's tilt, head and gamepad are not)");
   }
   // The framework's mapped input (Back, Submit, the axes) follows the same keys and pad buttons.
   Veyra::InputMapping::UseDesktopControls(controls);
@@ -308,8 +309,9 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     bs.input = windowed;
     bs.fps = o.fps;
     backend = InstallWindowBackend(engine, window, bs);
-    // In normal mode, where a drag turns the view, the steer keys and the stick drag too.
-    if (backend.input) backend.input->SetSteerModeSource([] { return DragSteersNow() ? SteerMode::Drag : SteerMode::Tilt; });
+    // In normal mode, where a drag turns the view, the steer keys and the stick turn it too
+    // (the game reads them), so they do not tilt the phone there.
+    if (backend.input) backend.input->SetSteerModeSource([] { return DragSteersNow() ? SteerMode::View : SteerMode::Tilt; });
     if (!o.screenshot.empty()) backend.screenshots->Request(o.screenshot, o.screenshotAt);
   }
 #if VEYRA_HAVE_UI_RENDER

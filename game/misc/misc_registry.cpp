@@ -1,5 +1,6 @@
 #include "game/misc/misc_registry.h"
 
+#include "game/camera/camera_pivot.h"
 #include "game/camera/camera_rotation.h"
 #include "game/misc/build_switches.h"
 #include "game/misc/button_click_sound.h"
@@ -18,6 +19,7 @@
 void RegisterMiscComponents() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<CameraRotation>("CameraRotation");
+  ComponentRegistry::Register<CameraPivot>("CameraPivot");
   ComponentRegistry::Register<HorizontalTiltHeadtracking>("HorizontalTiltHeadtracking");
   ComponentRegistry::Register<VrPauseScript>("VrPauseScript");
   ComponentRegistry::Register<RecenteringDialog>("RecenteringDialog");

@@ -111,18 +111,20 @@ void PlayerController::TurnJetVR(float dt) {
   engine::Transform* pivot = playerCam->parent();
   const Vector3 jet = playerJet->localEulerAngles();
   const float pivotPitch = pivot ? pivot->localEulerAngles().x : 0.0f;
-  float pitch = EaseAngle(jet.x, playerCam->localEulerAngles().x + pivotPitch, dt * cameraFollowingSpeed);
+  // The head may look anywhere; the jet takes at most the steering limit from it.
+  const float viewPitch = Clamp(Wrap(playerCam->localEulerAngles().x + pivotPitch), -MAX_STEERING_ANGLE, MAX_STEERING_ANGLE);
+  float pitch = EaseAngle(jet.x, viewPitch, dt * cameraFollowingSpeed);
   const bool daydream = DaydreamBuild();
   const Vector3 tilt = daydream ? GetControllerTiltValue() : GetTiltValue();
-  const float t = Clamp(tiltSensitivity * tilt.x * 90, -80, 80);
+  const float t = Clamp(tiltSensitivity * tilt.x * 90, -MAX_STEERING_ANGLE, MAX_STEERING_ANGLE);
   if (!daydream) {
     if (pivot) pivot->set_localEulerAngles({pivot->localEulerAngles().x, t, -t});
     playerJet->set_localEulerAngles({pitch, t, -t});
     return;
   }
   // The hand controller: pitch from its x tilt, yaw and bank from its z tilt (each reading eases once).
-  pitch = Clamp(tiltSensitivity * GetControllerTiltValue().x * 90, -80, 80);
-  const float z = Clamp(tiltSensitivity * GetControllerTiltValue().z * 90, -80, 80);
+  pitch = Clamp(tiltSensitivity * GetControllerTiltValue().x * 90, -MAX_STEERING_ANGLE, MAX_STEERING_ANGLE);
+  const float z = Clamp(tiltSensitivity * GetControllerTiltValue().z * 90, -MAX_STEERING_ANGLE, MAX_STEERING_ANGLE);
   playerJet->set_localEulerAngles({pitch, -z, z});
 }
 
@@ -133,9 +135,12 @@ void PlayerController::TurnJetNormal(float dt) {
   const Vector3 jet = playerJet->localEulerAngles();
   const Vector3 cam = playerCam->localEulerAngles();
   const float pivotPitch = pivot ? pivot->localEulerAngles().x : 0.0f;
-  const float pitch = EaseAngle(jet.x, cam.x + pivotPitch, f);
-  const float yaw = EaseAngle(jet.y, cam.y, f);
-  const float roll = EaseAngle(jet.z, Wrap(cam.y) * -0.5f, f);
+  // However far the view turns, the jet takes at most the steering limit: never backwards.
+  const float viewPitch = Clamp(Wrap(cam.x + pivotPitch), -MAX_STEERING_ANGLE, MAX_STEERING_ANGLE);
+  const float viewYaw = Clamp(Wrap(cam.y), -MAX_STEERING_ANGLE, MAX_STEERING_ANGLE);
+  const float pitch = EaseAngle(jet.x, viewPitch, f);
+  const float yaw = EaseAngle(jet.y, viewYaw, f);
+  const float roll = EaseAngle(jet.z, viewYaw * -0.5f, f);
   playerJet->set_localEulerAngles({pitch, yaw, roll});
 }
 

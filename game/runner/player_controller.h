@@ -36,6 +36,9 @@ class PlayerController : public engine::Behaviour {
   static constexpr const char* TUTORIAL_SHOWN_KEY = "tutorialShown";
   /// State of the hands animation driven by the camera yaw.
   static constexpr const char* HANDS_STATE = "HandsAnimation";
+  /// Largest steering angle (degrees) the jet takes from the view, either way: a jet turned
+  /// 90 degrees stands still, so short of that it always flies forward.
+  static constexpr float MAX_STEERING_ANGLE = 80.0f;
   /// Oxygen below which the alert runs.
   static constexpr float OXYGEN_ALERT_LEVEL = 40.0f;
   /// Game seconds a boost lasts.

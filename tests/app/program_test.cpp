@@ -172,7 +172,7 @@ TEST_F(ProgramTest, BadDesktopControlsFileExitsWithCodeTwo) {
   std::ofstream(controls) << R"({"tilt": {"speed": 3}})";
   RunResult good = RunProgram("--headless --frames 5 --controls '" + controls + "' --data-dir '" + dir.string() + "'");
   EXPECT_EQ(good.exitCode, 0) << good.output;
-  EXPECT_NE(good.output.find("desktop controls are not used without a window"), std::string::npos) << good.output;
+  EXPECT_NE(good.output.find("without a window only its keys and view rates are used"), std::string::npos) << good.output;
 }
 
 TEST_F(ProgramTest, TheFrameworkStartsFromTheBootSceneAndCountsRuns) {

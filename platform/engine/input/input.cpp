@@ -180,10 +180,10 @@ void Input::FeedJoystickButton(int joystick, int button, bool down) {
   pendingKeys_.emplace_back(key, down);
 }
 
-void Input::ApplyKey(KeyCode key, bool down) {
+bool Input::ApplyKey(KeyCode key, bool down) {
   uint8_t& flags = state_.keys_[static_cast<size_t>(key)];
   bool held = flags & InputState::HELD;
-  if (down == held) return;  // key repeat, or a release of a key that was never down
+  if (down == held) return false;  // key repeat, or a release of a key that was never down
   if (down) {
     flags = static_cast<uint8_t>((flags | InputState::HELD | InputState::WENT_DOWN));
     ++state_.heldCount_;
@@ -200,6 +200,7 @@ void Input::ApplyKey(KeyCode key, bool down) {
     if (down && holders++ == 0) any = static_cast<uint8_t>(any | InputState::HELD | InputState::WENT_DOWN);
     if (!down && --holders == 0) any = static_cast<uint8_t>((any & ~InputState::HELD) | InputState::WENT_UP);
   }
+  return true;
 }
 
 void Input::LatchTouches() {
@@ -256,8 +257,19 @@ void Input::LatchTouches() {
 void Input::BeginFrame(double unscaledDeltaTime) {
   for (uint8_t& flags : state_.keys_) flags &= InputState::HELD;
   state_.anyKeyDown_ = false;
-  for (const auto& [key, down] : pendingKeys_) ApplyKey(key, down);
-  pendingKeys_.clear();
+  // A key that changed this frame takes its later changes in the next ones, so a press and
+  // release between two frames is held for one frame and lets go in the next, never lost.
+  std::array<bool, KEY_CODE_COUNT> changed{};
+  std::vector<std::pair<KeyCode, bool>> later;
+  for (const auto& [key, down] : pendingKeys_) {
+    const auto i = static_cast<size_t>(key);
+    if (changed[i]) {
+      later.emplace_back(key, down);
+      continue;
+    }
+    if (ApplyKey(key, down)) changed[i] = true;
+  }
+  pendingKeys_ = std::move(later);
 
   LatchTouches();
 

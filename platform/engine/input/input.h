@@ -4,9 +4,9 @@
 // (Input::GetKey(KeyCode::Space), Input::GetAxis("Horizontal"), ...), which reaches the
 // instance set with SetCurrent() in the current engine (each engine reads its own); tests
 // make their own instance and read it directly through State().
-// Frame rules: a key pressed and released between two frames reads Down and Up (not held)
-// in one frame; a touch that begins and ends between two frames reads Began in one frame
-// and Ended in the next, so no phase is ever lost.
+// Frame rules: a key pressed and released between two frames reads Down (and held) in one
+// frame and Up in the next; a touch that begins and ends between two frames reads Began in
+// one frame and Ended in the next, so no press and no phase is ever lost.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -129,7 +129,8 @@ class Input {
 
   [[nodiscard]] static const InputState& Read();
   [[nodiscard]] static InputState& Write();
-  void ApplyKey(KeyCode key, bool down);
+  /// False when it changes nothing (a repeat, or a release of a key not held).
+  bool ApplyKey(KeyCode key, bool down);
   void LatchTouches();
 
   friend struct CurrentInput;

@@ -1,11 +1,13 @@
 #include "platform/gfx/window/desktop_controls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
+#include "platform/engine/input/input_state.h"
 #include "platform/engine/io/file_read.h"
 #include "platform/engine/io/json_read.h"
 #include "platform/engine/io/text_excerpt.h"
@@ -26,6 +28,7 @@ constexpr const char* AXIS_NAMES[GAMEPAD_AXIS_COUNT] = {"leftx", "lefty", "right
 struct Reader {
   std::string_view source;
   std::string error;
+  std::vector<std::string> warnings;  // logged only when the whole file reads
 
   bool Fail(const std::string& path, const std::string& what) {
     error = std::string(source) + ": " + path + ": " + what;
@@ -120,7 +123,7 @@ struct Reader {
 
   bool Read(const Json& root, DesktopControls& c) {
     if (!Object(root, "(top)")) return false;
-    if (!OnlyKnown(root, "", {"tilt", "drag", "head", "touchButton", "fullScreenKey", "gamepad"})) return false;
+    if (!OnlyKnown(root, "", {"tilt", "view", "drag", "head", "touchButton", "fullScreenKey", "gamepad"})) return false;
     if (auto t = root.find("tilt"); t != root.end()) {
       if (!Object(*t, "tilt") || !OnlyKnown(*t, "tilt", {"left", "right", "forward", "back", "maxDegrees", "speed"}))
         return false;
@@ -132,19 +135,19 @@ struct Reader {
       if (t->contains("maxDegrees") && !Number((*t)["maxDegrees"], "tilt.maxDegrees", 0, 90, tilt.maxDegrees)) return false;
       if (t->contains("speed") && !Number((*t)["speed"], "tilt.speed", 0.01f, 1000, tilt.speed)) return false;
     }
-    if (auto d = root.find("drag"); d != root.end()) {
-      if (!Object(*d, "drag") || !OnlyKnown(*d, "drag", {"pixelsPerSecond", "start", "reverse"})) return false;
-      DragControls& drag = c.drag;
-      if (d->contains("pixelsPerSecond") &&
-          !Number((*d)["pixelsPerSecond"], "drag.pixelsPerSecond", 1, 100000, drag.pixelsPerSecond))
+    if (auto v = root.find("view"); v != root.end()) {
+      if (!Object(*v, "view") || !OnlyKnown(*v, "view", {"degreesPerSecond", "returnSpeed"})) return false;
+      ViewControls& view = c.view;
+      if (v->contains("degreesPerSecond") &&
+          !Number((*v)["degreesPerSecond"], "view.degreesPerSecond", 1, 3600, view.degreesPerSecond))
         return false;
-      if (d->contains("start")) {
-        const Json& start = (*d)["start"];
-        if (!start.is_array() || start.size() != 2) return Fail("drag.start", "must be a list of two numbers");
-        if (!Number(start[0], "drag.start[0]", 0, 1, drag.start[0]) || !Number(start[1], "drag.start[1]", 0, 1, drag.start[1]))
-          return false;
-      }
-      if (d->contains("reverse") && !Bool((*d)["reverse"], "drag.reverse", drag.reverse)) return false;
+      if (v->contains("returnSpeed") && !Number((*v)["returnSpeed"], "view.returnSpeed", 0, 60, view.returnSpeed))
+        return false;
+    }
+    // The keys once dragged a virtual finger; a file written for that still loads.
+    if (auto d = root.find("drag"); d != root.end()) {
+      if (!Object(*d, "drag")) return false;
+      warnings.push_back("drag: no longer used (the keys turn the view: see view.degreesPerSecond)");
     }
     if (auto h = root.find("head"); h != root.end()) {
       if (!Object(*h, "head") || !OnlyKnown(*h, "head", {"button", "degreesPerPixel", "invertY", "maxPitch"})) return false;
@@ -176,6 +179,31 @@ struct Reader {
 
 }  // namespace
 
+Vector2 DesktopControls::SteerStrength(const InputState& state) const {
+  auto any = [&state](const std::vector<KeyCode>& keys) {
+    for (KeyCode k : keys)
+      if (state.GetKey(k)) return 1.0f;
+    return 0.0f;
+  };
+  Vector2 steer{any(tilt.right) - any(tilt.left), any(tilt.forward) - any(tilt.back)};
+  // The strongest push of any joystick, past the dead zone and rescaled to reach 1; y reads down positive.
+  auto stick = [&](GamepadAxis which) {
+    const int axis = gamepad.axes[static_cast<size_t>(which)];
+    float strongest = 0;
+    if (axis < 0) return strongest;
+    for (int j = 0; j < MAX_JOYSTICKS; ++j) {
+      const float v = state.GetJoystickAxis(j, axis);
+      if (std::fabs(v) > std::fabs(strongest)) strongest = v;
+    }
+    const float size = std::fabs(strongest);
+    if (size <= gamepad.deadZone) return 0.0f;
+    return std::copysign((size - gamepad.deadZone) / (1 - gamepad.deadZone), strongest);
+  };
+  steer.x = std::clamp(steer.x + stick(GamepadAxis::LeftX), -1.0f, 1.0f);
+  steer.y = std::clamp(steer.y - stick(GamepadAxis::LeftY), -1.0f, 1.0f);
+  return steer;
+}
+
 const char* GamepadButtonName(GamepadButton button) {
   int i = static_cast<int>(button);
   return i >= 0 && i < GAMEPAD_BUTTON_COUNT ? BUTTON_NAMES[i] : "";
@@ -189,11 +217,12 @@ const char* GamepadAxisName(GamepadAxis axis) {
 bool DesktopControls::LoadFromString(std::string_view text, std::string_view sourceName, DesktopControls& out) {
   Json root;
   std::string why;
-  Reader reader{sourceName, {}};
+  Reader reader{sourceName, {}, {}};
   DesktopControls parsed;
   if (!ParseJson(text, root, why)) {
     reader.error = std::string(sourceName) + ": " + why;
   } else if (reader.Read(root, parsed)) {
+    for (const std::string& w : reader.warnings) Log::Warning(TAG, "Desktop controls " + std::string(sourceName) + ": " + w);
     out = std::move(parsed);
     return true;
   }

@@ -1,7 +1,7 @@
 // DesktopControls: how the desktop stands in for the phone — which keys tilt it, how far
-// and how fast, which mouse button drags as a finger, how the mouse turns the head, and
-// how a gamepad's sticks and buttons reach Input, and how the same keys and stick drag as a
-// finger where the game steers by dragging. Read from one JSON file, usually
+// and how fast, which mouse button drags as a finger, how the mouse turns the head, how a
+// gamepad's sticks and buttons reach Input, and how fast the same keys and stick turn the
+// game's view where a drag would turn it on the phone. Read from one JSON file, usually
 // assets/input/desktop-controls.json (format in the README, "Desktop controls").
 // Every key is optional (the defaults below); an unknown key, a wrong type or a value out
 // of range fails the load with an error naming the file and the key path.
@@ -11,9 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/core/math.h"
 #include "platform/engine/input/key_code.h"
 
 namespace engine {
+
+class InputState;
 
 /// Gamepad buttons as SDL's game-controller interface names them ("a", "dpup", ...).
 enum class GamepadButton {
@@ -67,26 +70,32 @@ struct GamepadControls {
   std::array<KeyCode, GAMEPAD_BUTTON_COUNT> keys{KeyCode::Return, KeyCode::Escape};
 };
 
-/// The virtual drag: in normal mode the tilt keys and the left stick steer by a synthetic
-/// touch 0, as a finger dragging on the phone's screen would.
-struct DragControls {
-  /// Finger speed at a full key or stick press, in pixels per second (usually 600).
-  float pixelsPerSecond = 600;
-  /// Where the finger sets down, as shares of the screen's width and height from the bottom-left (usually 0.5, 0.5).
-  std::array<float, 2> start{0.5f, 0.5f};
-  /// The finger moves against the keys (usually true: the game's drag camera turns against the finger, so the right key turns the view right).
-  bool reverse = true;
+/// The view keys: in normal mode the tilt keys and the left stick turn the game's view
+/// (its pitch and yaw) directly, at a rate, and the run's view eases back to level and
+/// straight ahead once they let go. The game reads them from Input (SteerStrength), so a
+/// timeline or a player stand-in steers a headless run the same way.
+struct ViewControls {
+  /// Turn at a full key or stick press, degrees per second (usually 90).
+  float degreesPerSecond = 90;
+  /// Once the keys and stick let go, the share of the view's angle given back per second,
+  /// continuously (usually 4: level again within about a second; 0 leaves the view where it is).
+  float returnSpeed = 4;
 };
 
 struct DesktopControls {
   TiltControls tilt;
-  DragControls drag;
+  ViewControls view;
   HeadControls head;
   /// Mouse button whose drag is touch 0 (usually 0, the left button).
   int touchButton = 0;
   /// Key that switches between a window and full screen (usually F11).
   KeyCode fullScreenKey = KeyCode::F11;
   GamepadControls gamepad;
+
+  /// How hard the tilt keys and the left stick of every joystick steer in `state`, each way
+  /// -1..1: x to the right, y forward (up, W, the stick pushed away). A key counts as 1; a
+  /// stick past the dead zone is rescaled to reach 1; opposite keys cancel.
+  [[nodiscard]] Vector2 SteerStrength(const InputState& state) const;
 
   /// Reads `path` (a regular file of at most 16 MiB, nested at most 128 levels); false (and
   /// `out` untouched) on any error, which is logged with its cause.

@@ -70,13 +70,12 @@ struct SdlInputBackend::Impl {
   double lastTime = 0;
 
   std::array<uint8_t, KEY_CODE_COUNT> holders{};  // keyboard and pad buttons pressing each key
+  std::array<bool, KEY_CODE_COUNT> pressedThisPump{};  // a tap shorter than a frame still steers for one
   std::array<bool, KEY_CODE_COUNT> keyboardHeld{};
   std::array<bool, MOUSE_BUTTON_COUNT> mouseHeld{};
   bool touching = false;
   Vector2 pointer;
   std::function<SteerMode()> steerModeSource;
-  bool virtualTouching = false;  // the keys' or stick's finger is down (never with `touching`)
-  Vector2 virtualPointer;
   float pitch = 0, yaw = 0;
   Vector2 keyTilt, tilt;
   SimulatedHead head;
@@ -91,7 +90,10 @@ struct SdlInputBackend::Impl {
 
   void Press(Input& input, KeyCode code) {
     if (code == KeyCode::None) return;
-    if (holders[static_cast<int>(code)]++ == 0) input.FeedKey(code, true);
+    if (holders[static_cast<int>(code)]++ == 0) {
+      input.FeedKey(code, true);
+      pressedThisPump[static_cast<int>(code)] = true;
+    }
   }
   void Release(Input& input, KeyCode code) {
     if (code == KeyCode::None) return;
@@ -101,7 +103,7 @@ struct SdlInputBackend::Impl {
   }
   [[nodiscard]] bool AnyHeld(const std::vector<KeyCode>& keys) const {
     for (KeyCode k : keys)
-      if (holders[static_cast<int>(k)] > 0) return true;
+      if (holders[static_cast<int>(k)] > 0 || pressedThisPump[static_cast<int>(k)]) return true;
     return false;
   }
 
@@ -177,6 +179,7 @@ struct SdlInputBackend::Impl {
       if (holders[k] > 0) input.FeedKey(static_cast<KeyCode>(k), false);
       holders[k] = 0;
       keyboardHeld[k] = false;
+      pressedThisPump[k] = false;
     }
     for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b) {
       if (mouseHeld[b]) input.FeedMouseButton(b, false);
@@ -184,46 +187,6 @@ struct SdlInputBackend::Impl {
     }
     if (touching) input.FeedTouch(0, TouchPhase::Canceled, pointer);
     touching = false;
-    EndVirtualDrag(input, TouchPhase::Canceled);
-  }
-
-  void EndVirtualDrag(Input& input, TouchPhase phase) {
-    if (virtualTouching) input.FeedTouch(0, phase, virtualPointer);
-    virtualTouching = false;
-  }
-
-  Vector2 DragStart() const {
-    return {controls.drag.start[0] * static_cast<float>(drawableWidth - 1),
-            controls.drag.start[1] * static_cast<float>(drawableHeight - 1)};
-  }
-
-  // The finger follows `steer` (-1..1 each way, y up); past the screen's edge it lifts and
-  // sets down again at the start, as a person re-grips to keep turning.
-  void UpdateVirtualDrag(Input& input, Vector2 steer, double dt) {
-    if (touching) return;  // the mouse's finger has the screen
-    if (steer.x == 0 && steer.y == 0) {
-      EndVirtualDrag(input, TouchPhase::Ended);
-      return;
-    }
-    if (!virtualTouching) {
-      virtualPointer = DragStart();
-      virtualTouching = true;
-      input.FeedTouch(0, TouchPhase::Began, virtualPointer);
-      return;
-    }
-    float step = static_cast<float>(controls.drag.pixelsPerSecond * dt) * (controls.drag.reverse ? -1.0f : 1.0f);
-    Vector2 next = virtualPointer + steer * step;
-    float maxX = static_cast<float>(drawableWidth - 1), maxY = static_cast<float>(drawableHeight - 1);
-    if (next.x < 0 || next.x > maxX || next.y < 0 || next.y > maxY) {
-      virtualPointer = {std::clamp(next.x, 0.0f, maxX), std::clamp(next.y, 0.0f, maxY)};
-      EndVirtualDrag(input, TouchPhase::Ended);
-      virtualPointer = DragStart();
-      virtualTouching = true;
-      input.FeedTouch(0, TouchPhase::Began, virtualPointer);  // Input shows it the frame after the lift
-      return;
-    }
-    virtualPointer = next;
-    input.FeedTouch(0, TouchPhase::Moved, virtualPointer);
   }
 
   void Handle(Input& input, const SDL_Event& e) {
@@ -264,7 +227,6 @@ struct SdlInputBackend::Impl {
         mouseHeld[button] = down;
         input.FeedMouseButton(button, down);
         if (button == controls.touchButton) {
-          if (down) EndVirtualDrag(input, TouchPhase::Ended);  // a real finger wins
           if (down && !touching) input.FeedTouch(0, TouchPhase::Began, pointer);
           if (!down && touching) input.FeedTouch(0, TouchPhase::Ended, pointer);
           touching = down;
@@ -296,13 +258,9 @@ struct SdlInputBackend::Impl {
     Vector2 stick;
     float dead = controls.gamepad.deadZone;
     for (const Pad& p : pads) stick = stick + Vector2{DeadZone(p.stick.x, dead), -DeadZone(p.stick.y, dead)};
-    const bool drag = steerModeSource && steerModeSource() == SteerMode::Drag;
-    if (drag) {
-      UpdateVirtualDrag(input, {std::clamp(keys.x + stick.x, -1.0f, 1.0f), std::clamp(keys.y + stick.y, -1.0f, 1.0f)}, dt);
-      keys = stick = Vector2{};  // the phone eases back to level
-    } else {
-      EndVirtualDrag(input, TouchPhase::Ended);
-    }
+    pressedThisPump.fill(false);
+    // The game turns its view from the keys and the stick itself: the phone eases back to level.
+    if (steerModeSource && steerModeSource() == SteerMode::View) keys = stick = Vector2{};
     float step = static_cast<float>(t.speed * dt);
     keyTilt = {Mathf::MoveTowards(keyTilt.x, keys.x, step), Mathf::MoveTowards(keyTilt.y, keys.y, step)};
     tilt = {std::clamp(keyTilt.x + stick.x, -1.0f, 1.0f), std::clamp(keyTilt.y + stick.y, -1.0f, 1.0f)};
@@ -374,7 +332,6 @@ void SdlInputBackend::Pump(Input& input, int64_t /*frameIndex*/, double realTime
 void SdlInputBackend::SetSteerModeSource(std::function<SteerMode()> source) { impl_->steerModeSource = std::move(source); }
 
 const DesktopControls& SdlInputBackend::controls() const { return impl_->controls; }
-bool SdlInputBackend::VirtualDragActive() const { return impl_->virtualTouching; }
 Vector2 SdlInputBackend::Tilt() const { return impl_->tilt; }
 Vector3 SdlInputBackend::Acceleration() const { return impl_->acceleration; }
 Vector2 SdlInputBackend::HeadAngles() const { return {impl_->pitch, impl_->yaw}; }

@@ -2,25 +2,25 @@
 // events here; at the start of the frame Pump feeds them to Input:
 //  - keys go to Input as keys (Escape is the phone's Back key, Enter and keypad Enter are
 //    Return, the Submit key); the tilt keys also tilt the simulated phone's accelerometer,
-//    smoothly, and it returns to level when they are let go;
+//    smoothly, and it returns to level when they are let go; a press and release between
+//    two frames tilts for one frame, so even the shortest tap is felt;
 //  - the mouse goes to Input as the mouse; a drag with the touch button (usually the left)
 //    is also touch 0 (began, moved, ended); with the head button (usually the right) held,
 //    mouse motion turns the simulated head (SimulatedHead): on the usual phone the
 //    gyroscope's attitude and the compass heading; on a phone without a gyroscope
 //    (SystemInfo::supportsGyroscope() false, the program's --no-gyro) the compass heading
 //    and the accelerometer's pitch, as a phone upright in a headset reads them;
-//  - where the game steers by dragging (SteerMode::Drag, asked of the mode source every
-//    frame), the tilt keys and the left stick do not tilt: they drag a virtual finger,
-//    touch 0, from the drag start point at the drag speed, lifting it at the screen's edge
-//    and setting it down again at the start, and letting go when they come to rest. A real
-//    mouse touch always wins: it ends the virtual one, which waits until the mouse lets go;
+//  - where the game turns its view from the keys itself (SteerMode::View, asked of the mode
+//    source every frame: normal mode, where a drag would turn the view on the phone), the
+//    tilt keys and the left stick do not tilt: they stay keys and joystick axes, which the
+//    game reads (DesktopControls::SteerStrength), and the phone eases back to level;
 //  - gamepads through SDL's game-controller interface, plugged in and out at any time:
 //    each takes the first free joystick slot; its axes and buttons appear as that joystick's
 //    axes and buttons, the left stick tilts too, and buttons may also press keys (A: Return,
 //    B: Escape).
 // Positions follow Input's convention: drawable pixels, origin bottom-left, y up; the top
 // row of the window is height - 1. Losing the focus lets go of every key, button and pad
-// button and cancels the drag, so nothing sticks while another window has the keyboard.
+// button and cancels the mouse's touch, so nothing sticks while another window has the keyboard.
 #pragma once
 #include <functional>
 #include <memory>
@@ -33,8 +33,8 @@ union SDL_Event;
 
 namespace engine {
 
-/// What the tilt keys and the left stick do: tilt the phone, or drag as touch 0.
-enum class SteerMode { Tilt, Drag };
+/// What the tilt keys and the left stick do: tilt the phone, or only reach Input for the game's view.
+enum class SteerMode { Tilt, View };
 
 class SdlInputBackend final : public InputBackend {
  public:
@@ -63,8 +63,6 @@ class SdlInputBackend final : public InputBackend {
   [[nodiscard]] Vector3 Acceleration() const;
   /// Head pitch (x, down positive) and yaw (y, right positive) in degrees.
   [[nodiscard]] Vector2 HeadAngles() const;
-  /// True while the keys or the stick hold the virtual drag's finger down.
-  [[nodiscard]] bool VirtualDragActive() const;
   /// Gamepads open now.
   [[nodiscard]] int GamepadCount() const;
 

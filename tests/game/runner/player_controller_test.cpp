@@ -111,6 +111,50 @@ TEST_F(PlayerTest, VRModeDoublesTheHeadPitchUpTo45Degrees) {
   }
 }
 
+// However far the view turns (a head in VR may look anywhere), the jet takes at most 80
+// degrees from it either way: it never stands still or flies backwards, and the score only grows.
+TEST_F(PlayerTest, TheJetTakesAtMost80DegreesFromTheViewSoSpeedAndScoreNeverFall) {
+  const struct {
+    bool vr;
+    float viewPitch, viewYaw;  // the camera's local angles
+    float jetPitch, jetYaw;    // where the jet settles
+  } rows[] = {
+      {false, 0, 150, 0, 80},  {false, 0, -150, 0, -80}, {false, 0, 80, 0, 80},  {false, 0, 0, 0, 0},
+      {false, -85, 0, -80, 0},
+      // VR: the head's yaw does not steer (the tilt does); its pitch, doubled by the pivot, does.
+      {true, 0, 150, 0, 0},    {true, 60, 0, 80, 0},      {true, -70, 0, -80, 0},
+  };
+  const float slowest = 20 * (1 - 80.0f / 90);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.vr ? "vr" : "normal") + " pitch " + std::to_string(r.viewPitch) + " yaw " +
+                 std::to_string(r.viewYaw));
+    TearDown();
+    SetUp();
+    moduleObjects.clear();
+    ModuleSpec open;
+    open.withObstacle = false;
+    MakeTrack(8, open);
+    player->vr = r.vr;
+    engine->Step();
+    player->playerCam->set_localEulerAngles({r.viewPitch, r.viewYaw, 0});
+    float score = player->score, lowestSpeed = player->speed;
+    bool scoreFell = false;
+    for (int i = 0; i < 180; ++i) {
+      engine->Step();
+      scoreFell = scoreFell || player->score < score;
+      score = player->score;
+      lowestSpeed = std::min(lowestSpeed, player->speed);
+    }
+    const Vector3 jet = player->playerJet->localEulerAngles();
+    EXPECT_NEAR(runner_math::Wrap(jet.x), r.jetPitch, 0.5f);
+    EXPECT_NEAR(runner_math::Wrap(jet.y), r.jetYaw, 0.5f);
+    EXPECT_GE(lowestSpeed, slowest - 1e-3f) << "never slower than a jet turned 80 degrees";
+    EXPECT_FALSE(scoreFell);
+    EXPECT_GT(player->score, 0);
+    EXPECT_FALSE(player->gameOver);
+  }
+}
+
 TEST_F(PlayerTest, FirstVRRunShowsTheTutorialForFiveSecondsOnce) {
   const struct {
     bool vr, daydream, shownBefore;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/input/input_config.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -59,20 +62,68 @@ TEST_F(InputTest, KeyIsDownOneFrameHeldUntilReleasedAndUpOneFrame) {
   EXPECT_FALSE(S().GetKeyUp(KeyCode::Space));
 }
 
-TEST_F(InputTest, PressAndReleaseBetweenFramesReadsDownAndUpInOneFrame) {
-  input.FeedKey(KeyCode::Return, true);
-  input.FeedKey(KeyCode::Return, false);
-  Frame();
-  EXPECT_TRUE(S().GetKeyDown(KeyCode::Return));
-  EXPECT_TRUE(S().GetKeyUp(KeyCode::Return));
-  EXPECT_FALSE(S().GetKey(KeyCode::Return));
-  EXPECT_TRUE(S().AnyKeyDown());
-  EXPECT_FALSE(S().AnyKey());
+// A tap shorter than a frame is never lost: it is held for one frame, then lets go.
+TEST_F(InputTest, PressAndReleaseBetweenFramesIsAPressThenAReleaseInTheNextFrame) {
+  struct Step {
+    bool down, held, up;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<KeyCode, bool>> fed;  // all between two frames
+    KeyCode key;
+    std::vector<Step> frames;  // what the key reads in the frames that follow
+  } cases[] = {
+      {"key down and up", {{KeyCode::Return, true}, {KeyCode::Return, false}}, KeyCode::Return,
+       {{true, true, false}, {false, false, true}, {false, false, false}}},
+      {"down, up, down", {{KeyCode::A, true}, {KeyCode::A, false}, {KeyCode::A, true}}, KeyCode::A,
+       {{true, true, false}, {false, false, true}, {true, true, false}, {false, true, false}}},
+      {"mouse button", {{KeyCode::Mouse0, true}, {KeyCode::Mouse0, false}}, KeyCode::Mouse0,
+       {{true, true, false}, {false, false, true}}},
+      {"a release of a key never pressed", {{KeyCode::Tab, false}}, KeyCode::Tab, {{false, false, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input fresh;
+    for (const auto& [key, down] : c.fed) {
+      if (key == KeyCode::Mouse0) fresh.FeedMouseButton(0, down);
+      else fresh.FeedKey(key, down);
+    }
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      fresh.BeginFrame(DT);
+      const engine::InputState& s = fresh.State();
+      EXPECT_EQ(s.GetKeyDown(c.key), c.frames[f].down) << "frame " << f + 1;
+      EXPECT_EQ(s.GetKey(c.key), c.frames[f].held) << "frame " << f + 1;
+      EXPECT_EQ(s.GetKeyUp(c.key), c.frames[f].up) << "frame " << f + 1;
+      EXPECT_EQ(s.AnyKey(), c.frames[f].held) << "frame " << f + 1;
+    }
+  }
+}
 
-  input.FeedKey(KeyCode::Tab, false);  // release of a key never pressed
+// The held frame of a short tap reaches the named axes and buttons too, and other keys fed
+// in the same batch are not held back.
+TEST_F(InputTest, AShortTapMovesItsAxisAndLeavesOtherKeysOnTime) {
+  engine::InputConfig config;
+  engine::InputAxis axis;
+  axis.name = "Horizontal";
+  axis.positiveButton = KeyCode::RightArrow;
+  axis.negativeButton = KeyCode::LeftArrow;
+  axis.sensitivity = 3;
+  axis.gravity = 3;
+  config.axes.push_back(axis);
+  input.SetConfig(config);
+  input.FeedKey(KeyCode::RightArrow, true);
+  input.FeedKey(KeyCode::RightArrow, false);
+  input.FeedKey(KeyCode::Space, true);
   Frame();
-  EXPECT_FALSE(S().GetKeyUp(KeyCode::Tab));
-  EXPECT_FALSE(S().GetKeyDown(KeyCode::Return));
+  EXPECT_GT(S().GetAxis("Horizontal"), 0) << "the tap turned the axis for its frame";
+  EXPECT_FLOAT_EQ(S().GetAxisRaw("Horizontal"), 1);
+  EXPECT_TRUE(S().GetButtonDown("Horizontal"));
+  EXPECT_TRUE(S().GetKeyDown(KeyCode::Space));
+  input.FeedKey(KeyCode::Space, false);
+  Frame();
+  EXPECT_FLOAT_EQ(S().GetAxisRaw("Horizontal"), 0);
+  EXPECT_TRUE(S().GetButtonUp("Horizontal"));
+  EXPECT_TRUE(S().GetKeyUp(KeyCode::Space)) << "a key with nothing held back lets go in its own frame";
 }
 
 TEST_F(InputTest, KeysReadByNameAndUnknownNamesLogOnce) {

@@ -209,12 +209,15 @@ TEST_F(ScriptRun, TapsPressInTheirFrameAndReleaseInTheNext) {
 
 TEST_F(ScriptRun, EventsDueTogetherKeepFileOrderAcrossFramesAndTimes) {
   // Both fire in frame 6 (0.1 s at 60 fps): the release comes first in the file, so the
-  // press that follows it leaves the key held.
+  // press that follows it leaves the key held; a press before its release holds the key for
+  // that frame and lets go in the next.
   ASSERT_TRUE(script.LoadString("at 0.1 key up B\nframe 6 key down B\n"
                                 "frame 6 key down C\nat 0.1 key up C\n"));
   auto held = FramesWhere(6, [](const engine::InputState& s) { return s.GetKey(KeyCode::B); });
   EXPECT_EQ(held, std::vector<int64_t>{6});
   EXPECT_TRUE(input.State().GetKeyDown(KeyCode::C));
+  EXPECT_TRUE(input.State().GetKey(KeyCode::C));
+  Frame();
   EXPECT_TRUE(input.State().GetKeyUp(KeyCode::C));
   EXPECT_FALSE(input.State().GetKey(KeyCode::C));
 }

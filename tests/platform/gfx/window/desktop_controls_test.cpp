@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/input/input.h"
 #include "tests/support/bad_input.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,9 +21,10 @@ TEST(DesktopControls, ShippedFileGivesTheDocumentedControls) {
   EXPECT_EQ(c.tilt.forward, defaults.tilt.forward);
   EXPECT_FLOAT_EQ(c.tilt.speed, defaults.tilt.speed);
   EXPECT_FLOAT_EQ(c.tilt.maxDegrees, 30);
-  EXPECT_FLOAT_EQ(c.drag.pixelsPerSecond, defaults.drag.pixelsPerSecond);
-  EXPECT_EQ(c.drag.start, defaults.drag.start);
-  EXPECT_EQ(c.drag.reverse, defaults.drag.reverse);
+  EXPECT_FLOAT_EQ(c.view.degreesPerSecond, 90);
+  EXPECT_FLOAT_EQ(c.view.degreesPerSecond, defaults.view.degreesPerSecond);
+  EXPECT_FLOAT_EQ(c.view.returnSpeed, 4);
+  EXPECT_FLOAT_EQ(c.view.returnSpeed, defaults.view.returnSpeed);
   EXPECT_EQ(c.head.button, 1);
   EXPECT_EQ(c.touchButton, 0);
   EXPECT_EQ(c.fullScreenKey, KeyCode::F11);
@@ -35,7 +38,7 @@ TEST(DesktopControls, ValuesOverrideDefaultsAndKeyListsAcceptOneName) {
   DesktopControls c;
   ASSERT_TRUE(DesktopControls::LoadFromString(
       R"({"tilt": {"left": "j", "right": ["l", "right"], "speed": 2},
-          "drag": {"pixelsPerSecond": 300, "start": [0.25, 1], "reverse": false},
+          "view": {"degreesPerSecond": 45, "returnSpeed": 0},
           "head": {"button": 2, "invertY": true},
           "gamepad": {"deadZone": 0.3, "buttons": {"a": 5, "guide": -1}, "axes": {"righty": 2}, "keys": {"x": "space", "a": ""}}})",
       "test.json", c));
@@ -43,9 +46,8 @@ TEST(DesktopControls, ValuesOverrideDefaultsAndKeyListsAcceptOneName) {
   EXPECT_EQ(c.tilt.right, (std::vector<KeyCode>{KeyCode::L, KeyCode::RightArrow}));
   EXPECT_EQ(c.tilt.forward, DesktopControls{}.tilt.forward) << "keys not named keep their defaults";
   EXPECT_FLOAT_EQ(c.tilt.speed, 2);
-  EXPECT_FLOAT_EQ(c.drag.pixelsPerSecond, 300);
-  EXPECT_EQ(c.drag.start, (std::array<float, 2>{0.25f, 1}));
-  EXPECT_FALSE(c.drag.reverse);
+  EXPECT_FLOAT_EQ(c.view.degreesPerSecond, 45);
+  EXPECT_FLOAT_EQ(c.view.returnSpeed, 0) << "0: the view stays where the keys left it";
   EXPECT_EQ(c.head.button, 2);
   EXPECT_TRUE(c.head.invertY);
   EXPECT_FLOAT_EQ(c.gamepad.deadZone, 0.3f);
@@ -54,6 +56,54 @@ TEST(DesktopControls, ValuesOverrideDefaultsAndKeyListsAcceptOneName) {
   EXPECT_EQ(c.gamepad.axes[static_cast<int>(GamepadAxis::RightY)], 2);
   EXPECT_EQ(c.gamepad.keys[static_cast<int>(GamepadButton::X)], KeyCode::Space);
   EXPECT_EQ(c.gamepad.keys[static_cast<int>(GamepadButton::A)], KeyCode::None);
+}
+
+// A file written when the keys dragged a virtual finger still loads, and says what changed.
+TEST(DesktopControls, AnOldDragSectionLoadsWithAWarning) {
+  Log::BeginCapture();
+  DesktopControls c;
+  ASSERT_TRUE(DesktopControls::LoadFromString(R"({"drag": {"pixelsPerSecond": 300, "reverse": false}, "tilt": {"speed": 2}})",
+                                              "old.json", c));
+  EXPECT_FLOAT_EQ(c.tilt.speed, 2);
+  EXPECT_TRUE(Log::CapturedContains("Desktop controls old.json: drag: no longer used", LogLevel::Warning));
+  Log::EndCapture();
+}
+
+TEST(DesktopControls, SteerStrengthReadsTheTiltKeysAndTheLeftStickPastItsDeadZone) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;
+    float stickX, stickY;  // joystick 2's axes 0 and 1 (y down positive)
+    Vector2 expected;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 0, 0, {0, 0}},
+      {"right arrow", {KeyCode::RightArrow}, 0, 0, {1, 0}},
+      {"a and w", {KeyCode::A, KeyCode::W}, 0, 0, {-1, 1}},
+      {"opposite keys cancel", {KeyCode::LeftArrow, KeyCode::D}, 0, 0, {0, 0}},
+      {"s is back", {KeyCode::S}, 0, 0, {0, -1}},
+      {"stick inside the dead zone", {}, 0.2f, -0.1f, {0, 0}},
+      {"stick half way past it, pushed away", {}, 0.6f, -0.6f, {0.5f, 0.5f}},
+      {"key and stick add up to at most 1", {KeyCode::RightArrow}, 0.6f, 0, {1, 0}},
+  };
+  DesktopControls controls;  // dead zone 0.2, left stick on axes 0 and 1
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input input;
+    for (KeyCode k : c.keys) input.FeedKey(k, true);
+    input.SetJoystickName(1, "pad");
+    input.SetJoystickAxis(1, 0, c.stickX);
+    input.SetJoystickAxis(1, 1, c.stickY);
+    input.BeginFrame(1.0 / 60);
+    const Vector2 s = controls.SteerStrength(input.State());
+    EXPECT_NEAR(s.x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(s.y, c.expected.y, 1e-5f);
+  }
+  controls.gamepad.axes[static_cast<int>(GamepadAxis::LeftX)] = -1;
+  Input input;
+  input.SetJoystickAxis(0, 0, 1);
+  input.BeginFrame(1.0 / 60);
+  EXPECT_FLOAT_EQ(controls.SteerStrength(input.State()).x, 0) << "a stick mapped to no axis steers nothing";
 }
 
 TEST(DesktopControls, ErrorsNameTheFileAndTheKeyAndKeepTheOldControls) {
@@ -71,11 +121,12 @@ TEST(DesktopControls, ErrorsNameTheFileAndTheKeyAndKeepTheOldControls) {
       {R"({"tilt": {"left": 3}})", "pad.json: tilt.left: must be a key name or a list"},
       {R"({"tilt": {"speed": 0}})", "pad.json: tilt.speed: must be from"},
       {R"({"tilt": {"maxDegrees": 120}})", "pad.json: tilt.maxDegrees: must be from 0 to 90"},
-      {R"({"drag": {"speed": 1}})", "pad.json: drag.speed: unknown key"},
-      {R"({"drag": {"pixelsPerSecond": 0}})", "pad.json: drag.pixelsPerSecond: must be from 1 to"},
-      {R"({"drag": {"start": [0.5]}})", "pad.json: drag.start: must be a list of two numbers"},
-      {R"({"drag": {"start": [0.5, 1.5]}})", "pad.json: drag.start[1]: must be from 0 to 1"},
-      {R"({"drag": {"reverse": "yes"}})", "pad.json: drag.reverse: must be true or false"},
+      {R"({"view": {"speed": 1}})", "pad.json: view.speed: unknown key"},
+      {R"({"view": {"degreesPerSecond": 0}})", "pad.json: view.degreesPerSecond: must be from 1 to 3600"},
+      {R"({"view": {"degreesPerSecond": "fast"}})", "pad.json: view.degreesPerSecond: must be a number"},
+      {R"({"view": {"returnSpeed": -1}})", "pad.json: view.returnSpeed: must be from 0 to 60"},
+      {R"({"view": 4})", "pad.json: view: must be an object"},
+      {R"({"drag": true})", "pad.json: drag: must be an object"},
       {R"({"head": {"degreesPerPixel": "fast"}})", "pad.json: head.degreesPerPixel: must be a number"},
       {R"({"head": {"invertY": 1}})", "pad.json: head.invertY: must be true or false"},
       {R"({"head": {"button": 0}})", "pad.json: head.button: must differ from touchButton"},

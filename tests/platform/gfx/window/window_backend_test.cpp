@@ -326,95 +326,50 @@ TEST_F(WindowBackendTest, TiltKeysTiltThePhoneSmoothlyAndItReturnsToLevel) {
   EXPECT_EQ(state().Acceleration(), (Vector3{0, 0, -1})) << "opposite keys cancel";
 }
 
-// Where the game steers by dragging, the tilt keys drag a virtual finger instead of tilting.
-TEST_F(WindowBackendTest, SteerKeysDragAVirtualFingerInDragModeAndTiltOtherwise) {
-  SteerMode mode = SteerMode::Drag;
+// A key pressed and released between two frames tilts for one frame, then lets go: the
+// shortest tap is never lost, and Input reads it as a press, then a release.
+TEST_F(WindowBackendTest, ATapShorterThanAFrameTiltsForOneFrameAndIsAPressThenARelease) {
+  Frame({Key(SDLK_RIGHT, true), Key(SDLK_RIGHT, false)});
+  EXPECT_GT(backend.input->Tilt().x, 0) << "the tap tilts in its frame";
+  EXPECT_TRUE(state().GetKeyDown(KeyCode::RightArrow));
+  EXPECT_TRUE(state().GetKey(KeyCode::RightArrow));
+  EXPECT_FALSE(state().GetKeyUp(KeyCode::RightArrow));
+  const float first = backend.input->Tilt().x;
+  Frame();
+  EXPECT_LT(backend.input->Tilt().x, first) << "and lets go in the next";
+  EXPECT_TRUE(state().GetKeyUp(KeyCode::RightArrow));
+  EXPECT_FALSE(state().GetKey(KeyCode::RightArrow));
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(backend.input->Tilt(), (Vector2{0, 0}));
+}
+
+// Where the game turns its view from the keys, they neither tilt nor touch: they stay keys.
+TEST_F(WindowBackendTest, SteerKeysOnlyReachInputInViewModeAndTiltOtherwise) {
+  SteerMode mode = SteerMode::View;
   backend.input->SetSteerModeSource([&mode] { return mode; });
-  const Vector2 start{0.5f * (W - 1), 0.5f * (H - 1)};
-  const float step = 600.0f / 60.0f;  // pixels per frame at the default speed
-  auto touch = [&]() -> std::optional<Touch> {
-    if (state().TouchCount() == 0) return std::nullopt;
-    return state().GetTouch(0);
-  };
-
-  Frame({Key(SDLK_RIGHT, true)});
-  ASSERT_TRUE(touch());
-  EXPECT_EQ(touch()->phase, TouchPhase::Began);
-  EXPECT_EQ(touch()->position, start) << "the finger sets down at the drag start";
-  Frame();
-  ASSERT_TRUE(touch());
-  EXPECT_EQ(touch()->phase, TouchPhase::Moved);
-  EXPECT_NEAR(touch()->deltaPosition.x, -step, 1e-3) << "reversed: the right key drags left, turning the view right";
-  EXPECT_NEAR(touch()->deltaPosition.y, 0, 1e-6);
-  Frame({Key(SDLK_w, true)});
-  ASSERT_TRUE(touch());
-  EXPECT_NEAR(touch()->deltaPosition.y, -step, 1e-3) << "up drags down";
-  EXPECT_EQ(state().Acceleration(), (Vector3{0, 0, -1})) << "no tilt while the keys drag";
-  EXPECT_TRUE(state().GetKey(KeyCode::RightArrow)) << "the keys are still keys";
-  Frame({Key(SDLK_RIGHT, false), Key(SDLK_w, false)});
-  ASSERT_TRUE(touch());
-  EXPECT_EQ(touch()->phase, TouchPhase::Ended) << "at rest the finger lets go";
-  EXPECT_FALSE(backend.input->VirtualDragActive());
-  Frame();
-  EXPECT_FALSE(touch());
-
-  // Held on, the finger reaches the screen's edge, lifts and sets down again at the start.
-  Frame({Key(SDLK_LEFT, true)});
-  std::vector<TouchPhase> phases;
-  float rightmost = 0;
-  for (int i = 0; i < 40; ++i) {
-    Frame();
-    ASSERT_TRUE(touch());
-    phases.push_back(touch()->phase);
-    if (touch()->phase == TouchPhase::Ended) rightmost = touch()->position.x;
-    if (touch()->phase == TouchPhase::Began) {
-      EXPECT_EQ(touch()->position, start);
-      break;
-    }
-  }
-  ASSERT_GE(phases.size(), 3u);
-  EXPECT_EQ(phases[phases.size() - 2], TouchPhase::Ended) << "the lift comes the frame before the new touch";
-  EXPECT_EQ(phases.back(), TouchPhase::Began);
-  EXPECT_FLOAT_EQ(rightmost, W - 1) << "it lifts at the edge, never off the screen";
-
-  // A real finger wins: the virtual one ends, and comes back only once the mouse lets go.
-  Frame();
-  ASSERT_TRUE(backend.input->VirtualDragActive());
-  Frame({Button(SDL_BUTTON_LEFT, true, 10, 20)});
-  ASSERT_TRUE(touch());
-  EXPECT_EQ(touch()->phase, TouchPhase::Ended);
-  Frame();
-  ASSERT_TRUE(touch());
-  EXPECT_EQ(touch()->phase, TouchPhase::Began);
-  EXPECT_EQ(touch()->position, (Vector2{10, static_cast<float>(H - 1 - 20)}));
-  Frame();
-  ASSERT_TRUE(touch());
-  EXPECT_EQ(touch()->phase, TouchPhase::Stationary) << "the held key does not move the mouse's finger";
-  Frame({Button(SDL_BUTTON_LEFT, false, 10, 20)});
-  EXPECT_EQ(touch()->phase, TouchPhase::Ended);
-  Frame();
-  ASSERT_TRUE(touch());
-  EXPECT_EQ(touch()->phase, TouchPhase::Began) << "the key still held drags again";
-  EXPECT_EQ(touch()->position, start);
-
-  // Tilt mode: the drag lets go and the same key tilts the phone.
-  mode = SteerMode::Tilt;
-  Frame();
-  ASSERT_TRUE(touch());
-  EXPECT_EQ(touch()->phase, TouchPhase::Ended);
+  Frame({Key(SDLK_RIGHT, true), Key(SDLK_w, true)});
   for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_FALSE(touch());
-  EXPECT_NEAR(state().Acceleration().x, -std::sin(30 * DEG2RAD), 1e-5) << "the left key rolls left";
-  Frame({Key(SDLK_LEFT, false)});
+  EXPECT_EQ(state().TouchCount(), 0) << "no virtual finger";
+  EXPECT_EQ(state().Acceleration(), (Vector3{0, 0, -1})) << "no tilt";
+  EXPECT_TRUE(state().GetKey(KeyCode::RightArrow)) << "the keys are keys, for the game's view";
+  EXPECT_TRUE(state().GetKey(KeyCode::W));
+  EXPECT_EQ(backend.input->controls().SteerStrength(state()), (Vector2{1, 1}));
 
-  // Back in drag mode the phone eases back to level while a key drags.
-  mode = SteerMode::Drag;
-  Frame({Key(SDLK_d, true)});
+  // Tilt mode: the same held keys tilt the phone.
+  mode = SteerMode::Tilt;
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(backend.input->Tilt(), (Vector2{1, 1}));
+  EXPECT_GT(state().Acceleration().x, 0.4f);
+
+  // Back in view mode the phone eases back to level while the keys stay held.
+  mode = SteerMode::View;
+  Frame();
+  EXPECT_GT(backend.input->Tilt().x, 0) << "smoothly";
   for (int i = 0; i < 30; ++i) Frame();
   EXPECT_EQ(state().Acceleration(), (Vector3{0, 0, -1}));
+  EXPECT_TRUE(state().GetKey(KeyCode::RightArrow));
   Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
-  ASSERT_TRUE(touch());
-  EXPECT_EQ(touch()->phase, TouchPhase::Canceled) << "losing the focus cancels the drag";
+  EXPECT_TRUE(state().GetKeyUp(KeyCode::RightArrow)) << "losing the focus lets go of the keys";
 }
 
 TEST_F(WindowBackendTest, GamepadsPlugInTiltSubmitGoBackAndUnplug) {
@@ -466,9 +421,9 @@ TEST_F(WindowBackendTest, GamepadsPlugInTiltSubmitGoBackAndUnplug) {
   EXPECT_EQ(backend.input->Tilt(), (Vector2{0, 0}));
 }
 
-TEST_F(WindowBackendTest, GamepadStickDragsInDragModeAtItsStrength) {
+TEST_F(WindowBackendTest, GamepadStickStaysAJoystickAxisInViewModeAtItsStrength) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  backend.input->SetSteerModeSource([] { return SteerMode::Drag; });
+  backend.input->SetSteerModeSource([] { return SteerMode::View; });
   int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                          SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1, 0);
   ASSERT_GE(device, 0) << SDL_GetError();
@@ -477,18 +432,16 @@ TEST_F(WindowBackendTest, GamepadStickDragsInDragModeAtItsStrength) {
   ASSERT_NE(stick, nullptr);
   ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 3000), 0);
   Frame();
-  EXPECT_EQ(state().TouchCount(), 0) << "inside the dead zone the stick is at rest";
+  EXPECT_EQ(backend.input->controls().SteerStrength(state()).x, 0) << "inside the dead zone the stick is at rest";
   // Half way past the dead zone (0.2): strength 0.5, x = 0.6 of full.
   ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<int16_t>(0.6 * 32767)), 0);
   Frame();
-  ASSERT_EQ(state().TouchCount(), 1);
-  EXPECT_EQ(state().GetTouch(0).phase, TouchPhase::Began);
-  Frame();
-  EXPECT_NEAR(state().GetTouch(0).deltaPosition.x, -0.5f * 600.0f / 60.0f, 0.05f);
-  EXPECT_EQ(backend.input->Tilt(), (Vector2{0, 0})) << "the stick drags instead of tilting";
+  EXPECT_NEAR(backend.input->controls().SteerStrength(state()).x, 0.5f, 1e-3f);
+  EXPECT_EQ(state().TouchCount(), 0);
+  EXPECT_EQ(backend.input->Tilt(), (Vector2{0, 0})) << "the stick turns the game's view instead of tilting";
   ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0), 0);
   Frame();
-  EXPECT_EQ(state().GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(backend.input->controls().SteerStrength(state()).x, 0);
   ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
   Frame();
 }
