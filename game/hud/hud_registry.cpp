@@ -2,6 +2,7 @@
 
 #include "game/hud/game_play_gameover_screen.h"
 #include "game/hud/in_game_ui_manager.h"
+#include "game/hud/view_effects.h"
 #include "platform/engine/media/media_components.h"
 #include "platform/engine/scene/component_registry.h"
 #include "platform/engine/ui/ui_components.h"
@@ -13,6 +14,7 @@ void RegisterHudComponents() {
   if (!ComponentRegistry::IsRegistered("Camera")) engine::RegisterMediaComponents();
   ComponentRegistry::Register<InGameUIManager>("InGameUIManager");
   ComponentRegistry::Register<GamePlayGameoverScreen>("GamePlayGameoverScreen");
+  ComponentRegistry::Register<ViewEffects>("ViewEffects");
 }
 
 void ResetHudProcessState() { GamePlayGameoverScreen::ResetProcessState(); }

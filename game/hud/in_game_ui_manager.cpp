@@ -23,6 +23,8 @@
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 
@@ -108,9 +110,20 @@ void InGameUIManager::SetOxygenBarValue(float oxygen) {
 }
 
 void InGameUIManager::OnOxygenAlert(bool active) {
-  engine::GameObject* panel = PanelOf(VRMode() ? vrOxygenBar : normalOxygenBar);
+  const bool vr = VRMode();
+  engine::Slider* bar = vr ? vrOxygenBar : normalOxygenBar;
+  engine::GameObject* panel = PanelOf(bar);
   if (auto* animator = panel ? panel->GetComponent<engine::Animator>() : nullptr)
     animator->SetBool("oxygenBarAlert", active);
+  // A pulse alone is easy to miss: the bar turns red and says why.
+  if (engine::Image* fill = bar && bar->fillRect ? bar->fillRect->GetComponent<engine::Image>() : nullptr) {
+    if (!fillSaved_) {
+      fillColor_ = fill->color;
+      fillSaved_ = true;
+    }
+    fill->color = active ? OXYGEN_ALERT_FILL : fillColor_;
+  }
+  Show(vr ? vrOxygenLow : normalOxygenLow, active);
 }
 
 void InGameUIManager::ShowTutorial(bool active) {
@@ -120,6 +133,9 @@ void InGameUIManager::ShowTutorial(bool active) {
 }
 
 void InGameUIManager::OnGameOver() {
+  // Game over comes first: a pause taken in the run's last frames would hold time at 0, and
+  // the game-over scene waits 2 s of game time. After it a pause is refused.
+  if (IsPaused()) EndPause();
   isGameOver = true;
   if (VRMode()) {
     Show(vrCanvas, false);
@@ -258,6 +274,8 @@ void InGameUIManager::VisitFields(engine::FieldVisitor& v) {
   v.Field("normalScore", normalScore);
   v.Field("vrOxygenBar", vrOxygenBar);
   v.Field("normalOxygenBar", normalOxygenBar);
+  v.Field("vrOxygenLow", vrOxygenLow);
+  v.Field("normalOxygenLow", normalOxygenLow);
   v.Field("summaryScore", summaryScore);
   v.Field("summaryHighScore", summaryHighScore);
   v.Field("pauseMenu", pauseMenu);

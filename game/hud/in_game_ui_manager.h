@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/engine/core/component.h"
+#include "platform/engine/core/math.h"
 #include "platform/engine/core/routine.h"
 
 namespace engine {
@@ -44,6 +45,8 @@ class InGameUIManager : public engine::Behaviour {
   /// Game seconds of the notices before leaving VR play.
   static constexpr float AD_WARNING_SECONDS = 0.6f;
   static constexpr float VR_WARNING_SECONDS = 3.0f;
+  /// Colour of the oxygen bar's fill while the alert runs.
+  static constexpr engine::Color OXYGEN_ALERT_FILL{1.0f, 0.32f, 0.22f, 0.95f};
 
   PlayerController* player = nullptr;          ///< the player controller
   engine::GameObject* vrCanvas = nullptr;      ///< the VR HUD canvas
@@ -52,6 +55,8 @@ class InGameUIManager : public engine::Behaviour {
   engine::Text* normalScore = nullptr;         ///< normal score label (inside its panel)
   engine::Slider* vrOxygenBar = nullptr;       ///< 0..1; its parent's animator has "oxygenBarAlert"
   engine::Slider* normalOxygenBar = nullptr;   ///< 0..1; its parent's animator has "oxygenBarAlert"
+  engine::GameObject* vrOxygenLow = nullptr;      ///< "Low oxygen!" by the VR bar, shown while the alert runs
+  engine::GameObject* normalOxygenLow = nullptr;  ///< the same by the normal bar
   engine::Text* summaryScore = nullptr;        ///< score summary label
   engine::Text* summaryHighScore = nullptr;    ///< high score summary label
   engine::GameObject* pauseMenu = nullptr;     ///< the pause menu (normal mode)
@@ -71,7 +76,8 @@ class InGameUIManager : public engine::Behaviour {
   void ChangeScore(int score);
   /// The current mode's bar gets oxygen / 100.
   void SetOxygenBarValue(float oxygen);
-  /// Sets "oxygenBarAlert" on the animator of the current mode's bar's parent.
+  /// Sets "oxygenBarAlert" on the animator of the current mode's bar's parent, turns that
+  /// bar's fill to the alert colour (and back) and shows its "Low oxygen!" label meanwhile.
   void OnOxygenAlert(bool active);
   /// Shows or hides the VR tutorial, hiding the VR score and oxygen panels meanwhile.
   void ShowTutorial(bool active);
@@ -116,4 +122,6 @@ class InGameUIManager : public engine::Behaviour {
   engine::Routine ControlsHintRoutine();
   bool leaving_ = false;
   bool reticleOn_ = false;
+  bool fillSaved_ = false;
+  engine::Color fillColor_{};  ///< the bar's own fill colour, given back when the alert ends
 };

@@ -125,13 +125,18 @@ double LockableLevel::StoredTimeLeft(const std::string& levelId) {
 
 void LockableLevel::LoadTimer() {
   timeLeft = static_cast<float>(StoredTimeLeft(levelId));
+  counting_ = false;  // the next tick counts on from the stored time
   // Back in focus after hours away: show the new time at once, not on the next tick.
   if (showTimer) ShowCountdown();
 }
 
 void LockableLevel::SaveTimer() {
   (void)PlayerPrefs::SetString(LAST_TIME_STAMP, std::to_string(NowSeconds()));
-  (void)PlayerPrefs::SetFloat(TimeKey(), timeLeft);
+  // A counting level stores the time its deadline gives, not the float it last showed.
+  const engine::Engine* e = engine::Engine::CurrentOrNull();
+  const bool ticking = e && showTimer && counting_ && timeLeft == countedLeft_;
+  const double left = ticking ? deadline_ - e->clock().Time() : timeLeft;
+  (void)PlayerPrefs::SetFloat(TimeKey(), static_cast<float>(left));
   (void)PlayerPrefs::Save();
 }
 
@@ -231,9 +236,25 @@ void LockableLevel::OnApplicationFocus(bool focused) {
     SaveTimer();
 }
 
+double LockableLevel::CountdownLeft() {
+  const engine::Clock& clock = engine::Engine::Current().clock();
+  const double now = clock.Time();
+  // Counting starts, or the scene or a caller set timeLeft: the deadline follows it, and
+  // this frame's time still counts, as every later frame's does.
+  if (!counting_ || timeLeft != countedLeft_) {
+    deadline_ = now - clock.DeltaTime() + timeLeft;
+    counting_ = true;
+  }
+  return deadline_ - now;
+}
+
 void LockableLevel::Update() {
-  if (!showTimer) return;
-  timeLeft -= static_cast<float>(engine::Engine::Current().clock().DeltaTime());
+  if (!showTimer) {
+    counting_ = false;
+    return;
+  }
+  timeLeft = static_cast<float>(CountdownLeft());
+  countedLeft_ = timeLeft;
   ShowCountdown();
   if (timeLeft <= 0) SetUnlocked();
 }

@@ -57,7 +57,7 @@ class LockableLevel : public engine::Behaviour {
   std::string levelId;
   /// Display name; also sent to analytics by the menu.
   std::string levelName;
-  /// Seconds until the level opens (usually 86400).
+  /// Seconds until the level opens (usually 86400); while counting, follows a deadline held in double precision.
   float timeLeft = UNLOCK_TIMER_VALUE;
   /// This level runs and shows the countdown (usually false).
   bool showTimer = false;
@@ -119,6 +119,14 @@ class LockableLevel : public engine::Behaviour {
   [[nodiscard]] std::string RunningKey() const { return levelId + IS_RUNNING_SUFFIX; }
   void ShowCountdown();
   void SetButtonInteractable(bool value);
+  /// Seconds left as the deadline gives them this frame; sets the deadline when counting starts or timeLeft was set from outside.
+  [[nodiscard]] double CountdownLeft();
 
   engine::Button* levelButton_ = nullptr;
+  // While counting, the game time at which the level opens. Each tick derives timeLeft
+  // from it: subtracting frame times from a float near a day would round every step to
+  // 1/128 s and drift by minutes an hour.
+  double deadline_ = 0;
+  bool counting_ = false;
+  float countedLeft_ = 0;  // timeLeft as the last tick left it
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/ads/universal_ads.h"
 #include "framework/input/daydream_input.h"
@@ -10,6 +11,7 @@
 #include "game/flow/application_model.h"
 #include "game/hud/game_play_gameover_screen.h"
 #include "game/hud/in_game_ui_manager.h"
+#include "game/hud/view_effects.h"
 #include "game/runner/daydream_tutorial.h"
 #include "game/runner/game_audio.h"
 #include "game/runner/game_services.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/input/input.h"
 #include "platform/engine/media/animator.h"
 #include "platform/engine/media/audio_source.h"
+#include "platform/engine/media/particle_system.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/prefs/player_prefs.h"
@@ -37,6 +40,15 @@ using runner_math::Wrap;
 namespace {
 constexpr const char* TAG = "runner";
 constexpr float OXYGEN_ALERT_VOLUME = 0.25f;
+constexpr float PI = 3.14159265f;
+// What a crash and a graze do to the view. A headset gets a milder flash: it fills the eyes.
+constexpr engine::Color CRASH_FLASH{1.0f, 0.6f, 0.45f, 0.6f};
+constexpr float CRASH_FLASH_VR_ALPHA = 0.4f;
+constexpr float CRASH_FLASH_SECONDS = 0.5f;
+constexpr engine::Color CRASH_VIGNETTE{0.55f, 0.04f, 0.03f, 0.9f};
+constexpr float CRASH_VIGNETTE_SECONDS = 1.0f;
+constexpr engine::Color GRAZE_VIGNETTE{0.6f, 0.08f, 0.04f, 0.6f};
+constexpr float GRAZE_VIGNETTE_SECONDS = 0.4f;
 }  // namespace
 
 bool PlayerController::VRMode() const { return ApplicationModel::vrEnabled(); }
@@ -245,12 +257,42 @@ void PlayerController::OnObstacleHit(ColliderType type, engine::Collider* collid
     GameAudio::PlayOnce(mainAudio, sideHitClip_);
     const float dx = type == ColliderType::RightCollider ? -SIDE_PUSH : SIDE_PUSH;
     (void)engine::Tween::MoveBy(transform(), {dx, 0, 0}, 1.0f);
+    GrazeFeedback();
     StartCoroutine(ReEnableRoutine(collider));
     return;
   }
   GameAudio::PlayOnce(mainAudio, gameOverHitClip_);
-  (void)engine::Tween::ShakePosition(transform(), 0.1f, {0.5f, 0.5f, 0});
+  CrashFeedback();
+  crashing_ = true;
   GameOver(true);
+}
+
+void PlayerController::CrashFeedback() {
+  const bool vr = VRMode();
+  if (viewEffects) {
+    engine::Color flash = CRASH_FLASH;
+    if (vr) flash.a = CRASH_FLASH_VR_ALPHA;
+    viewEffects->Flash(flash, CRASH_FLASH_SECONDS);
+    viewEffects->Vignette(CRASH_VIGNETTE, CRASH_VIGNETTE_SECONDS);
+  }
+  // A moved horizon in a headset makes players sick: there the flash and vignette say it.
+  if (!vr) ShakeView(CRASH_SHAKE_SECONDS, CRASH_SHAKE, 18);
+  if (crashBurst && playerJet) {
+    crashBurst->transform()->set_position(playerJet->position() + playerJet->forward() * 1.1f);
+    crashBurst->Play();
+  }
+}
+
+void PlayerController::GrazeFeedback() {
+  const bool vr = VRMode();
+  if (viewEffects) viewEffects->Vignette(GRAZE_VIGNETTE, GRAZE_VIGNETTE_SECONDS);
+  if (!vr) ShakeView(GRAZE_SHAKE_SECONDS, GRAZE_SHAKE, 22);
+}
+
+void PlayerController::ShakeView(float seconds, Vector3 strength, int vibrato) {
+  // The camera shakes, not the player: the hit and pick-up volumes fly on undisturbed.
+  engine::Transform* target = playerCam ? playerCam : transform();
+  (void)engine::Tween::ShakePosition(target, seconds, strength, vibrato);
 }
 
 engine::Routine PlayerController::ReEnableRoutine(engine::Collider* collider) {
@@ -294,7 +336,13 @@ engine::Routine PlayerController::BoostRoutine() {
 }
 
 void PlayerController::StopGame() {
-  if (playerJet) playerJet->gameObject()->SetActive(false);
+  // A crash shows the jet tumbling first (its routine hides it); any other stop hides it now.
+  if (playerJet) {
+    if (std::exchange(crashing_, false))
+      StartCoroutine(JetTumbleRoutine());
+    else
+      playerJet->gameObject()->SetActive(false);
+  }
   gameOver = true;
   blockMovement = true;
   speed = 0;
@@ -336,6 +384,28 @@ void PlayerController::RaiseRunEnded(bool hit) {
   RunEvents::OnRunEnded().Invoke(summary);
 }
 
+engine::Routine PlayerController::JetTumbleRoutine() {
+  // Knocked back and up off the obstacle, rolling and pitching over, then sinking away. In
+  // VR the eye may sit close behind the jet: it is knocked back less, never into the face.
+  engine::WeakRef<engine::Transform> ref(playerJet);
+  const float knockBack = VRMode() ? 1.0f : 2.6f;
+  const Vector3 from = playerJet->localPosition();
+  const Vector3 angles = playerJet->localEulerAngles();
+  float t = 0;
+  while (t < CRASH_TUMBLE_SECONDS) {
+    engine::Transform* jet = ref.Get();
+    if (!jet || !jet->gameObject()->activeSelf()) co_return;  // hidden at once by a later stop
+    const float u = t / CRASH_TUMBLE_SECONDS;
+    const float out = 1 - (1 - u) * (1 - u);
+    jet->set_localPosition(from + Vector3{0.3f * out, 0.9f * std::sin(PI * u) - 1.8f * u * u, -knockBack * out});
+    jet->set_localEulerAngles({angles.x - 40 * std::sin(PI * u) + 75 * u * u, angles.y + 30 * std::sin(2 * PI * u),
+                               angles.z + 620 * out});
+    co_await engine::NextFrame{};
+    t += engine::Time::deltaTime();
+  }
+  if (engine::Transform* jet = ref.Get()) jet->gameObject()->SetActive(false);
+}
+
 engine::Routine PlayerController::GameOverRoutine() {
   co_await engine::WaitForSeconds(GAME_OVER_DELAY);
   MoveCameraToCubeZone();
@@ -365,6 +435,8 @@ void PlayerController::VisitFields(engine::FieldVisitor& v) {
   v.Field("effectSphere", effectSphere);
   v.Field("gameOverText", gameOverText);
   v.Field("boostParticle", boostParticle);
+  v.Field("viewEffects", viewEffects);
+  v.Field("crashBurst", crashBurst);
   v.Field("modules", modules);
   v.Field("minBounds", minBounds);
   v.Field("maxBounds", maxBounds);

@@ -2,9 +2,11 @@
 // the drag camera (normal mode), moves the player within a rectangle of x and y, derives
 // the forward speed the track moves at from how hard the jet is turned, adds score and
 // drains oxygen; it takes pick-ups and obstacle hits, raises the difficulty as modules pass
-// and ends the run (oxygen out or a frontal crash), then loads the game-over scene.
+// and ends the run (oxygen out or a frontal crash), then loads the game-over scene. A crash
+// and a graze are shown on the view (ViewEffects' flash and vignette; a camera shake on the
+// screen only) and a crashed jet tumbles for a second before it goes.
 // The player never moves along z: the modules come towards it at `speed`.
-// Depends on: the HUD (InGameUIManager), the ad facade, ApplicationModel, CameraRotation.
+// Depends on: the HUD (InGameUIManager, ViewEffects), the ad facade, ApplicationModel, CameraRotation.
 #pragma once
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 
 namespace engine {
 class Animator;
+class ParticleSystem;
 class AudioClip;
 class AudioSource;
 class Collider;
@@ -25,6 +28,7 @@ class Transform;
 }  // namespace engine
 
 class InGameUIManager;
+class ViewEffects;
 
 class PlayerController : public engine::Behaviour {
  public:
@@ -51,6 +55,14 @@ class PlayerController : public engine::Behaviour {
   static constexpr float FLANK_REENABLE_SECONDS = 0.25f;
   /// Game seconds from the end of the run to the game-over scene.
   static constexpr float GAME_OVER_DELAY = 2.0f;
+  /// Game seconds the jet tumbles after a frontal crash before it is hidden.
+  static constexpr float CRASH_TUMBLE_SECONDS = 1.0f;
+  /// Game seconds and strength (units per axis) of the camera's shake at a frontal crash
+  /// and at a flank graze, in normal mode. In VR the view never shakes: a vignette says it.
+  static constexpr float CRASH_SHAKE_SECONDS = 0.6f;
+  static constexpr engine::Vector3 CRASH_SHAKE{0.9f, 0.7f, 0};
+  static constexpr float GRAZE_SHAKE_SECONDS = 0.3f;
+  static constexpr engine::Vector3 GRAZE_SHAKE{0.35f, 0.3f, 0};
 
   // Scene references.
   /// Receives score, oxygen, alert, tutorial and game-over calls.
@@ -61,6 +73,10 @@ class PlayerController : public engine::Behaviour {
   engine::GameObject* gameOverText = nullptr;
   /// Shown while a boost runs.
   engine::GameObject* boostParticle = nullptr;
+  /// Flash and vignette on the camera at a crash or a graze (optional).
+  ViewEffects* viewEffects = nullptr;
+  /// Bubbles and debris played where the jet's nose hit (optional).
+  engine::ParticleSystem* crashBurst = nullptr;
   /// Root of the track modules; hidden when the game stops.
   engine::GameObject* modules = nullptr;
   /// Lower corner (x, y) of the rectangle the player flies in.
@@ -126,7 +142,8 @@ class PlayerController : public engine::Behaviour {
   void OnMagnetCollected();
   /// A hit volume met an obstacle: a flank bump or a frontal crash.
   void OnObstacleHit(ColliderType type, engine::Collider* collider);
-  /// Freezes the run: hides the jet and the track, speed 0.
+  /// Freezes the run: hides the jet and the track, speed 0. After a frontal crash the jet
+  /// tumbles for CRASH_TUMBLE_SECONDS first and is hidden then; the rest happens at once.
   void StopGame();
   /// Ends the run once (hit false: oxygen ran out) and loads the game-over scene 2 s later.
   void GameOver(bool hit = true);
@@ -176,11 +193,16 @@ class PlayerController : public engine::Behaviour {
   engine::Routine BoostRoutine();
   engine::Routine ReEnableRoutine(engine::Collider* collider);
   engine::Routine GameOverRoutine();
+  engine::Routine JetTumbleRoutine();
+  void CrashFeedback();
+  void GrazeFeedback();
+  void ShakeView(float seconds, engine::Vector3 strength, int vibrato);
 
   std::shared_ptr<engine::AudioClip> gameOverHitClip_, sideHitClip_, oxygenAlertClip_, noOxygenClip_,
       boostPowerupClip_;
   engine::GameObject* sphereLookedUp_ = nullptr;
   engine::WeakRef<engine::Animator> sphereAnimator_;
+  bool crashing_ = false;  ///< a frontal crash is ending the run: the jet tumbles before it hides
   float runSeconds_ = 0;
   int coins_ = 0, oxygenPickups_ = 0, boosts_ = 0, magnets_ = 0, modulesPassed_ = 0;
 };

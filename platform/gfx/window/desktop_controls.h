@@ -75,8 +75,8 @@ struct GamepadControls {
 /// straight ahead once they let go. The game reads them from Input (SteerStrength), so a
 /// timeline or a player stand-in steers a headless run the same way.
 struct ViewControls {
-  /// Turn at a full key or stick press, degrees per second (usually 90).
-  float degreesPerSecond = 90;
+  /// Turn at a full key or stick press, degrees per second (usually 120).
+  float degreesPerSecond = 120;
   /// Once the keys and stick let go, the share of the view's angle given back per second,
   /// continuously (usually 4: level again within about a second; 0 leaves the view where it is).
   float returnSpeed = 4;

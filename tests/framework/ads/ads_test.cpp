@@ -10,6 +10,7 @@
 #include "framework/ads/providers/poki_rewarded_ads_provider.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "tests/framework/ads/ads_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -124,8 +125,8 @@ class AdsCacheTest : public AdsTest {
     return nullptr;
   }
 
-  Ads* ads = nullptr;
-  FakeProvider *a = nullptr, *b = nullptr, *ra = nullptr;
+  veyra_test::SceneRef<Ads> ads{"ads"};
+  veyra_test::SceneRef<FakeProvider> a{"a"}, b{"b"}, ra{"ra"};
 };
 
 TEST_F(AdsCacheTest, CacheAdQueuesOneMediumTaskAndGuardsForFiveSeconds) {

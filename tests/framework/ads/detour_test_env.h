@@ -13,6 +13,7 @@
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/ui_components.h"
 #include "tests/framework/ads/ads_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 
@@ -72,7 +73,7 @@ class DetourTest : public AdsTest {
     return engine->RunUntil([&] { return ActiveScene() == name; }, static_cast<int64_t>(seconds * 60));
   }
 
-  DisplayingProvider* provider = nullptr;
+  veyra_test::SceneRef<DisplayingProvider> provider{"provider"};
 };
 
 }  // namespace veyra_test

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/framework/core/framework_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -29,7 +30,7 @@ class PQTest : public FrameworkTest {
   /// Runs until the runner's first half second has passed.
   void PassStartDelay() { engine->RunFor(0.6); }
 
-  PQ* queue = nullptr;
+  veyra_test::SceneRef<PQ> queue{"queue"};
   std::vector<std::string> events;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/engine/ui/text.h"
 #include "tests/framework/core/framework_test_env.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -90,7 +91,7 @@ class StartupUITest : public FrameworkTest {
     engine->Step();  // the boot scene loads at the end of the frame
     screen = engine::FindObjectOfType<StartupUI>(true);
     ASSERT_NE(screen, nullptr) << "the boot scene has the start-up screen";
-    screenRef = screen;
+    screenRef = screen.get();
     eventsRef = screen->eventSystem ? screen->eventSystem->gameObject() : nullptr;
     if (configure) configure(*VyApi::_instance);
     sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
@@ -106,7 +107,7 @@ class StartupUITest : public FrameworkTest {
   [[nodiscard]] static bool Playing(engine::Button* b) { return b->GetComponent<engine::Animator>()->enabled(); }
 
   engine::Input input;
-  StartupUI* screen = nullptr;
+  veyra_test::SceneRef<StartupUI> screen{"screen"};
   engine::WeakRef<StartupUI> screenRef;
   engine::WeakRef<engine::GameObject> eventsRef;
 };
@@ -288,7 +289,7 @@ TEST_F(StartupUITest, WithoutTheInputMappingPackageTheScreenUsesTheStandardModul
   Boot(Var("vy_msg_text", "Hello"), R"("disableMappedInput": true)", StayOnBoot);
   engine::GameObject* events = screen->eventSystem->gameObject();
   EXPECT_FALSE(events->GetComponent<Veyra::UniversalStandaloneInputModule>()->enabled());
-  engine::StandaloneInputModule* standard = nullptr;
+  veyra_test::SceneRef<engine::StandaloneInputModule> standard{"standard"};
   for (auto* m : events->GetComponents<engine::StandaloneInputModule>())
     if (m->enabled()) standard = m;
   ASSERT_NE(standard, nullptr);

@@ -17,6 +17,7 @@
 #include "platform/sdk/input/input_manager.h"
 #include "platform/sdk/input/player_input_module.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ class ControlInputTest : public uitest::UIFixture {
   }
   BuildProfile bp;
   ExitRuntime runtime;
-  sdk::input::InputManager* manager = nullptr;
-  TestControlInput* ci = nullptr;
+  veyra_test::SceneRef<sdk::input::InputManager> manager{"manager"};
+  veyra_test::SceneRef<TestControlInput> ci{"ci"};
 };
 
 TEST(UniversalInputNames, EveryNameAndItsUnderscoreTwin) {

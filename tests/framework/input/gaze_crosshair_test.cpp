@@ -15,6 +15,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/ui/ui_components.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class GazeCrosshairTest : public uitest::UIFixture {
     go->AddComponent<BoxCollider>();
     return go->AddComponent<RecordingResponder>();
   }
-  Camera* camera = nullptr;
+  veyra_test::SceneRef<Camera> camera{"camera"};
 };
 
 TEST_F(GazeCrosshairTest, ThePrefabPlacesItsReticleAtTheDefaultDistanceWithItsScale) {

@@ -17,6 +17,7 @@
 #include "platform/engine/ui/ui_components.h"
 #include "tests/framework/core/framework_test_env.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace gazetest {
 
@@ -130,10 +131,10 @@ class GazeTest : public veyra_test::FrameworkTest {
 
   Input input;
   SwitchableRuntime* runtime = nullptr;
-  Camera* camera = nullptr;
-  Veyra::GazeCrosshair* reticle = nullptr;
-  EventSystem* es = nullptr;
-  Veyra::UniversalStandaloneInputModule* gaze = nullptr;
+  veyra_test::SceneRef<Camera> camera{"camera"};
+  veyra_test::SceneRef<Veyra::GazeCrosshair> reticle{"reticle"};
+  veyra_test::SceneRef<EventSystem> es{"es"};
+  veyra_test::SceneRef<Veyra::UniversalStandaloneInputModule> gaze{"gaze"};
   std::vector<std::string> clicks;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/sdk/ads/mediation_sdk.h"
 #include "tests/framework/input/gaze_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace gazetest {
 namespace {
@@ -66,8 +67,8 @@ class MenuHelpersTest : public GazeTest {
     Step();
   }
 
-  GameObject* menu = nullptr;
-  Button *first = nullptr, *second = nullptr;
+  veyra_test::SceneRef<GameObject> menu{"menu"};
+  veyra_test::SceneRef<Button> first{"first"}, second{"second"};
 };
 
 TEST_F(MenuHelpersTest, ImmediateSelectsAtOnceAndWaitingModesWaitForAnAxisOrSubmit) {
@@ -269,7 +270,7 @@ class EasyOptionsTest : public MenuHelpersTest {
   }
   void Wake() { options->gameObject()->SetActive(true); }
   static int LabelSize(Button* b) { return b->gameObject()->GetChild(0)->GetComponent<Text>()->fontSize; }
-  EasyOptions* options = nullptr;
+  veyra_test::SceneRef<EasyOptions> options{"options"};
 };
 
 TEST_F(EasyOptionsTest, WithoutAConsentManagerItSaysSoAndLeavesItsButtons) {

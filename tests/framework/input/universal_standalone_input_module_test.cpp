@@ -14,6 +14,7 @@
 #include "framework/input/control_input.h"
 #include "platform/engine/physics/box_collider.h"
 #include "tests/framework/input/gaze_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace gazetest {
 namespace {
@@ -48,7 +49,9 @@ class GazeModuleTest : public GazeTest {
     StartWithVR(profileFields);
     canvas = MakeWorldCanvas();
     a = MakeButton(canvas, "A", {0, 0});
-    giA = AddGaze(a, &fillA);
+    Image* fill = nullptr;
+    giA = AddGaze(a, &fill);
+    fillA = fill;
     b = MakeButton(canvas, "B", {2, 0});
     GameObject* panel = GameObject::Create("Panel", canvas);
     panel->AddComponent<RectTransform>()->anchoredPosition = {-2, 1.5f};
@@ -62,10 +65,10 @@ class GazeModuleTest : public GazeTest {
     gaze->OnGazeUpdate.Add([this](GameObject*, float p) { lastUpdate = p; });
   }
   void ExpectThePackagesModule();
-  GameObject* canvas = nullptr;
-  Button *a = nullptr, *b = nullptr;
-  GazeInteraction* giA = nullptr;
-  Image* fillA = nullptr;
+  veyra_test::SceneRef<GameObject> canvas{"canvas"};
+  veyra_test::SceneRef<Button> a{"a"}, b{"b"};
+  veyra_test::SceneRef<GazeInteraction> giA{"giA"};
+  veyra_test::SceneRef<Image> fillA{"fillA"};
   std::vector<std::string> events;
   float lastUpdate = -1;
 };
@@ -316,7 +319,7 @@ TEST_F(GazeModuleTest, EachTargetUsesItsOwnGazeInteractionAndNoneWithoutOne) {
 
 TEST_F(GazeModuleTest, TheShippedReticleFillsWhileATimedClickIsComing) {
   BuildMenu(GazeMode::Gaze);
-  auto* progress = dynamic_cast<Veyra::GazeProgressCrosshair*>(reticle);
+  auto* progress = dynamic_cast<Veyra::GazeProgressCrosshair*>(reticle.get());
   ASSERT_NE(progress, nullptr);
   ASSERT_EQ(progress->segments.size(), 12u);
   const float idle = progress->ring->localScale().x;

@@ -8,6 +8,7 @@
 #include "platform/engine/input/input.h"
 #include "platform/engine/scene/scene_builder.h"
 #include "tests/framework/privacy/privacy_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -46,7 +47,7 @@ class PrivacyConsentManagerTest : public PrivacyTest {
     pm->OnConsentRequired.AddCall(go, "Required");
     return pm;
   }
-  EventRecorder* recorder = nullptr;
+  veyra_test::SceneRef<EventRecorder> recorder{"recorder"};
 };
 
 TEST_F(PrivacyConsentManagerTest, OnlyUsersTheAdSdkPlacesInTheGdprRegionQualify) {

@@ -9,6 +9,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "tests/framework/privacy/privacy_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -101,10 +102,10 @@ class PrivacyDialogTest : public PrivacyTest {
   [[nodiscard]] Image* SlotCheck(int slot) const { return SlotPart(slot, PrivacyConsentUIImpl::SLOT_IMG_AGREE)->GetComponent<Image>(); }
   [[nodiscard]] Text* SlotText(int slot) const { return SlotPart(slot, PrivacyConsentUIImpl::SLOT_TEXT)->GetComponent<Text>(); }
 
-  PrivacyConsentManager* pm = nullptr;
-  PrivacyConsentUIImpl* dialog = nullptr;
-  std::vector<Button*> slotButtons;
-  Button* confirm = nullptr;
+  veyra_test::SceneRef<PrivacyConsentManager> pm{"pm"};
+  veyra_test::SceneRef<PrivacyConsentUIImpl> dialog{"dialog"};
+  std::vector<veyra_test::SceneRef<Button>> slotButtons;
+  veyra_test::SceneRef<Button> confirm{"confirm"};
 };
 
 TEST_F(PrivacyDialogTest, InitHidesBothScreensAndStylesTheTextsFromTheBaseSize) {

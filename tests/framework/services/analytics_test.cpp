@@ -4,6 +4,7 @@
 
 #include "framework/core/easy_track_event.h"
 #include "tests/framework/services/services_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class AnalyticsTest : public veyra_test::ServicesTest {
     analytics = engine::GameObject::Create("[analytics]")->AddComponent<Analytics>();
   }
 
-  Analytics* analytics = nullptr;
+  veyra_test::SceneRef<Analytics> analytics{"analytics"};
 };
 
 TEST_F(AnalyticsTest, ParametersKeepTheirTypesUnderConvertedNames) {

@@ -26,6 +26,7 @@
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/gui.h"
 #include "tests/framework/core/framework_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -442,8 +443,8 @@ class CenterViewTest : public HeadTrackingTest {
     center = rig->AddComponent<Veyra::CenterViewDirectionVR>();
   }
   float HeadYaw() const { return Signed(head->transform()->eulerAngles().y); }
-  engine::GameObject *rig = nullptr, *head = nullptr;
-  Veyra::CenterViewDirectionVR* center = nullptr;
+  veyra_test::SceneRef<engine::GameObject> rig{"rig"}, head{"head"};
+  veyra_test::SceneRef<Veyra::CenterViewDirectionVR> center{"center"};
 };
 
 TEST_F(CenterViewTest, RecenteringTurnsTheRigSoTheViewFacesTheChosenDirection) {

@@ -31,6 +31,7 @@
 #include "platform/engine/scene/resources.h"
 #include "platform/engine/services/xr_settings.h"
 #include "tests/framework/core/framework_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -65,7 +66,7 @@ class VRRuntimeTest : public FrameworkTest {
 struct Outcome {
   int succeeded = 0;
   std::vector<std::string> failures;
-  engine::Camera* camera = nullptr;
+  veyra_test::SceneRef<engine::Camera> camera{"camera"};
   Veyra::VRSystemRuntimeBase::Succeeded OnSuccess() {
     return [this](engine::Camera* c) {
       ++succeeded;
@@ -213,7 +214,7 @@ class NativeSwitchTest : public VRRuntimeTest {
     }
     return out;
   }
-  engine::Camera* main = nullptr;
+  veyra_test::SceneRef<engine::Camera> main{"main"};
 };
 
 TEST_F(NativeSwitchTest, SwitchingOnLoadsTheDeviceOverFramesThenOnAgainSucceedsAtOnce) {

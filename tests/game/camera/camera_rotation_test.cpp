@@ -19,6 +19,7 @@
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/media/screen.h"
 #include "platform/gfx/window/desktop_controls.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ class CameraRotationTest : public ::testing::Test {
     Input::SetCurrent(&input);
     engine.InstallSystem(std::make_unique<LatchInput>()).input = &input;
     Screen::SetResolution(800, 600);
+    // The keys' rates of these cases: 90 degrees a second, 4 per second back.
+    engine::DesktopControls controls;
+    controls.view.degreesPerSecond = 90;
+    controls.view.returnSpeed = 4;
+    Veyra::InputMapping::UseDesktopControls(controls);
     cam = GameObject::Create("Camera");
     rot = cam->AddComponent<CameraRotation>();
     engine.Step();
@@ -81,8 +87,8 @@ class CameraRotationTest : public ::testing::Test {
 
   Engine engine;
   Input input;
-  GameObject* cam = nullptr;
-  CameraRotation* rot = nullptr;
+  veyra_test::SceneRef<GameObject> cam{"cam"};
+  veyra_test::SceneRef<CameraRotation> rot{"rot"};
 };
 
 TEST_F(CameraRotationTest, DragsTurnByTheScreenFractionWithinTheLimits) {
@@ -139,7 +145,6 @@ TEST_F(CameraRotationTest, ATinyWindowKeepsThePitchWithinItsLimits) {
   EXPECT_NEAR(a.x, 80, 0.01f);
 }
 
-// Rates of the shipped controls: 90 degrees a second, 4 per second back.
 TEST_F(CameraRotationTest, KeysTurnTheViewAtTheRateInTheViewsOwnTermsWithinTheLimits) {
   const struct {
     KeyCode key;

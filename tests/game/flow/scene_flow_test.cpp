@@ -11,6 +11,7 @@
 #include "platform/engine/media/animator_controller.h"
 #include "platform/engine/media/audio_listener.h"
 #include "tests/game/flow/flow_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -130,9 +131,9 @@ TEST_F(SceneFlowTest, AHeadsetThatNeverComesUpIsSaidAndTheLevelOpensOnTheScreen)
 
 /// An animator with the fader's trigger, on a hidden object with a fader.
 struct FaderRig {
-  engine::GameObject* go;
-  BackgroundFader* fader;
-  engine::Animator* animator;
+  veyra_test::SceneRef<engine::GameObject> go;
+  veyra_test::SceneRef<BackgroundFader> fader;
+  veyra_test::SceneRef<engine::Animator> animator;
 };
 
 FaderRig MakeFader(const std::string& sceneToLoad) {

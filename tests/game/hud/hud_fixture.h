@@ -30,6 +30,7 @@
 #include "framework/vr/vr_system.h"
 #include "framework/vr/vr_system_runtime_base.h"
 #include "tests/framework/core/framework_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace hud_test {
 
@@ -206,10 +207,11 @@ class HudFixture : public veyra_test::FrameworkTest {
 
   std::string savedAssets;
   std::vector<bool> reticle;  ///< what the VR runtime's reticle was told, in order
-  TestHud* hud = nullptr;
-  TestScreen* screen = nullptr;
-  CameraRotation* rotation = nullptr;
-  PlayerController* player = nullptr;
+  // Weak, so a test whose scene load frees them fails instead of crashing the program.
+  veyra_test::SceneRef<TestHud> hud{"hud"};
+  veyra_test::SceneRef<TestScreen> screen{"screen"};
+  veyra_test::SceneRef<CameraRotation> rotation{"rotation"};
+  veyra_test::SceneRef<PlayerController> player{"player"};
 };
 
 }  // namespace hud_test

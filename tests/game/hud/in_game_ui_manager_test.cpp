@@ -8,6 +8,8 @@
 #include "framework/ads/universal_ads.h"
 #include "platform/engine/media/audio_listener.h"
 #include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "game/misc/vr_pause_script.h"
 #include "tests/game/hud/hud_fixture.h"
 
@@ -39,6 +41,41 @@ TEST_F(HudTest, ScoreTextsAndBarsFollowTheMode) {
     EXPECT_TRUE(bar->transform()->parent()->gameObject()->GetComponent<Animator>()->GetBool("oxygenBarAlert"));
     hud->OnOxygenAlert(false);
     EXPECT_FALSE(bar->transform()->parent()->gameObject()->GetComponent<Animator>()->GetBool("oxygenBarAlert"));
+    hud->gameObject()->SetActive(false);
+  }
+}
+
+// The oxygen alert is more than a pulse: the bar's fill turns red and a "Low oxygen!" label
+// shows by the bar of the mode played, and both go back when the alert ends.
+TEST_F(HudTest, OxygenAlertTurnsTheBarRedAndShowsItsLabel) {
+  StartFramework();
+  for (bool vr : {false, true}) {
+    MakeHud(vr);
+    const Color own{0.3f, 0.85f, 1, 0.95f};
+    Image* fills[2] = {};
+    GameObject* labels[2] = {};
+    int i = 0;
+    for (Slider* bar : {hud->vrOxygenBar, hud->normalOxygenBar}) {
+      GameObject* fill = Child(bar->gameObject(), "Fill");
+      bar->fillRect = fill->AddComponent<RectTransform>();
+      fills[i] = fill->AddComponent<Image>();
+      fills[i]->color = own;
+      labels[i] = Child(bar->transform()->parent()->gameObject(), "OxygenLow");
+      labels[i]->SetActive(false);
+      ++i;
+    }
+    hud->vrOxygenLow = labels[0];
+    hud->normalOxygenLow = labels[1];
+    const int played = vr ? 0 : 1, other = vr ? 1 : 0;
+    hud->OnOxygenAlert(true);
+    EXPECT_EQ(fills[played]->color, InGameUIManager::OXYGEN_ALERT_FILL) << vr;
+    EXPECT_TRUE(labels[played]->activeSelf()) << vr;
+    EXPECT_EQ(fills[other]->color, own) << "the other mode's bar is left alone, " << vr;
+    EXPECT_FALSE(labels[other]->activeSelf()) << vr;
+    hud->OnOxygenAlert(true);  // the alert repeats while the sound restarts
+    hud->OnOxygenAlert(false);
+    EXPECT_EQ(fills[played]->color, own) << "its own colour back, " << vr;
+    EXPECT_FALSE(labels[played]->activeSelf()) << vr;
     hud->gameObject()->SetActive(false);
   }
 }
@@ -164,6 +201,30 @@ TEST_F(HudTest, InVRGameOverPutsAwayAPadThatIsOut) {
   EXPECT_EQ(reticle, std::vector<bool>{false});
   hud->OnPauseClicked();
   EXPECT_FALSE(hud->IsPaused());
+}
+
+// Game over and pause have one order: game over closes a pause that is up (panel away,
+// time and sound back as before the pause), and a pause after it is refused.
+TEST_F(HudTest, GameOverClosesAPauseAndGivesTimeBack) {
+  StartFramework();
+  for (bool vr : {false, true}) {
+    MakeHud(vr);
+    engine->clock().SetTimeScale(0.5);
+    hud->OnPauseClicked();
+    ASSERT_TRUE(hud->IsPaused()) << vr;
+    hud->OnGameOver();
+    EXPECT_FALSE(hud->IsPaused()) << vr;
+    EXPECT_FALSE(hud->pauseMenu->activeSelf()) << vr;
+    EXPECT_FALSE(hud->vrPauseMenu->activeSelf()) << vr;
+    EXPECT_EQ(engine->clock().TimeScale(), 0.5) << "the speed before the pause, " << vr;
+    EXPECT_FALSE(AudioListener::pause()) << vr;
+    EXPECT_FALSE(rotation->enabled()) << "no drag camera after the run, " << vr;
+    hud->OnPauseClicked();
+    EXPECT_FALSE(hud->IsPaused()) << "refused after game over, " << vr;
+    EXPECT_EQ(engine->clock().TimeScale(), 0.5) << vr;
+    hud->gameObject()->SetActive(false);
+    engine->clock().SetTimeScale(1);
+  }
 }
 
 TEST_F(HudTest, SummaryStoresOnlyAHigherScore) {

@@ -18,6 +18,7 @@
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input_config.h"
+#include "platform/engine/media/audio_listener.h"
 #include "platform/engine/media/camera.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/scene/build_list.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "tests/game/hud/hud_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -121,8 +123,8 @@ class VrPauseSceneTest : public veyra_test::FrameworkTest {
     return found;
   }
 
-  Camera* head = nullptr;
-  InGameUIManager* hud = nullptr;
+  veyra_test::SceneRef<Camera> head{"head"};
+  veyra_test::SceneRef<InGameUIManager> hud{"hud"};
   std::vector<bool> reticle;  ///< what the VR runtime's reticle was told, in order
 
  private:
@@ -229,6 +231,31 @@ TEST_F(VrPauseSceneTest, WhilePausedADwellOnResumePlaysOnAndOneOnMenuLeavesVRPla
   EXPECT_FALSE(hud->vrPause->gameObject()->activeInHierarchy()) << "no pause while leaving";
   ASSERT_TRUE(engine->RunUntil([] { return SceneManager::GetActiveScene()->name == "SwitchToNormal"; }, 60 * 4));
   EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
+}
+
+// The run can end in the frame after the dwell paused it (the tank ran dry, or a contact
+// came in with that frame): game over wins. It closes the pause and gives time back, so the
+// game-over screen comes 2 s later, and a pause asked for after it is refused.
+TEST_F(VrPauseSceneTest, ARunEndingInTheFrameAfterAPauseClickClosesThePauseAndTheGameOverScreenComes) {
+  Play(true);
+  PlayerController* player = FindObjectOfType<PlayerController>();
+  ASSERT_NE(player, nullptr);
+  Turn(25, 0);
+  ASSERT_TRUE(Pad()->activeInHierarchy());
+  ASSERT_TRUE(LookAt(Pad()));
+  // Dwell frame by frame until the click pauses; that frame also empties the tank.
+  ASSERT_TRUE(engine->RunUntil([&] { return hud->IsPaused(); }, 60 * 3));
+  player->SetOxygenValue(0);
+  engine->Step();
+  ASSERT_TRUE(player->gameOver) << "the run ends in the next frame";
+  EXPECT_FALSE(hud->vrPauseMenu->activeInHierarchy()) << "game over closes the pause panel";
+  EXPECT_FALSE(hud->IsPaused());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << "and gives time back";
+  EXPECT_FALSE(AudioListener::pause()) << "and the sound";
+  hud->OnPauseClicked();
+  EXPECT_FALSE(hud->IsPaused()) << "no pause after game over";
+  ASSERT_TRUE(engine->RunUntil([] { return SceneManager::GetActiveScene()->name == "GamePlayGameOver"; }, 60 * 3))
+      << "the game-over screen comes";
 }
 
 TEST_F(VrPauseSceneTest, InNormalModeThePadAndThePanelStayAwayAndTheScreensButtonsTakeGaze) {

@@ -27,6 +27,7 @@
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/ui/image.h"
 #include "tests/game/look/look_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace look_test {
 namespace {
@@ -180,9 +181,9 @@ TEST_F(LookComponentsTest, FishKeepToTheirBoxAndFaceTheWayTheySwim) {
 
 // A stand-in track: a root with modules moving along -z at `speed`, the first recycled forward.
 struct MovingTrack {
-  GameObject* root;
-  GameObject* first;
-  GameObject* second;
+  veyra_test::SceneRef<GameObject> root;
+  veyra_test::SceneRef<GameObject> first;
+  veyra_test::SceneRef<GameObject> second;
   float speed = 20;
   void Move(float dt) {
     for (GameObject* m : {first, second}) {

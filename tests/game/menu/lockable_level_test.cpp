@@ -18,6 +18,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/sdk/notifications/local_notifications.h"
 #include "tests/framework/core/framework_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ class LockableLevelTest : public veyra_test::FrameworkTest {
     for (const LevelSpec& s : specs) levels.push_back(MakeLevel(s));
     LockableLevel::OnLevelUnlockedEvent.Add([this](const std::string& id) {
       unlocked.push_back(id);
-      (void)LevelChain::OnLevelUnlocked(levels, id);
+      (void)LevelChain::OnLevelUnlocked(Levels(), id);
     });
     bool firstLocked = true;
     for (LockableLevel* l : levels) {
@@ -108,10 +109,12 @@ class LockableLevelTest : public veyra_test::FrameworkTest {
   static std::vector<sdk::notifications::ScheduledNotification> Pending() {
     return LocalNotifications::Default().Pending();
   }
+  /// The level buttons as the menu lists them.
+  [[nodiscard]] std::vector<LockableLevel*> Levels() const { return {levels.begin(), levels.end()}; }
   static std::string Countdown(const LockableLevel* l) { return l->lockedText->text; }
   static bool Locked(const LockableLevel* l) { return l->lockImage->activeSelf(); }
 
-  std::vector<LockableLevel*> levels;
+  std::vector<veyra_test::SceneRef<LockableLevel>> levels;
   std::vector<std::string> unlocked;
 };
 
@@ -150,6 +153,28 @@ TEST_F(LockableLevelTest, FirstRunCountsDownTheFirstLockedLevelOnly) {
   engine->RunFor(2.0);
   EXPECT_EQ(Countdown(levels[0]), "Time Left To Unlock: 23:59:58");
   EXPECT_EQ(Countdown(levels[1]), "Locked!");
+}
+
+// An hour in the menu counts an hour at any frame rate, on the label and in the stored
+// value: per-frame steps taken from a number near a day would lose their fractions.
+TEST_F(LockableLevelTest, AnHourInTheMenuCountsAnHourAtAnyFrameRate) {
+  for (const double fps : {60.0, 144.0}) {
+    SCOPED_TRACE(fps);
+    RestartAt(T0);
+    PlayerPrefs::DeleteAll();
+    RestartAt(T0);
+    engine->clock().SetFramesPerSecond(fps);
+    OpenMenu(ThreeLocked());
+    engine->Run(static_cast<int64_t>(HOUR * fps));
+    EXPECT_EQ(Countdown(levels[0]), "Time Left To Unlock: 23:00:00");
+    EXPECT_NEAR(levels[0]->timeLeft, DAY - HOUR, 0.01);
+    // Leaving the menu saves the countdown; the next start shows the same time.
+    const double utc = engine->clock().UtcNow();
+    RestartAt(utc);
+    EXPECT_NEAR(PlayerPrefs::GetFloat("reef_time_to_unlock"), DAY - HOUR, 0.01);
+    OpenMenu(ThreeLocked());
+    EXPECT_EQ(Countdown(levels[0]), "Time Left To Unlock: 23:00:00");
+  }
 }
 
 TEST_F(LockableLevelTest, CountdownRunsOnWhileTheAppIsClosed) {
@@ -221,16 +246,16 @@ TEST_F(LockableLevelTest, OpeningTheLastLevelSchedulesNothing) {
   levels[2]->SetUnlocked();
   EXPECT_EQ(unlocked, std::vector<std::string>{"trench"});
   EXPECT_TRUE(Pending().empty());
-  EXPECT_FALSE(LevelChain::HasLockedLevels(levels));
-  EXPECT_FALSE(LevelChain::OnLevelUnlocked(levels, "elsewhere"));
+  EXPECT_FALSE(LevelChain::HasLockedLevels(Levels()));
+  EXPECT_FALSE(LevelChain::OnLevelUnlocked(Levels(), "elsewhere"));
 }
 
 // The rewarded unlock opens the first locked level; the next one counts down with exactly
 // one reminder, and with nothing left to open every reminder is still cancelled.
 TEST_F(LockableLevelTest, RewardedUnlockKeepsTheNextLevelsReminder) {
   OpenMenu(ThreeLocked());
-  ASSERT_TRUE(LevelChain::HasLockedLevels(levels));
-  LevelChain::UnlockNext(levels);
+  ASSERT_TRUE(LevelChain::HasLockedLevels(Levels()));
+  LevelChain::UnlockNext(Levels());
   EXPECT_EQ(unlocked, std::vector<std::string>{"reef"});
   EXPECT_TRUE(levels[0]->IsUnlocked());
   EXPECT_EQ(Countdown(levels[1]), "Time Left To Unlock: 24:00:00");
@@ -238,12 +263,12 @@ TEST_F(LockableLevelTest, RewardedUnlockKeepsTheNextLevelsReminder) {
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].request.text, "\"Ship Wreck\" level is unlocked!");
 
-  LevelChain::UnlockNext(levels);
-  LevelChain::UnlockNext(levels);
+  LevelChain::UnlockNext(Levels());
+  LevelChain::UnlockNext(Levels());
   EXPECT_EQ(unlocked, (std::vector<std::string>{"reef", "wreck", "trench"}));
   EXPECT_TRUE(Pending().empty());
   (void)LockableLevel::ScheduleUnlockNotification("Other");
-  LevelChain::UnlockNext(levels);
+  LevelChain::UnlockNext(Levels());
   EXPECT_EQ(unlocked.size(), 3u);
   EXPECT_TRUE(Pending().empty());
 }

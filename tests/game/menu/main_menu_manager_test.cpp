@@ -29,6 +29,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/sdk/notifications/local_notifications.h"
 #include "tests/framework/ads/ads_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -167,8 +168,8 @@ class MainMenuTest : public veyra_test::AdsTest {
   }
   [[nodiscard]] std::string ActiveSceneName() const { return engine::SceneManager::GetActiveScene()->name; }
 
-  Veyra::Ads* ads = nullptr;
-  MainMenuManager* menu = nullptr;
+  veyra_test::SceneRef<Veyra::Ads> ads{"ads"};
+  veyra_test::SceneRef<MainMenuManager> menu{"menu"};
   std::string oldAssets;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/sdk/notifications/local_notifications.h"
 #include "tests/framework/ads/ads_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ class MainMenuSceneTest : public veyra_test::AdsTest {
   [[nodiscard]] int64_t Frame(int64_t ahead) const { return engine::Time::frameCount() + ahead; }
   static GameObject* Selected() { return engine::EventSystem::current()->currentSelectedGameObject(); }
 
-  MainMenuManager* menu = nullptr;
+  veyra_test::SceneRef<MainMenuManager> menu{"menu"};
 };
 
 TEST_F(MainMenuSceneTest, LoadsWithTheLevelsAndButtonsOthersRelyOn) {

@@ -25,6 +25,7 @@
 #include "platform/engine/ui/toggle.h"
 #include "tests/framework/core/framework_test_env.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -134,8 +135,8 @@ class GameplayDebugPanelTest : public veyra_test::FrameworkTest {
            "mouse button 0 down\n" + At(ahead + 2) + "mouse button 0 up\n";
   }
   [[nodiscard]] static GameObject* Selected() { return engine::EventSystem::current()->currentSelectedGameObject(); }
-  DebugMenu* menu = nullptr;
-  GameObject* environment = nullptr;
+  veyra_test::SceneRef<DebugMenu> menu{"menu"};
+  veyra_test::SceneRef<GameObject> environment{"environment"};
 };
 
 TEST_F(GameplayDebugPanelTest, F1OpensAndClosesThePanelWithTheFirstToggleSelected) {

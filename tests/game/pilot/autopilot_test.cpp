@@ -21,6 +21,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/slider.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ class AutopilotTest : public uitest::UIFixture {
     for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) Frame();
   }
   Button* MakeButton(const std::string& name, Vector2 centre, GameObject* parent = nullptr) {
-    Button* b = Make<Button>(parent ? parent : canvas, name, centre, {160, 60});
+    Button* b = Make<Button>(parent ? parent : canvas.get(), name, centre, {160, 60});
     b->gameObject()->AddComponent<Image>();
     b->onClick.AddListener([this, name] { pressed.push_back(name); });
     return b;
@@ -119,11 +120,11 @@ class AutopilotTest : public uitest::UIFixture {
 
   // The player with its drag camera, a stand-in runner and the HUD's oxygen bar.
   struct Track {
-    GameObject* player;
-    CameraRotation* rotation;
-    StandInRunner* runner;
-    GameObject* hud;
-    Slider* oxygenBar;
+    veyra_test::SceneRef<GameObject> player;
+    veyra_test::SceneRef<CameraRotation> rotation;
+    veyra_test::SceneRef<StandInRunner> runner;
+    veyra_test::SceneRef<GameObject> hud;
+    veyra_test::SceneRef<Slider> oxygenBar;
   };
   Track MakeTrack() {
     Track t{};
@@ -149,7 +150,7 @@ class AutopilotTest : public uitest::UIFixture {
   }
   InputState& state() { return input.State(); }
 
-  GameObject* canvas = nullptr;
+  veyra_test::SceneRef<GameObject> canvas{"canvas"};
   std::unique_ptr<Autopilot> pilot;
   int64_t frame = 0;
   double now = 0;
@@ -353,7 +354,7 @@ TEST_F(AutopilotTest, WithTheOxygenBarLowItGoesForOxygenBeforeCoins) {
     float x = track.player->transform()->position().x;
     if (bar > 0.5f) EXPECT_GT(x, 0.5f) << "plenty of oxygen: the nearer coin";
     else EXPECT_LT(x, -0.5f) << "low: the oxygen";
-    for (GameObject* go : {track.player, coin, oxygen, track.hud}) GameObject::Destroy(go);
+    for (GameObject* go : {track.player.get(), coin, oxygen, track.hud.get()}) GameObject::Destroy(go);
     Frame();
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/media/camera.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ class HeadPilotTest : public ::testing::Test {
   static constexpr float DT = 1.0f / 60;
   std::unique_ptr<engine::Engine> eng;
   engine::Input input;
-  engine::GameObject* pivot = nullptr;
-  engine::Camera* camera = nullptr;
+  veyra_test::SceneRef<engine::GameObject> pivot{"pivot"};
+  veyra_test::SceneRef<engine::Camera> camera{"camera"};
 };
 
 TEST_F(HeadPilotTest, TurnsTheViewOntoALookAtAHumanSpeedAndHoldsIt) {

@@ -8,6 +8,7 @@
 #include "game/game_components.h"
 #include "game/hud/game_play_gameover_screen.h"
 #include "game/hud/in_game_ui_manager.h"
+#include "game/hud/view_effects.h"
 #include "game/runner/endless_runner_manager.h"
 #include "game/runner/player_controller.h"
 #include "game/runner/run_summary.h"
@@ -15,6 +16,8 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/media/animator.h"
+#include "platform/engine/media/particle_system.h"
+#include "platform/engine/physics/collider.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/scene/build_list.h"
@@ -83,6 +86,10 @@ TEST_F(GameplaySceneTest, RunMovesAndRecyclesTheTrackAndEndsByOxygen) {
   EXPECT_TRUE(sphere->GetBool("oxygenAlert")) << "the effect sphere pulses while oxygen is low";
   auto* barPanel = FindObjectOfType<InGameUIManager>()->normalOxygenBar->transform()->parent()->gameObject();
   EXPECT_TRUE(barPanel->GetComponent<Animator>()->GetBool("oxygenBarAlert"));
+  GameObject* low = FindObjectOfType<InGameUIManager>()->normalOxygenLow;
+  ASSERT_NE(low, nullptr) << "the bar says why it pulses";
+  EXPECT_TRUE(low->activeInHierarchy());
+  EXPECT_EQ(low->GetComponentInChildren<Text>()->text, "Low oxygen!");
   ASSERT_TRUE(engine->RunUntil([&] { return player->gameOver; }, 60 * 30));
   EXPECT_LT(first->transform()->position().z, z - 20) << "modules move towards the player";
   EXPECT_GE(player->ModulesPassed(), 1) << "the recycling volume met module roots";
@@ -105,6 +112,31 @@ TEST_F(GameplaySceneTest, RunMovesAndRecyclesTheTrackAndEndsByOxygen) {
   ASSERT_NE(EventSystem::current()->currentSelectedGameObject(), nullptr);
   EXPECT_EQ(EventSystem::current()->currentSelectedGameObject()->name, "RetryButton");
   EXPECT_FALSE(Log::CapturedContains("", LogLevel::Error));
+}
+
+// The shipped scene wires what a crash shows: the flash and vignette on the camera, the
+// bubbles at the nose, and the jet that tumbles before it goes.
+TEST_F(GameplaySceneTest, ACrashInTheShippedSceneFlashesAndTheJetTumblesBeforeItGoes) {
+  Load("GameplayMode");
+  auto* player = FindObjectOfType<PlayerController>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->viewEffects, nullptr);
+  ASSERT_NE(player->crashBurst, nullptr);
+  EXPECT_EQ(player->viewEffects->transform()->parent(), player->playerCam) << "on the camera, so both eyes see it";
+  engine->RunFor(1);
+  GameObject* nose = GameObject::Find("FrontCollider");
+  ASSERT_NE(nose, nullptr);
+  player->OnObstacleHit(ColliderType::FrontCollider, nose->GetComponent<Collider>());
+  EXPECT_GT(player->viewEffects->FlashAlpha(), 0);
+  EXPECT_TRUE(player->crashBurst->isPlaying());
+  engine->RunFor(0.5);
+  EXPECT_TRUE(player->playerJet->gameObject()->activeSelf()) << "tumbling";
+  EXPECT_GT(player->crashBurst->particleCount(), 20);
+  engine->RunFor(0.6);
+  EXPECT_FALSE(player->playerJet->gameObject()->activeSelf());
+  EXPECT_FALSE(Log::CapturedContains("", LogLevel::Error));
+  engine->RunFor(1.1);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name, "GamePlayGameOver") << "2 s after the end, as before";
 }
 
 TEST_F(GameplaySceneTest, GameOverSceneOpenedWithoutARunShowsZero) {

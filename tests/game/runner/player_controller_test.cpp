@@ -9,8 +9,10 @@
 #include <cmath>
 
 #include "game/hud/game_play_gameover_screen.h"
+#include "game/hud/view_effects.h"
 #include "game/runner/run_summary.h"
 #include "game/runner/steering_math.h"
+#include "platform/engine/media/particle_system.h"
 #include "platform/engine/physics/collider.h"
 #include "tests/game/runner/track_fixture.h"
 
@@ -31,6 +33,34 @@ class PlayerTest : public TrackFixture {
     engine->Step();
   }
   Collider* Volume(ColliderType t) { return hit[static_cast<int>(t)]->GetComponent<Collider>(); }
+  /// The view's flash and vignette on the camera, and the crash's burst, as the scene has them.
+  void WithHitEffects() {
+    player->viewEffects = Child(player->playerCam->gameObject(), "ViewEffects")->AddComponent<ViewEffects>();
+    player->crashBurst = GameObject::Create("CrashBurst")->AddComponent<ParticleSystem>();
+    player->crashBurst->playOnAwake = false;
+    player->crashBurst->looping = false;
+  }
+  /// Frames for `seconds`, keeping the farthest the camera got from where it was, the
+  /// frames it spent more than 0.15 units away, and the largest turn of its world rotation
+  /// (degrees).
+  struct Sway {
+    float moved = 0, movedY = 0, turned = 0;
+    int framesAway = 0;
+  };
+  Sway Watch(double seconds) {
+    Transform* cam = player->playerCam;
+    const Vector3 at = cam->position();
+    const Quaternion facing = cam->rotation();
+    Sway s;
+    for (int f = 0; f < static_cast<int>(seconds * 60 + 0.5); ++f) {
+      engine->Step();
+      s.moved = std::max(s.moved, (cam->position() - at).Magnitude());
+      if ((cam->position() - at).Magnitude() > 0.15f) ++s.framesAway;
+      s.movedY = std::max(s.movedY, std::fabs(cam->position().y - at.y));
+      s.turned = std::max(s.turned, Quaternion::Angle(facing, cam->rotation()));
+    }
+    return s;
+  }
   std::vector<RunSummary> summaries;
 };
 
@@ -192,6 +222,25 @@ TEST_F(PlayerTest, OxygenDrainsAlertsBelow40AndAPickUpStopsTheAlertAtOnce) {
   EXPECT_FLOAT_EQ(player->oxygen, 0);
 }
 
+// The alert runs strictly below 40: exactly 40 is no alert, and raising the oxygen to
+// exactly 40 stops a running one.
+TEST_F(PlayerTest, OxygenAlertStartsStrictlyBelow40) {
+  Track();
+  player->gameOver = true;  // oxygen moves only by hand here
+  const struct {
+    float from, to;
+    bool alert;
+  } rows[] = {{100, 40, false}, {100, 39.99f, true}, {39, 40, false}, {39, 39.5f, true}, {100, 40.01f, false}};
+  for (const auto& r : rows) {
+    player->SetOxygenValue(r.from);
+    player->SetOxygenValue(r.to);
+    EXPECT_EQ(player->oxygenAlertActive, r.alert) << r.from << " -> " << r.to;
+    EXPECT_EQ(player->oxygenAudio->isPlaying(), r.alert) << r.from << " -> " << r.to;
+    player->SetOxygenValue(100);
+    ASSERT_FALSE(player->oxygenAlertActive);
+  }
+}
+
 TEST_F(PlayerTest, OxygenOutEndsTheRunOnTheNextFrameWithTheNoOxygenSound) {
   Track();
   player->reduceOxygen = 60;
@@ -232,6 +281,105 @@ TEST_F(PlayerTest, FrontalHitEndsAtOnceAndASecondEndingIsIgnored) {
   EXPECT_FALSE(player->oxygenAudio->isPlaying()) << "the second ending did nothing";
   ASSERT_EQ(summaries.size(), 1u);
   EXPECT_EQ(summaries[0].cause, "hit");
+}
+
+// A crash reads at once: the hit sound, a flash and a vignette, bubbles at the nose and, on
+// the screen, a shake of the view big enough to see; the run stops at once (track hidden,
+// speed 0) while the jet tumbles for about a second before it is hidden. In VR the view
+// neither moves nor turns: the flash and vignette say it.
+TEST_F(PlayerTest, AFrontalCrashFlashesShakesTheScreenAndTumblesTheJetForASecond) {
+  for (bool vr : {false, true}) {
+    TearDown();
+    SetUp();
+    moduleObjects.clear();
+    MakeTrack(8);
+    player->vr = vr;
+    WithHitEffects();
+    engine->Step();
+    Seconds(0.5);
+    const Vector3 jetAt = player->playerJet->localPosition();
+    player->OnObstacleHit(ColliderType::FrontCollider, Volume(ColliderType::FrontCollider));
+    ASSERT_TRUE(player->gameOver) << vr;
+    EXPECT_TRUE(player->mainAudio->isPlaying()) << "the hit sound, " << vr;
+    EXPECT_GT(player->viewEffects->FlashAlpha(), 0.3f) << vr;
+    EXPECT_GT(player->viewEffects->VignetteAlpha(), 0.8f) << vr;
+    EXPECT_TRUE(player->crashBurst->isPlaying()) << vr;
+    EXPECT_FALSE(player->modules->activeSelf()) << "the track goes at once, " << vr;
+    EXPECT_FLOAT_EQ(player->speed, 0) << vr;
+    EXPECT_TRUE(player->playerJet->gameObject()->activeSelf()) << "the jet stays to tumble, " << vr;
+
+    const Sway shake = Watch(0.3);
+    if (vr) {
+      EXPECT_LT(shake.moved, 1e-4f) << "no jolt of the head in VR";
+      EXPECT_LT(shake.turned, 1e-3f) << "no roll or pitch of the view in VR";
+    } else {
+      EXPECT_GT(shake.moved, 0.35f) << "a shake a player sees";
+      EXPECT_GE(shake.framesAway, 12) << "for long enough to see it (a fifth of a second at least)";
+      EXPECT_LT(shake.turned, 1e-3f) << "the screen shakes, it does not turn";
+    }
+    EXPECT_GT(player->viewEffects->VignetteAlpha(), 0) << vr;
+    EXPECT_GT((player->playerJet->localPosition() - jetAt).Magnitude(), 0.5f) << "knocked back, " << vr;
+    Seconds(0.55);  // 0.85 s after the hit
+    ASSERT_TRUE(player->playerJet->gameObject()->activeSelf()) << "still tumbling, " << vr;
+    EXPECT_EQ(player->viewEffects->FlashAlpha(), 0) << "the flash is over, " << vr;
+    Seconds(0.25);
+    EXPECT_FALSE(player->playerJet->gameObject()->activeSelf()) << "hidden after about a second, " << vr;
+    EXPECT_EQ(player->viewEffects->VignetteAlpha(), 0) << vr;
+  }
+}
+
+// Any other stop (leaving VR play for the menu) hides the jet at once, also mid-tumble.
+TEST_F(PlayerTest, StopGameHidesTheJetAtOnceUnlessACrashTumblesIt) {
+  Track();
+  player->StopGame();
+  EXPECT_FALSE(player->playerJet->gameObject()->activeSelf());
+  EXPECT_TRUE(player->gameOver);
+  EXPECT_FALSE(player->modules->activeSelf());
+
+  TearDown();
+  SetUp();
+  moduleObjects.clear();
+  Track();
+  player->OnObstacleHit(ColliderType::FrontCollider, Volume(ColliderType::FrontCollider));
+  Seconds(0.3);
+  ASSERT_TRUE(player->playerJet->gameObject()->activeSelf());
+  player->StopGame();
+  EXPECT_FALSE(player->playerJet->gameObject()->activeSelf()) << "the menu does not wait for the tumble";
+  Seconds(1);
+  EXPECT_FALSE(player->playerJet->gameObject()->activeSelf());
+}
+
+// A graze: its sound, the push and a short shake on the screen with a light vignette; in
+// VR the vignette alone (the push slides the head sideways, as before, but never up, down or
+// round).
+TEST_F(PlayerTest, AFlankGrazeShakesBrieflyBesideItsSoundAndPush) {
+  for (bool vr : {false, true}) {
+    TearDown();
+    SetUp();
+    moduleObjects.clear();
+    MakeTrack(8);
+    player->vr = vr;
+    WithHitEffects();
+    engine->Step();
+    player->OnObstacleHit(ColliderType::RightCollider, Volume(ColliderType::RightCollider));
+    EXPECT_TRUE(player->mainAudio->isPlaying()) << vr;
+    EXPECT_GT(player->viewEffects->VignetteAlpha(), 0.4f) << vr;
+    EXPECT_EQ(player->viewEffects->FlashAlpha(), 0) << "a flash is for a crash, " << vr;
+    const Sway shake = Watch(0.3);
+    if (vr) {
+      EXPECT_LT(shake.movedY, 1e-4f) << vr;
+      EXPECT_LT(shake.turned, 1e-3f) << vr;
+    } else {
+      EXPECT_GT(shake.movedY, 0.08f) << "the push is sideways: up and down is the shake";
+      EXPECT_LT(shake.turned, 1e-3f);
+    }
+    Seconds(0.3);
+    EXPECT_EQ(player->viewEffects->VignetteAlpha(), 0) << "short, " << vr;
+    EXPECT_NEAR(player->playerCam->position().y, 4 + 0, 0.02f) << "the shake ends where it began, " << vr;
+    Seconds(0.6);
+    EXPECT_NEAR(player->transform()->position().x, -5, 0.05f) << "the push as before, " << vr;
+    EXPECT_FALSE(player->gameOver);
+  }
 }
 
 TEST_F(PlayerTest, FlankHitPushesFiveUnitsOverASecondAndTheVolumeReportsAgainAfterAQuarter) {
@@ -325,6 +473,24 @@ TEST_F(PlayerTest, OverlappingBoostsEachEndFiveSecondsAfterTheirStart) {
   Seconds(0.1);
   EXPECT_FALSE(player->boostActive) << "the second one's end clears it again";
   EXPECT_EQ(player->BoostsCollected(), 2);
+}
+
+// A boost lasts 5 s of game time: a pause in the middle (time scale 0) holds it, however
+// long the pause lasts on the clock.
+TEST_F(PlayerTest, APauseDuringABoostHoldsItsFiveSeconds) {
+  Track();
+  player->OnBoostCollected();
+  Seconds(2);
+  engine->clock().SetTimeScale(0);
+  Seconds(6);  // paused for longer than a whole boost
+  EXPECT_TRUE(player->boostActive) << "the pause holds the boost";
+  EXPECT_TRUE(player->blockMovement);
+  engine->clock().SetTimeScale(1);
+  Seconds(2.9);
+  EXPECT_TRUE(player->boostActive) << "2 s before the pause and 2.9 s after it";
+  Seconds(0.2);
+  EXPECT_FALSE(player->boostActive) << "ends 5 s of game time after its start";
+  EXPECT_FALSE(player->blockMovement);
 }
 
 TEST_F(PlayerTest, LevelUpLimitsAndTheShrinkingCoinValue) {

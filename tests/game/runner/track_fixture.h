@@ -33,6 +33,7 @@
 #include "platform/engine/physics/sphere_collider.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/scene_ref.h"
 
 namespace runner_test {
 
@@ -257,14 +258,14 @@ class TrackFixture : public ::testing::Test {
   engine::testing::TempFolder data;
   std::unique_ptr<Engine> engine;
   Input input;
-  TestPlayer* player = nullptr;
-  Rigidbody* jetBody = nullptr;
-  HitColliderScript* hit[3] = {};
-  TestMagnet* magnet = nullptr;
-  PowerUpCollider* pickup = nullptr;
-  GameObject* modulesRoot = nullptr;
-  TestManager* manager = nullptr;
-  std::vector<GameObject*> moduleObjects;
+  veyra_test::SceneRef<TestPlayer> player{"player"};
+  veyra_test::SceneRef<Rigidbody> jetBody{"jetBody"};
+  veyra_test::SceneRef<HitColliderScript> hit[3];
+  veyra_test::SceneRef<TestMagnet> magnet{"magnet"};
+  veyra_test::SceneRef<PowerUpCollider> pickup{"pickup"};
+  veyra_test::SceneRef<GameObject> modulesRoot{"modulesRoot"};
+  veyra_test::SceneRef<TestManager> manager{"manager"};
+  std::vector<veyra_test::SceneRef<GameObject>> moduleObjects;
 };
 
 }  // namespace runner_test

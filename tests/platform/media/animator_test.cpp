@@ -18,6 +18,7 @@
 #include "platform/engine/media/mesh_renderer.h"
 #include "tests/support/bad_input.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/scene_ref.h"
 
 namespace engine {
 namespace {
@@ -60,10 +61,10 @@ class AnimatorTest : public ::testing::Test {
   [[nodiscard]] std::string Current(int layer = 0) const { return animator->GetCurrentStateInfo(layer).name; }
 
   Engine engine;
-  GameObject* root = nullptr;
-  GameObject* panel = nullptr;
-  GameObject* lamp = nullptr;
-  Animator* animator = nullptr;
+  veyra_test::SceneRef<GameObject> root{"root"};
+  veyra_test::SceneRef<GameObject> panel{"panel"};
+  veyra_test::SceneRef<GameObject> lamp{"lamp"};
+  veyra_test::SceneRef<Animator> animator{"animator"};
 };
 
 struct ConditionCase {

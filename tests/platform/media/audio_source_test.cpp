@@ -12,6 +12,7 @@
 #include "platform/engine/media/audio_clip.h"
 #include "platform/engine/media/audio_listener.h"
 #include "platform/engine/media/audio_system.h"
+#include "tests/support/scene_ref.h"
 
 namespace engine {
 namespace {
@@ -46,8 +47,8 @@ class AudioTest : public ::testing::Test {
   }
 
   Engine engine;
-  GameObject* object = nullptr;
-  AudioSource* source = nullptr;
+  veyra_test::SceneRef<GameObject> object{"object"};
+  veyra_test::SceneRef<AudioSource> source{"source"};
 };
 
 TEST_F(AudioTest, PlaysWithTheClockAndEndsAtTheClipEnd) {

@@ -8,6 +8,7 @@
 #include "platform/engine/physics/box_collider.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/physics/sphere_collider.h"
+#include "tests/support/scene_ref.h"
 
 using namespace engine;
 
@@ -34,7 +35,7 @@ class RaycastTest : public ::testing::Test {
   }
 
   Engine engine;
-  GameObject *sphere, *box, *trigger;
+  veyra_test::SceneRef<GameObject> sphere{"sphere"}, box{"box"}, trigger{"trigger"};
 };
 
 constexpr float INF = Physics::INFINITE_DISTANCE;

@@ -8,6 +8,7 @@
 #include "platform/engine/scene/resources.h"
 #include "platform/engine/scene/scene_builder.h"
 #include "tests/platform/scene/test_components.h"
+#include "tests/support/scene_ref.h"
 
 using namespace engine;
 using namespace scenetest;
@@ -62,10 +63,10 @@ class InstantiateTest : public ::testing::Test {
   void TearDown() override { Log::EndCapture(); }
 
   Engine engine;
-  GameObject *outside, *root, *arm, *hand;
-  Target *outsideTarget, *armTarget;
-  Kitchen* kitchen;
-  Recorder* recorder;
+  veyra_test::SceneRef<GameObject> outside{"outside"}, root{"root"}, arm{"arm"}, hand{"hand"};
+  veyra_test::SceneRef<Target> outsideTarget{"outsideTarget"}, armTarget{"armTarget"};
+  veyra_test::SceneRef<Kitchen> kitchen{"kitchen"};
+  veyra_test::SceneRef<Recorder> recorder{"recorder"};
 };
 
 TEST_F(InstantiateTest, DeepCloneRemapsInsideReferencesAndKeepsOutsideOnes) {

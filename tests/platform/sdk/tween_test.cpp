@@ -10,6 +10,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/transform.h"
+#include "tests/support/scene_ref.h"
 
 using engine::Ease;
 using engine::EaseValue;
@@ -40,7 +41,7 @@ class TweenTest : public ::testing::Test {
   [[nodiscard]] Vector3 Pos() const { return jet->transform()->localPosition(); }
 
   Engine engine;
-  GameObject* jet = nullptr;
+  veyra_test::SceneRef<GameObject> jet{"jet"};
 };
 
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {

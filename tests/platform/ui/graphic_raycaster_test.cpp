@@ -4,6 +4,7 @@
 
 #include "platform/engine/ui/canvas_group.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace uitest {
 namespace {
@@ -21,7 +22,7 @@ class RaycastTest : public UIFixture {
     es->RaycastAll(data, results);
     return results.empty() ? nullptr : results.front().gameObject;
   }
-  EventSystem* es = nullptr;
+  veyra_test::SceneRef<EventSystem> es{"es"};
 };
 
 TEST_F(RaycastTest, LaterSiblingsAndChildrenAreOnTop) {

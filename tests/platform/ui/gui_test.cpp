@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace uitest {
 namespace {
@@ -27,7 +28,7 @@ class GUITest : public UIFixture {
   }
   // GUI rects are top-left based; the mouse is fed bottom-left based on the 600 px screen.
   static Vector2 FromTopLeft(float x, float y) { return {x, 600 - y}; }
-  Overlay* overlay = nullptr;
+  veyra_test::SceneRef<Overlay> overlay{"overlay"};
 };
 
 TEST_F(GUITest, ButtonIsTrueExactlyOnceForAClick) {

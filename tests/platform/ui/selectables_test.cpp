@@ -12,6 +12,7 @@
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/ui/toggle_group.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace uitest {
 namespace {
@@ -57,8 +58,8 @@ class ControlsTest : public UIFixture {
     Button* b = Make<Image>(canvas, name, center, size)->gameObject()->AddComponent<Button>();
     return b;
   }
-  EventSystem* es = nullptr;
-  GameObject* canvas = nullptr;
+  veyra_test::SceneRef<EventSystem> es{"es"};
+  veyra_test::SceneRef<GameObject> canvas{"canvas"};
 };
 
 TEST_F(ControlsTest, ButtonClicksOnPressAndReleaseOverIt) {
@@ -103,7 +104,9 @@ TEST_F(ControlsTest, PressAndReleaseBetweenTwoFramesStillClicks) {
   MoveMouse(Screen({0, 0}));
   input.FeedMouseButton(0, true);
   input.FeedMouseButton(0, false);
-  Step();
+  Step();  // the press
+  EXPECT_EQ(ok->currentSelectionState(), SelectionState::Pressed);
+  Step();  // the release, one frame later
   EXPECT_EQ(clicks, 1);
 }
 
@@ -172,7 +175,7 @@ class SliderTest : public ControlsTest {
     slider->set_maxValue(10);
     slider->onValueChanged.AddListener([this](float v) { changes.push_back(v); });
   }
-  Slider* slider = nullptr;
+  veyra_test::SceneRef<Slider> slider{"slider"};
   std::vector<float> changes;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace uitest {
 namespace {
@@ -24,7 +25,7 @@ class TextTest : public UIFixture {
     label->fontSize = 10;
   }
   MonoMetrics metrics;
-  Text* label = nullptr;
+  veyra_test::SceneRef<Text> label{"label"};
 };
 
 TEST_F(TextTest, WrapsAtWordsAndBreaksLongWords) {

@@ -19,6 +19,7 @@
 #include "platform/engine/ui/standalone_input_module.h"
 #include "platform/engine/ui/ui_camera.h"
 #include "platform/engine/ui/ui_display.h"
+#include "tests/support/scene_ref.h"
 
 namespace uitest {
 
@@ -130,7 +131,7 @@ class UIFixture : public ::testing::Test {
 
   Engine engine;
   Input input;
-  StandaloneInputModule* module = nullptr;
+  veyra_test::SceneRef<StandaloneInputModule> module{"module"};
 };
 
 }  // namespace uitest

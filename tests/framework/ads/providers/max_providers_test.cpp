@@ -4,6 +4,7 @@
 
 #include "framework/ads/providers/max_rwd_ads_provider.h"
 #include "tests/framework/ads/ads_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -31,9 +32,9 @@ class MaxProvidersTest : public AdsTest {
     ASSERT_TRUE(rwd->HasAd());
   }
 
-  Ads* ads = nullptr;
-  MaxAdsProvider* max = nullptr;
-  MaxRwdAdsProvider* rwd = nullptr;
+  veyra_test::SceneRef<Ads> ads{"ads"};
+  veyra_test::SceneRef<MaxAdsProvider> max{"max"};
+  veyra_test::SceneRef<MaxRwdAdsProvider> rwd{"rwd"};
 };
 
 TEST_F(MaxProvidersTest, TheSdkStartsWithTheProfilesKeyAndUnits) {

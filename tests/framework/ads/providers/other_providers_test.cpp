@@ -8,6 +8,7 @@
 #include "framework/ads/providers/vungle_provider.h"
 #include "platform/engine/media/audio_listener.h"
 #include "tests/framework/ads/ads_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -33,7 +34,7 @@ class ProvidersTest : public AdsTest {
     return answers;
   }
 
-  Ads* ads = nullptr;
+  veyra_test::SceneRef<Ads> ads{"ads"};
   std::vector<int> rewards;
 };
 

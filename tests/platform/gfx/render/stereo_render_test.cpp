@@ -13,6 +13,7 @@
 #include "platform/gfx/render/lens_mesh.h"
 #include "platform/gfx/render/texture_cache.h"
 #include "render_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace engine::testing {
 namespace {
@@ -285,7 +286,7 @@ class StereoDeviceTest : public RenderTest {
     }
     return n;
   }
-  Camera* camera = nullptr;
+  veyra_test::SceneRef<Camera> camera{"camera"};
 };
 
 TEST_F(StereoDeviceTest, SplitDrawsTwoEyesSideBySideWithHorizontalParallax) {

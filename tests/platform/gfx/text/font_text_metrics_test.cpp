@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/gfx/text/font_ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace uitest {
 namespace {
@@ -15,7 +16,7 @@ class FontTextMetricsTest : public FontUIFixture {
     label = Make<Text>(canvas, "label", {0, 0}, {200, 100});  // local rect -100..100 x -50..50
     label->fontSize = 20;
   }
-  Text* label = nullptr;
+  veyra_test::SceneRef<Text> label{"label"};
 };
 
 TEST_F(FontTextMetricsTest, LayoutMeasuresWithTheFont) {

@@ -7,6 +7,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/gfx/text/sprite_cache.h"
 #include "tests/platform/gfx/text/font_ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace uitest {
 namespace {
@@ -33,8 +34,8 @@ class UIGeometryTest : public FontUIFixture {
     return {x0, y0, x1 - x0, y1 - y0};
   }
   SpriteCache sprites;
-  GameObject* canvasObject = nullptr;
-  Canvas* canvas = nullptr;
+  veyra_test::SceneRef<GameObject> canvasObject{"canvasObject"};
+  veyra_test::SceneRef<Canvas> canvas{"canvas"};
 };
 
 TEST_F(UIGeometryTest, GraphicsComeInHierarchyOrderWithTheirFinalColours) {

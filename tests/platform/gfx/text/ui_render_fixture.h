@@ -15,6 +15,7 @@
 #include "platform/engine/media/camera.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "tests/support/scene_ref.h"
 
 namespace engine {
 class OffscreenContext;
@@ -58,7 +59,7 @@ class UIRenderTest : public ::testing::Test {
   }
 
   Engine engine;
-  Camera* camera = nullptr;
+  veyra_test::SceneRef<Camera> camera{"camera"};
   UIRenderSystem* ui = nullptr;
 
  private:

@@ -21,7 +21,7 @@ TEST(DesktopControls, ShippedFileGivesTheDocumentedControls) {
   EXPECT_EQ(c.tilt.forward, defaults.tilt.forward);
   EXPECT_FLOAT_EQ(c.tilt.speed, defaults.tilt.speed);
   EXPECT_FLOAT_EQ(c.tilt.maxDegrees, 30);
-  EXPECT_FLOAT_EQ(c.view.degreesPerSecond, 90);
+  EXPECT_FLOAT_EQ(c.view.degreesPerSecond, 120);
   EXPECT_FLOAT_EQ(c.view.degreesPerSecond, defaults.view.degreesPerSecond);
   EXPECT_FLOAT_EQ(c.view.returnSpeed, 4);
   EXPECT_FLOAT_EQ(c.view.returnSpeed, defaults.view.returnSpeed);

@@ -141,3 +141,24 @@ TEST_F(XvfbTest, MouseDragsAreTouchesKeysTiltAndBackAndTheRightButtonTurnsTheHea
   ASSERT_TRUE(StepUntil([](const InputState& s) { return !s.GetMouseButton(1); }));
   EXPECT_EQ(engine_->System<InputSystem>().input().State().TouchCount(), 0) << "the head button made no finger";
 }
+
+// xdotool's "key" presses and releases at once, as a quick tap does: every one of them is
+// held for a frame (a press, then a release in the next frame) and tilts the phone.
+TEST_F(XvfbTest, EveryQuickTapIsAPressThenAReleaseAndTilts) {
+  const int taps = 12;
+  int held = 0, tilted = 0;
+  for (int i = 0; i < taps; ++i) {
+    bool wasHeld = false, wasTilted = false;
+    ASSERT_EQ(Xdo("key Right"), 0);
+    ASSERT_TRUE(StepUntil([&](const InputState& s) {
+      wasHeld = wasHeld || (s.GetKeyDown(KeyCode::RightArrow) && s.GetKey(KeyCode::RightArrow));
+      wasTilted = wasTilted || s.Acceleration().x > 0;
+      return s.GetKeyUp(KeyCode::RightArrow);
+    })) << "tap " << i << " was never released";
+    held += wasHeld;
+    tilted += wasTilted;
+    ASSERT_TRUE(StepUntil([](const InputState& s) { return s.Acceleration() == Vector3{0, 0, -1}; }));
+  }
+  EXPECT_EQ(held, taps) << "taps held for a frame";
+  EXPECT_EQ(tilted, taps) << "taps that tilted the phone";
+}

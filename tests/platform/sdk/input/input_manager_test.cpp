@@ -9,6 +9,7 @@
 #include "platform/sdk/input/input_manager.h"
 #include "platform/sdk/input/player_input_module.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class MappedInputTest : public uitest::UIFixture {
     input.FeedJoystickButton(0, button, down);
     Step();
   }
-  InputManager* manager = nullptr;
+  veyra_test::SceneRef<InputManager> manager{"manager"};
   Player* player = nullptr;
 };
 

@@ -1,28 +1,36 @@
-// The camera pivot of the shipped gameplay scene in each mode: in VR the head sits at the
-// player object, so looking down (to reach the pause pad) keeps the eye above the sand and
-// the run going forward; in normal mode the view stays behind and above the jet.
+// The run's camera in the shipped gameplay scene, as a player steers it: in normal mode a
+// short key press turns the jet and the view comes back, a long one never turns it past
+// its corridor or dives it into the sand, and the view stays behind and above the jet; in
+// VR the head sits at the player object, so looking down (to reach the pause pad) keeps the
+// eye above the sand and the run going forward.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/vr/gyro_camera.h"
 #include "game/camera/camera_pivot.h"
 #include "game/game_components.h"
 #include "game/runner/player_controller.h"
+#include "game/runner/steering_math.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/media/camera.h"
+#include "platform/engine/media/mesh.h"
+#include "platform/engine/media/mesh_filter.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
+#include "platform/gfx/window/desktop_controls.h"
 #include "tests/game/hud/hud_fixture.h"
+#include "tests/support/scene_ref.h"
 
 namespace {
 
 using namespace engine;
 
-class CameraPivotSceneTest : public veyra_test::FrameworkTest {
+class GameplayCameraSceneTest : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
@@ -64,12 +72,67 @@ class CameraPivotSceneTest : public veyra_test::FrameworkTest {
     sand = sandObject->transform()->position().y;
   }
 
-  Camera* head = nullptr;
-  PlayerController* player = nullptr;
+  /// The lowest vertex of the jet's models in the world.
+  [[nodiscard]] float JetBottom() const {
+    float lowest = 1e9f;
+    for (MeshFilter* f : player->playerJet->gameObject()->GetComponentsInChildren<MeshFilter>()) {
+      if (!f->sharedMesh) continue;
+      const Matrix4x4 m = f->transform()->localToWorldMatrix();
+      for (const Vector3& v : f->sharedMesh->vertices) lowest = std::min(lowest, m.MultiplyPoint(v).y);
+    }
+    return lowest;
+  }
+  /// The view's yaw and pitch on the pivot, -180..180.
+  [[nodiscard]] Vector3 View() const {
+    const Vector3 e = head->transform()->localEulerAngles();
+    return {runner_math::Wrap(e.x), runner_math::Wrap(e.y), 0};
+  }
+
+  veyra_test::SceneRef<Camera> head{"head"};
+  veyra_test::SceneRef<PlayerController> player{"player"};
   float sand = 0;
 };
 
-TEST_F(CameraPivotSceneTest, InVRTheHeadSitsAtThePlayerAndLookingDownKeepsTheEyeAboveTheSand) {
+TEST_F(GameplayCameraSceneTest, InNormalModeAShortPressTurnsTheJetAndTheViewComesBack) {
+  Play(false);
+  engine->Run(30);
+  const float x = player->transform()->position().x;
+  input().FeedKey(KeyCode::RightArrow, true);
+  engine->Run(18);  // 0.3 s
+  input().FeedKey(KeyCode::RightArrow, false);
+  EXPECT_NEAR(View().y, 0.3f * DesktopControls{}.view.degreesPerSecond, 0.5f) << "at the built-in rate";
+  engine->Run(60);
+  EXPECT_EQ(View().y, 0.0f) << "straight down the track again within a second";
+  EXPECT_GT(player->transform()->position().x, x + 0.2f) << "the press moved the jet to the right";
+  engine->Run(60);
+  EXPECT_NEAR(runner_math::Wrap(player->playerJet->localEulerAngles().y), 0, 0.5f) << "and the jet follows the view back";
+}
+
+TEST_F(GameplayCameraSceneTest, InNormalModeHeldKeysStayInTheCorridorAndNeverDiveIntoTheSand) {
+  Play(false);
+  player->reduceOxygen = 0;  // a long hold must not end the run by oxygen
+  input().FeedKey(KeyCode::DownArrow, true);
+  input().FeedKey(KeyCode::LeftArrow, true);
+  float lowest = 1e9f, lowestSpeed = 1e9f;
+  for (int i = 0; i < 240 && !player->gameOver; ++i) {
+    engine->Step();
+    lowest = std::min(lowest, JetBottom());
+    lowestSpeed = std::min(lowestSpeed, player->speed);
+  }
+  ASSERT_FALSE(player->gameOver) << "four seconds down and to the left, into open water";
+  EXPECT_NEAR(View().y, -80, 0.01f) << "the run's camera stops at 80 degrees to the side";
+  EXPECT_NEAR(View().x, 40, 0.01f) << "and at 40 down, where the track ahead stays in view";
+  EXPECT_NEAR(player->transform()->position().y, player->minBounds.y, 1e-3f) << "the dive reached the corridor's floor";
+  EXPECT_GT(lowest, sand) << "the jet, pitched all the way down, stays above the sand";
+  EXPECT_GT(lowestSpeed, 2.0f) << "and always flies forward";
+  input().FeedKey(KeyCode::DownArrow, false);
+  input().FeedKey(KeyCode::LeftArrow, false);
+  engine->Run(90);
+  EXPECT_EQ(View().x, 0.0f);
+  EXPECT_EQ(View().y, 0.0f);
+}
+
+TEST_F(GameplayCameraSceneTest, InVRTheHeadSitsAtThePlayerAndLookingDownKeepsTheEyeAboveTheSand) {
   Play(true);
   Transform* pivot = head->transform()->parent();
   ASSERT_NE(pivot->gameObject()->GetComponent<CameraPivot>(), nullptr);
@@ -93,7 +156,7 @@ TEST_F(CameraPivotSceneTest, InVRTheHeadSitsAtThePlayerAndLookingDownKeepsTheEye
   EXPECT_FALSE(player->gameOver);
 }
 
-TEST_F(CameraPivotSceneTest, InNormalModeTheViewStaysBehindAndAboveTheJet) {
+TEST_F(GameplayCameraSceneTest, InNormalModeTheViewStaysBehindAndAboveTheJet) {
   Play(false);
   Transform* pivot = head->transform()->parent();
   auto* placement = pivot->gameObject()->GetComponent<CameraPivot>();
