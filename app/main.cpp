@@ -13,6 +13,7 @@
 
 #include "app/demo_scene.h"
 #include "app/options.h"
+#include "app/startup_screen.h"
 #include "framework/core/framework_options.h"
 #include "framework/core/framework_start.h"
 #include "framework/input/input_mapping.h"
@@ -349,6 +350,9 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
       return 1;
     }
   }
+  // From the first frame on, the title and the start-up's progress until the menu: the boot
+  // scene only loads at that frame's end. The demo plays from the first frame instead.
+  if (!demo) app::BuildStartupScreen(Veyra::BOOT_SCENE);
   if (o.seed) sdk::ads::MediationSdk::SetSeed(*o.seed);
   (void)sdk::notifications::LocalNotifications::Default();  // logs the notifications that came due
   std::string frameworkError;

@@ -1,6 +1,7 @@
 #include "framework/ads/experience_ad_scene_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/ads/ready_ads.h"
 #include "framework/ads/ads_seams.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 
 namespace Veyra::Internal {
 
@@ -114,8 +116,25 @@ void ExperienceAdSceneManager::Start() {
     fadeImage->color = bp ? bp->fadeColor : BuildProfile{}.fadeColor;
   }
   engine::Time::set_timeScale(1);
+  if (loadingText) loadingAlpha_ = loadingText->color.a;
+  ShowLoading(false);  // a scene passed straight through shows no line for its one frame
   if (activateBackgroundAtStart) Activate360Background();
   StartXp();
+}
+
+void ExperienceAdSceneManager::ShowLoading(bool show) {
+  if (!loadingText) return;
+  if (show && !loadingText->gameObject()->activeSelf()) loadingSince_ = engine::Time::realtimeSinceStartup();
+  loadingText->gameObject()->SetActive(show);
+}
+
+void ExperienceAdSceneManager::Update() {
+  if (!loadingText || !loadingText->gameObject()->activeInHierarchy()) return;
+  // Between full and 40 % of the scene's alpha, in real time (the wait does not stop for pause).
+  const float period = std::max(0.1f, loadingPulseSeconds);
+  const float phase = (engine::Time::realtimeSinceStartup() - loadingSince_) / period;
+  const float level = 0.7f + 0.3f * std::cos(phase * 6.2831853f);
+  loadingText->color.a = loadingAlpha_ * level;
 }
 
 void ExperienceAdSceneManager::StartXp() {
@@ -141,6 +160,7 @@ engine::Routine ExperienceAdSceneManager::WaitForAdHidden() {
 }
 
 engine::Routine ExperienceAdSceneManager::StartXpInterstitial() {
+  ShowLoading(true);
   Disgard360Background();
   co_await engine::WaitForEndOfFrame();
   if (Ads* ads = ReadyAds()) ads->ShowAd(false);
@@ -150,6 +170,7 @@ engine::Routine ExperienceAdSceneManager::StartXpInterstitial() {
 }
 
 engine::Routine ExperienceAdSceneManager::StartXpVRAd() {
+  ShowLoading(true);
   Disgard360Background();
   co_await engine::WaitForEndOfFrame();
   if (Ads* ads = ReadyAds()) {
@@ -218,6 +239,8 @@ void ExperienceAdSceneManager::Disgard360Background() {
 void ExperienceAdSceneManager::VisitFields(engine::FieldVisitor& v) {
   v.Field("backgroundSphere", backgroundSphere);
   v.Field("fadeImage", fadeImage);
+  v.Field("loadingText", loadingText);
+  v.Field("loadingPulseSeconds", loadingPulseSeconds);
   v.Field("maxAdSeconds", maxAdSeconds);
   v.Field("activateBackgroundAtStart", activateBackgroundAtStart);
 }

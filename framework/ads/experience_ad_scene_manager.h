@@ -2,7 +2,9 @@
 // stores the scene to go to and loads "experience-ad") and prepares ads for it; the
 // component runs inside "experience-ad": it shows an interstitial when one is ready and VR is
 // off, then leaves for the stored scene, or leaves at once. An ad whose network never reports
-// it hidden holds the scene at most maxAdSeconds of real time.
+// it hidden holds the scene at most maxAdSeconds of real time. While the scene waits for its
+// ad, a loading line over the fade pulses, so the screen never stands still and black: the
+// full-screen ad itself is drawn over everything once the presentation draws it.
 #pragma once
 #include <string>
 
@@ -12,6 +14,7 @@
 
 namespace engine {
 class Image;
+class Text;
 }
 
 namespace Veyra::Internal {
@@ -31,6 +34,10 @@ class ExperienceAdSceneManager : public engine::Behaviour {
   engine::GameObject* backgroundSphere = nullptr;
   /// Full-screen fade overlay; set in the scene.
   engine::Image* fadeImage = nullptr;
+  /// Line shown over the fade while the scene waits for its ad ("Loading…"); set in the scene.
+  engine::Text* loadingText = nullptr;
+  /// Seconds of one pulse of the loading line, from bright to dim and back (usually 1.2).
+  float loadingPulseSeconds = 1.2f;
   /// Longest wait, in real seconds, for the shown ad to be reported hidden (usually 90).
   float maxAdSeconds = 90.0f;
   /// Scene wiring: show the backdrop as the scene starts (usually false).
@@ -53,7 +60,11 @@ class ExperienceAdSceneManager : public engine::Behaviour {
   /// Forgets the detour's target and flags, as a new process would (tests).
   static void ResetProcessState();
 
+  /// Shows the loading line (it pulses from then on); false hides it.
+  void ShowLoading(bool show);
+
   void Start() override;
+  void Update() override;
   /// Shows an interstitial when supported and ready, else leaves at once.
   void StartXp();
   /// Removes the backdrop, shows the interstitial, leaves once it is hidden.
@@ -81,6 +92,9 @@ class ExperienceAdSceneManager : public engine::Behaviour {
   /// Waits until no full-screen ad is active, or maxAdSeconds of real time have passed (warned).
   engine::Routine WaitForAdHidden();
   static void LoadSceneAfterAd();
+
+  float loadingSince_ = 0;  // real time at which the loading line came up
+  float loadingAlpha_ = 1;  // its alpha as the scene set it
 };
 
 }  // namespace Veyra::Internal

@@ -39,6 +39,7 @@ std::string VyApi::_userID;
 bool VyApi::_isUpdateSession = false;
 bool VyApi::_sessionDataDone = false;
 bool VyApi::_didShowStartMessage = false;
+int VyApi::_startupStage = 0;
 engine::CallbackList<Veyra::Settings*> VyApi::OnOverrideOnlineSettings;
 engine::CallbackList<const std::string&> VyApi::OnSettingsFileLoaded;
 engine::CallbackList<bool> VyApi::OnInitComplete;
@@ -127,30 +128,41 @@ engine::Routine VyApi::IncrementalInit() {
       co_await engine::NextFrame{};
     }
   }
+  _startupStage = 1;
 
   // 3. The online settings document.
   co_await GetOnlineSettings();
+  _startupStage = 2;
 
   // 4.-5.
   co_await engine::WaitForEndOfFrame{};
   co_await engine::WaitForEndOfFrame{};
   Init(false);
+  _startupStage = 3;
 
-  // 6. Initialisation, within the budget shared by every wait below.
-  int waited = 0;
-  int i = 0;
+  // 6.-9. The waits for initialisation, the ad networks and the first interstitial share one
+  // budget of maxTimeout + 1 seconds of real time, counted in the frames they wait. Each asks
+  // again every frame, so start-up goes on in the frame the awaited thing happens rather than
+  // at the next whole second (the player looks at the start-up screen meanwhile).
+  engine::Clock& clock = engine.clock();
+  const double budget = maxTimeout + 1.0;
+  double waited = 0;
+
+  // 6. Initialisation.
   for (;;) {
     // Without a settings asset or profile initialisation can never finish: waiting out the
     // budget for it would only hold the app on its boot scene for twenty seconds.
     const bool cannotInit = !initDone && _settings && !_settings->BuildProfile();
-    if (i > maxTimeout || initDone || cannotInit) {
+    if (waited >= budget || initDone || cannotInit) {
+      if (initDone) _startupStage = 4;
       co_await engine::WaitForSecondsRealtime(0.8);
       break;
     }
-    ++waited;
-    co_await engine::WaitForSecondsRealtime(1);
-    ++i;
+    const double before = clock.RealtimeSinceStartup();
+    co_await engine::NextFrame{};
+    waited += clock.RealtimeSinceStartup() - before;
   }
+  _startupStage = 4;
 
   // 7. Consent still open, a TCF string stored, or no initialisation: no ad waits.
   using VY::Privacy::API::vyPrivacy;
@@ -160,26 +172,26 @@ engine::Routine VyApi::IncrementalInit() {
     co_await engine::WaitForEndOfFrame{};
 
     // 8. The ad orchestrator's initialisation.
-    i = waited;
-    while (i <= maxTimeout && _ads && !_ads->AreAdsInitialized()) {
-      co_await engine::WaitForSecondsRealtime(1);
-      ++waited;
-      ++i;
+    while (waited < budget && _ads && !_ads->AreAdsInitialized()) {
+      const double before = clock.RealtimeSinceStartup();
+      co_await engine::NextFrame{};
+      waited += clock.RealtimeSinceStartup() - before;
     }
+    _startupStage = 5;
 
     // 9. The first interstitial.
     if (cacheAd && _ads) {
       _ads->gameObject()->SendMessage("CacheAdStartUp");
       co_await engine::WaitForEndOfFrame{};
       co_await engine::WaitForEndOfFrame{};
-      i = waited;
-      while (i <= maxTimeout && _ads && (PQ::HasTask(Veyra::Ads::pq_ad_interstitial) || _ads->IsLoadingAd())) {
-        co_await engine::WaitForSecondsRealtime(1);
-        ++waited;
-        ++i;
+      while (waited < budget && _ads && (PQ::HasTask(Veyra::Ads::pq_ad_interstitial) || _ads->IsLoadingAd())) {
+        const double before = clock.RealtimeSinceStartup();
+        co_await engine::NextFrame{};
+        waited += clock.RealtimeSinceStartup() - before;
       }
     }
   }
+  _startupStage = 6;
 
   // 10. Ready.
   if (_settings) _settings->gameObject()->SendMessage("ApplyToProfile");
@@ -191,6 +203,7 @@ engine::Routine VyApi::IncrementalInit() {
     engine::WeakRef<engine::GameObject> alive(go);  // an earlier receiver may have destroyed it
     if (alive) go->BroadcastMessage("OnVyReady", {}, engine::SendMessageOptions::DontRequireReceiver);
   }
+  _startupStage = STARTUP_STAGES;
   OnInitComplete.Invoke(initDone);
 
   // 11. The start-up screen, or the ready action.
@@ -387,6 +400,7 @@ void VyApi::ResetProcessState() {
   adID.clear();
   _userID.clear();
   _isUpdateSession = _sessionDataDone = _didShowStartMessage = false;
+  _startupStage = 0;
   OnOverrideOnlineSettings.Clear();
   OnSettingsFileLoaded.Clear();
   OnInitComplete.Clear();

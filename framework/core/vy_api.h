@@ -37,7 +37,7 @@ class VyApi : public engine::Behaviour {
 
   // Configuration (set in the scene).
   bool cacheAd = true;                             ///< cache the first interstitial and wait for it; usually true
-  int maxTimeout = 20;                             ///< budget of all start-up waits, in one-second steps; usually 20
+  int maxTimeout = 20;                             ///< budget of all start-up waits: maxTimeout + 1 seconds; usually 20
   bool showLoadingUI = false;                      ///< show the start-up screen's loading indicator; usually false
   ActionReady actionReady = ActionReady::LoadScene;  ///< usually LoadScene
   std::string startScene;                          ///< scene loaded by LoadScene; usually empty
@@ -63,6 +63,10 @@ class VyApi : public engine::Behaviour {
   static bool _isUpdateSession;         ///< first run after an app-version change [false]
   static bool _sessionDataDone;         ///< session counters updated in this process [false]
   static bool _didShowStartMessage;     ///< the start-up screen showed its message [false]
+  static int _startupStage;             ///< start-up stages passed, 0 to STARTUP_STAGES [0]
+  /// Stages of the staged start-up: the dependency check, the online settings, the settings
+  /// loaded, initialisation, the ad networks' initialisation, the first interstitial, ready.
+  static constexpr int STARTUP_STAGES = 7;
   /// Preference key of the user id.
   static constexpr const char* C_UID = "[veyra].uid";
   /// Preference keys of the session counters.
@@ -93,6 +97,9 @@ class VyApi : public engine::Behaviour {
   [[nodiscard]] static bool IsInitializing() { return initInProgress; }
   /// The start-up screen showed its message in this process (usually false).
   [[nodiscard]] static bool DidShowStartMessage() { return _didShowStartMessage; }
+  /// How far the staged start-up has come: 0 before it begins, 1 once it handed over to the
+  /// start-up screen or the ready action; a stage's share at a time (a start-up screen shows it).
+  [[nodiscard]] static float StartupProgress() { return static_cast<float>(_startupStage) / STARTUP_STAGES; }
   /// The generated user id ("" before the session data is updated).
   [[nodiscard]] static const std::string& GetGeneratedUserId() { return _userID; }
   /// Stored "[veyra].boots" (default 0) is below 2.

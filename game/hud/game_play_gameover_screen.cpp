@@ -81,6 +81,8 @@ void GamePlayGameoverScreen::BeginSceneChange(void (GamePlayGameoverScreen::*act
 
 engine::Routine GamePlayGameoverScreen::SceneChange(void (GamePlayGameoverScreen::*action)()) {
   if (adCube) adCube->SetActive(false);
+  // Retry's loading screen comes with the click: the delay would otherwise pass unchanged.
+  if (action == &GamePlayGameoverScreen::OnRetryClicked && !VRMode() && loadingScreen) loadingScreen->SetActive(true);
   if (DaydreamBuild())
     if (engine::GameObject* laser = Veyra::DaydreamInput::FindControllerLaserModel()) laser->SetActive(false);
   co_await engine::WaitForSeconds(SCENE_CHANGE_DELAY);

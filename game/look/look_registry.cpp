@@ -2,7 +2,9 @@
 
 #include "game/look/fish_swim.h"
 #include "game/look/graphic_color_sink.h"
+#include "game/look/jelly_pulse.h"
 #include "game/look/model_mesh.h"
+#include "game/look/panorama_sky.h"
 #include "game/look/pickup_spin.h"
 #include "game/look/scroll_with_track.h"
 #include "game/look/sway.h"
@@ -24,6 +26,8 @@ void RegisterLookComponents() {
   ComponentRegistry::Register<ScrollWithTrack>("ScrollWithTrack");
   ComponentRegistry::Register<FishSwim>("FishSwim");
   ComponentRegistry::Register<UnderwaterLook>("UnderwaterLook");
+  ComponentRegistry::Register<PanoramaSky>("PanoramaSky");
+  ComponentRegistry::Register<JellyPulse>("JellyPulse");
 }
 
 void ResetLookProcessState() { ModelMesh::ResetProcessState(); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "tools/texgen/noise.h"
 
@@ -351,15 +353,95 @@ Model KelpStrand(uint32_t) {
   return m;
 }
 
+// Maps the whole model's bounding box onto lo .. hi, so a model keeps the size its scenes
+// and colliders were laid out for whatever its parts add up to.
+void FitToBox(Model& m, Vector3 lo, Vector3 hi) {
+  Vector3 mlo = m.parts.front().solid.vertices.front().position, mhi = mlo;
+  for (const auto& part : m.parts)
+    for (const auto& v : part.solid.vertices) {
+      mlo = Vector3::Min(mlo, v.position);
+      mhi = Vector3::Max(mhi, v.position);
+    }
+  for (auto& part : m.parts)
+    part.solid.Transform([&](Vector3 p) {
+      return Vector3{lo.x + (p.x - mlo.x) * (hi.x - lo.x) / (mhi.x - mlo.x),
+                     lo.y + (p.y - mlo.y) * (hi.y - lo.y) / (mhi.y - mlo.y),
+                     lo.z + (p.z - mlo.z) * (hi.z - lo.z) / (mhi.z - mlo.z)};
+    });
+}
+
+// Texture coordinates times (u, v): a tiling texture (planks) repeats over a long surface.
+void RepeatUv(Solid& s, float u, float v) {
+  for (auto& vertex : s.vertices) vertex.uv = {vertex.uv.x * u, vertex.uv.y * v};
+}
+
 Model WreckHull(uint32_t) {
   Model m;
-  // A sunken hull 10 long with its bow at +z, a keel below and a broken deckhouse on top.
-  m.Add(Body(1.6f, 1.1f, 18,
-             {{-5.0f, 0.78f}, {-4.6f, 0.92f}, {-3.0f, 1.0f}, {0.5f, 1.0f}, {2.6f, 0.9f}, {4.0f, 0.65f},
-              {4.7f, 0.35f}, {5.0f, 0.0f}}),
-        "hull");
-  m.Add(Fin({{-4.6f, -0.9f}, {3.8f, -0.9f}, {3.3f, -1.35f}, {-4.6f, -1.35f}}, 0.16f), "hull");
-  m.Add(Moved(Box({1.6f, 0.9f, 2.6f}), {0, 1.3f, -1.6f}), "deck");
+  // A sunken wooden ship 10 long with its bow at +z: a hull that rises to a sharp stem and
+  // ends in a flat transom, a keel, bulwarks along the deck edges, and a deckhouse with a
+  // wheelhouse aft. Round the hull the section is a flat deck over rounded bilges.
+  const std::vector<Vector2> section{{1.5f, 0.45f},   {0, 0.45f},       {-1.5f, 0.45f},  {-1.53f, 0.15f},
+                                     {-1.46f, -0.2f}, {-1.3f, -0.52f},  {-1.05f, -0.8f}, {-0.7f, -1.0f},
+                                     {-0.35f, -1.08f}, {0, -1.1f},      {0.35f, -1.08f}, {0.7f, -1.0f},
+                                     {1.05f, -0.8f},  {1.3f, -0.52f},   {1.46f, -0.2f},  {1.53f, 0.15f}};
+  struct Station {
+    float z, width, height, lift;
+  };
+  // Stern to bow: the transom a little narrower and raised, the bow narrowing to the stem
+  // as the deck sweeps up (the sheer).
+  constexpr Station HULL[] = {{-5.0f, 0.82f, 0.85f, 0.12f}, {-4.3f, 0.94f, 0.95f, 0.06f}, {-3.0f, 1, 1, 0},
+                              {1.0f, 1, 1, 0},                {2.6f, 0.9f, 1, 0.06f},       {3.7f, 0.68f, 1, 0.16f},
+                              {4.5f, 0.4f, 0.97f, 0.27f},     {5.0f, 0.08f, 0.93f, 0.36f}};
+  std::vector<SweepStation> stations;
+  for (const Station& h : HULL) stations.push_back({{0, h.lift, h.z}, {h.width, h.height}});
+  Solid hull = Sweep(section, stations, Vector3::up());
+  RepeatUv(hull, 8, 3);  // planks along the hull
+  m.Add(std::move(hull), "hull");
+  m.Add(Fin({{-4.6f, -0.9f}, {3.4f, -0.9f}, {2.9f, -1.35f}, {-4.6f, -1.35f}}, 0.16f), "hull");
+  // Bulwarks: a low wall along each deck edge, following the sheer to the stem, each
+  // broken off along a stretch where the wreck took its damage.
+  auto at = [&HULL](float z) {  // the hull's station at z, between the table's
+    size_t i = 1;
+    while (i + 1 < std::size(HULL) && HULL[i].z < z) ++i;
+    const Station& a = HULL[i - 1];
+    const Station& b = HULL[i];
+    const float t = std::clamp((z - a.z) / (b.z - a.z), 0.0f, 1.0f);
+    return Station{z, a.width + (b.width - a.width) * t, a.height + (b.height - a.height) * t,
+                   a.lift + (b.lift - a.lift) * t};
+  };
+  struct Gap {
+    float side, from, to;
+  };
+  for (const Gap gap : {Gap{1.0f, -0.6f, 1.4f}, Gap{-1.0f, 2.2f, 3.2f}}) {
+    for (const auto& [from, to] : {std::pair{-5.0f, gap.from}, std::pair{gap.to, 4.8f}}) {
+      std::vector<SweepStation> edge;
+      for (float z = from; z < to + 1e-3f; z += std::max(0.1f, (to - from) / 8)) {
+        const Station h = at(std::min(z, to));
+        edge.push_back({{gap.side * (1.5f * h.width - 0.03f), h.lift + 0.45f * h.height + 0.1f, h.z}});
+      }
+      m.Add(Sweep({{-0.03f, -0.12f}, {0.03f, -0.12f}, {0.03f, 0.12f}, {-0.03f, 0.12f}}, edge, Vector3::up()), "hull");
+    }
+  }
+  // Sprung planks: two boards torn up from the deck where the bulwark is gone.
+  Solid plank = Box({0.22f, 0.04f, 1.3f});
+  plank.Transform([](Vector3 p) { return RotateX(RotateY(p, -14.0f), -16.0f) + Vector3{0.95f, 0.62f, 0.4f}; });
+  m.Add(std::move(plank), "deck");
+  Solid board = Box({0.2f, 0.04f, 1.0f});
+  board.Transform([](Vector3 p) { return RotateZ(RotateX(p, 22.0f), -10.0f) + Vector3{0.6f, 0.6f, -0.3f}; });
+  m.Add(std::move(board), "deck");
+  // Deck planking amidships, a hatch forward, sockets where the masts stood.
+  Solid deck = Plate({{-1.38f, -3.0f}, {1.38f, -3.0f}, {1.38f, 1.0f}, {-1.38f, 1.0f}}, 0.04f);
+  RepeatUv(deck, 3, 4);
+  m.Add(Moved(std::move(deck), {0, 0.46f, 0}), "deck");
+  m.Add(Moved(Box({0.9f, 0.22f, 0.8f}), {0, 0.56f, 2.0f}), "deck");
+  for (const float z : {1.1f, -1.0f})
+    m.Add(Moved(Lathe({{0, 0.45f}, {0.16f, 0.45f}, {0.16f, 0.7f}, {0, 0.7f}}, 10, true), {0, 0, z}), "deck");
+  // Deckhouse aft with the wheelhouse on top, its roof a little wider.
+  m.Add(Moved(Box({1.5f, 0.85f, 2.0f}), {0, 0.45f + 0.425f, -3.2f}), "deck");
+  m.Add(Moved(Box({1.0f, 0.4f, 1.0f}), {0, 1.3f + 0.2f, -3.6f}), "deck");
+  m.Add(Moved(Box({1.15f, 0.05f, 1.15f}), {0, 1.725f, -3.6f}), "deck");
+  // The bounds the track's wreck module and its collider were made for.
+  FitToBox(m, {-1.6f, -1.35f, -5.0f}, {1.6f, 1.75f, 5.0f});
   return m;
 }
 
@@ -368,6 +450,91 @@ Model WreckMast(uint32_t) {
   // A mast 9 long along +y with a cross spar, for lying broken across the track.
   m.Add(Lathe({{0, 0}, {0.22f, 0}, {0.18f, 9.0f}, {0, 9.0f}}, 10, true), "wood");
   m.Add(Moved(Box({3.2f, 0.16f, 0.16f}), {0, 6.5f, 0}), "wood");
+  return m;
+}
+
+Model Jellyfish(uint32_t) {
+  Model m;
+  // A bell 1 wide with a thick rim and a hollow underside, its top at y = 0.6 and its rim at
+  // y = 0; a pulse squeezes it about the origin.
+  m.Add(Lathe({{0, 0.2f}, {0.3f, 0.12f}, {0.44f, 0.02f}, {0.5f, 0}, {0.5f, 0.08f}, {0.46f, 0.26f}, {0.36f, 0.44f},
+               {0.2f, 0.56f}, {0, 0.6f}},
+              20, false),
+        "bell");
+  // Four frilled mouth arms under the bell, hanging 0.75 in slow waves.
+  constexpr int ARM_STATIONS = 8;
+  for (int a = 0; a < 4; ++a) {
+    const float heading = 45.0f + 90.0f * static_cast<float>(a);
+    const Vector3 out = RotateY({0, 0, 1}, heading);
+    std::vector<SweepStation> stations;
+    for (int i = 0; i < ARM_STATIONS; ++i) {
+      const float t = static_cast<float>(i) / (ARM_STATIONS - 1);
+      const float wave = 0.05f * std::sin(t * 7.0f + static_cast<float>(a));
+      const float width = i == ARM_STATIONS - 1 ? 0.0f : 1.0f - 0.5f * t;
+      stations.push_back({out * (0.05f + 0.08f * t + wave) + Vector3{0, 0.15f - 0.75f * t, 0}, {width, width}});
+    }
+    m.Add(Sweep(Ellipse(0.05f, 0.015f, 6), stations, out), "arms");
+  }
+  // Eight thin tentacles from the rim, trailing 1.0 to 1.3 below it.
+  constexpr int TENTACLE_STATIONS = 9;
+  for (int k = 0; k < 8; ++k) {
+    const float heading = 22.5f + 45.0f * static_cast<float>(k);
+    const Vector3 out = RotateY({0, 0, 1}, heading);
+    const Vector3 side = RotateY({1, 0, 0}, heading);
+    const float length = 1.0f + 0.3f * static_cast<float>((k * 5) % 8) / 7.0f;
+    std::vector<SweepStation> stations;
+    for (int i = 0; i < TENTACLE_STATIONS; ++i) {
+      const float t = static_cast<float>(i) / (TENTACLE_STATIONS - 1);
+      const float sway = 0.06f * std::sin(t * 6.0f + static_cast<float>(k) * 0.8f) * t;
+      const float width = i == TENTACLE_STATIONS - 1 ? 0.0f : 1.0f - 0.6f * t;
+      stations.push_back({out * (0.45f - 0.1f * t) + side * sway + Vector3{0, 0.02f - length * t, 0}, {width, width}});
+    }
+    m.Add(Sweep(Ellipse(0.016f, 0.016f, 3), stations, out), "tentacles");
+  }
+  return m;
+}
+
+Model Anchor(uint32_t) {
+  Model m;
+  // An old stocked anchor 2.44 high standing on its crown at y = 0: the shank up the middle,
+  // a ring at the top, the stock across below the ring, two curved arms ending in flukes.
+  m.Add(Lathe({{0, 0.15f}, {0.09f, 0.15f}, {0.08f, 2.05f}, {0, 2.05f}}, 10, true), "iron");
+  // The ring: nearly a full turn, its open ends hidden in the top of the shank.
+  std::vector<SweepStation> ring;
+  constexpr int RING = 12;
+  for (int i = 0; i <= RING; ++i) {
+    const float a = -2.74f + 5.48f * static_cast<float>(i) / RING;
+    ring.push_back({{0.2f * std::sin(a), 2.2f + 0.2f * std::cos(a), 0}});
+  }
+  m.Add(Sweep(Ellipse(0.04f, 0.04f, 6), ring, {0, 0, 1}), "iron");
+  m.Add(Moved(Box({0.14f, 0.12f, 1.6f}), {0, 1.85f, 0}), "wood");
+  std::vector<SweepStation> arms;
+  constexpr int ARC = 10;
+  for (int i = 0; i <= ARC; ++i) {
+    const float a = 3.1415927f * (0.15f + 0.7f * static_cast<float>(ARC - i) / ARC);
+    arms.push_back({{0.85f * std::cos(a), 0.92f - 0.85f * std::sin(a), 0}});
+  }
+  m.Add(Sweep(Ellipse(0.07f, 0.07f, 8), arms, {0, 0, 1}), "iron");
+  for (const float side : {-1.0f, 1.0f}) {
+    // A fluke: a flat spade at the end of each arm, pointing up and out.
+    const float a = 3.1415927f * (side < 0 ? 0.85f : 0.15f);
+    const Vector3 tip{0.85f * std::cos(a), 0.92f - 0.85f * std::sin(a), 0};
+    Solid fluke = Prism({{0, 0.32f}, {0.16f, 0.02f}, {0.05f, -0.12f}, {-0.05f, -0.12f}, {-0.16f, 0.02f}}, 0.05f);
+    fluke.Transform([&](Vector3 p) { return RotateZ(p, side * -40.0f) + tip; });
+    m.Add(std::move(fluke), "iron");
+  }
+  return m;
+}
+
+Model Barrel(uint32_t) {
+  Model m;
+  // A cask 0.9 high standing on y = 0: a bulging body of staves and three iron hoops round it.
+  m.Add(Lathe({{0, 0}, {0.3f, 0}, {0.335f, 0.12f}, {0.36f, 0.3f}, {0.365f, 0.45f}, {0.36f, 0.6f}, {0.335f, 0.78f},
+               {0.3f, 0.9f}, {0, 0.9f}},
+              12, false),
+        "wood");
+  for (const auto& [y, r] : {std::pair{0.1f, 0.34f}, std::pair{0.45f, 0.38f}, std::pair{0.8f, 0.34f}})
+    m.Add(Lathe({{0, y - 0.03f}, {r, y - 0.03f}, {r, y + 0.03f}, {0, y + 0.03f}}, 12, true), "iron");
   return m;
 }
 
@@ -405,9 +572,15 @@ const std::vector<ModelRecipe>& Recipes() {
       {"pillar.obj", "track obstacle: a column 9 high with a flared foot standing on y = 0", 0, 400, Pillar},
       {"reef-block.obj", "track obstacle: a unit block with bevelled edges, scaled into walls and beams", 0, 100, ReefBlock},
       {"kelp-strand.obj", "a kelp ribbon 8 high rooted at y = 0 (swayed by height)", 0, 400, KelpStrand},
-      {"wreck-hull.obj", "track obstacle: a sunken hull 10 long and 3.1 high, bow along +z", 0, 1000, WreckHull},
+      {"wreck-hull.obj", "a sunken wooden ship 10 long and 3.1 high, bow along +z: hull, bulwarks, deckhouse", 0, 1000,
+       WreckHull},
       {"wreck-mast.obj", "track obstacle: a broken mast 9 long along +y with a cross spar", 0, 200, WreckMast},
       {"hands.obj", "the pilot's hands on the jet's handlebar, across x", 0, 600, Hands},
+      {"jellyfish.obj", "a glowing jellyfish: bell, four mouth arms, eight trailing tentacles; rim at y = 0", 0, 1500,
+       Jellyfish},
+      {"anchor.obj", "a stocked ship's anchor 2.44 high on its crown at y = 0: shank, ring, wooden stock, two fluked arms",
+       0, 600, Anchor},
+      {"barrel.obj", "a cask 0.9 high standing on y = 0: a bulging body of staves, three iron hoops", 0, 500, Barrel},
   };
   return recipes;
 }

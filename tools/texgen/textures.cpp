@@ -199,6 +199,130 @@ Rgb KelpPanorama(const TextureRecipe& r, int px, int py) {
   return c;
 }
 
+// Glowing points (distant bioluminescent life), one chance per cell of a grid over
+// directions; a bright core with a soft halo, `radius` in cell units. 0..1.
+double GlowDots(const View& v, uint32_t seed, double cellsPerRadian, double density, double radius, double* tint) {
+  const double gx = v.x * cellsPerRadian, gy = v.y * cellsPerRadian, gz = v.z * cellsPerRadian;
+  const auto cx = static_cast<int32_t>(std::floor(gx)), cy = static_cast<int32_t>(std::floor(gy)),
+             cz = static_cast<int32_t>(std::floor(gz));
+  double best = 0;
+  // The point of a cell can shine into its neighbours: look at the cells around.
+  for (int32_t dz = -1; dz <= 1; ++dz)
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        const int32_t ix = cx + dx, iy = cy + dy, iz = cz + dz;
+        if (Hash01(ix, iy, iz, seed) > density) continue;
+        const double ox = ix + 0.25 + 0.5 * Hash01(ix, iy, iz, seed + 1);
+        const double oy = iy + 0.25 + 0.5 * Hash01(ix, iy, iz, seed + 2);
+        const double oz = iz + 0.25 + 0.5 * Hash01(ix, iy, iz, seed + 3);
+        const double d2 = (gx - ox) * (gx - ox) + (gy - oy) * (gy - oy) + (gz - oz) * (gz - oz);
+        const double size = radius * (0.5 + Hash01(ix, iy, iz, seed + 4));
+        const double glow = (0.75 * std::exp(-d2 / (0.12 * size * size)) + 0.25 * std::exp(-d2 / (size * size))) *
+                            (0.35 + 0.65 * Hash01(ix, iy, iz, seed + 5));
+        if (glow > best) {
+          best = glow;
+          if (tint) *tint = Hash01(ix, iy, iz, seed + 6);
+        }
+      }
+  return best;
+}
+
+// A faint jellyfish far off: a glowing dome with a brighter rim and a few trailing threads
+// below it; `lon`, `lat` its top, `size` the bell's width in radians. 0..1 glow.
+double DistantJelly(const View& v, double lon, double lat, double size) {
+  const double dx = std::remainder(v.lon - lon, 2.0 * PI) * std::cos(lat) / size;
+  const double dy = (v.lat - lat) / size;
+  if (std::fabs(dx) > 1.6 || dy > 1.0 || dy < -4.5) return 0;
+  double glow = 0;
+  // Bell: the upper half of an ellipse, its rim glowing most.
+  const double e = dx * dx + (dy + 0.55) * (dy + 0.55) / 0.35;
+  if (dy > -0.6) glow = std::max(glow, (1.0 - SmoothStep(0.7, 1.15, e)) * (0.45 + 0.55 * SmoothStep(0.2, 0.95, e)));
+  // Threads: thin wavy lines hanging from the rim, fading with length.
+  for (int k = 0; k < 4; ++k) {
+    const double x0 = -0.6 + 0.4 * k + 0.12 * std::sin(dy * 2.3 + k);
+    const double t = std::exp(-(dx - x0) * (dx - x0) / 0.006);
+    if (dy < -0.6) glow = std::max(glow, 0.6 * t * SmoothStep(-4.5, -0.8, dy));
+  }
+  return glow;
+}
+
+// The deep: nearly black water under a faint glow from the far surface, the last light
+// shafts dying out above, and life that makes its own light: drifting specks of plankton
+// and jellyfish far off.
+Rgb DeepPanorama(const TextureRecipe& r, int px, int py) {
+  const View v = ViewAt(r, px, py);
+  const double s = v.y;
+  // The horizon is the colour of the water's fog, so the sea bed's far edge melts into it.
+  const Rgb up = FromBytes(12, 34, 70), horizon = FromBytes(2, 8, 18), down = FromBytes(0, 2, 6);
+  Rgb c = s >= 0 ? Blend(horizon, up, std::pow(s, 1.6)) : Blend(horizon, down, std::pow(-s, 0.5));
+  // The far surface: a dim patch of light straight up.
+  c = Add(c, Scale(FromBytes(40, 90, 140), 0.5 * std::pow(std::max(s, 0.0), 12.0)));
+  // The last shafts: faint streaks from above that are gone long before the horizon.
+  const double shafts = SmoothStep(0.52, 0.82, AroundNoise(v.lon + 0.1 * std::sin(v.lat * 3.0), 6.0, 3, r.seed + 11));
+  const double shaftFade = SmoothStep(0.2, 0.7, s) * (1.0 - SmoothStep(0.85, 0.99, s));
+  c = Add(c, Scale(FromBytes(50, 100, 150), 0.22 * shafts * shaftFade));
+  // Glows fade out near the point straight up (the poles stay calm) and below the horizon,
+  // where the sea bed hides the water.
+  const double calm = (1.0 - SmoothStep(0.9, 0.98, s)) * SmoothStep(-0.12, 0.02, s);
+  // Plankton: many faint specks everywhere, a few brighter ones; cyan to green to blue.
+  double tint = 0;
+  const double plankton = GlowDots(v, r.seed + 41, 34.0, 0.22, 0.22, &tint);
+  const Rgb planktonColour = Blend(FromBytes(60, 220, 255), FromBytes(90, 255, 170), tint);
+  c = Add(c, Scale(planktonColour, 0.55 * plankton * calm));
+  const double bright = GlowDots(v, r.seed + 43, 12.0, 0.10, 0.3, &tint);
+  c = Add(c, Scale(Blend(FromBytes(120, 200, 255), FromBytes(140, 120, 255), tint), 0.8 * bright * calm));
+  // Far jellyfish, faint and blurred by the water, at fixed places round the view.
+  struct Far {
+    double lonDeg, latDeg, sizeDeg;
+    Rgb colour;
+  };
+  const Far jellies[] = {{35, 14, 3.0, FromBytes(90, 160, 255)},  {105, 28, 2.2, FromBytes(180, 110, 255)},
+                         {160, -6, 2.6, FromBytes(70, 230, 220)}, {230, 20, 3.4, FromBytes(150, 120, 255)},
+                         {290, 4, 2.0, FromBytes(80, 200, 255)},  {330, 36, 2.4, FromBytes(110, 240, 200)}};
+  constexpr double DEG = PI / 180.0;
+  for (const Far& j : jellies)
+    c = Add(c, Scale(j.colour, 0.45 * DistantJelly(v, j.lonDeg * DEG, j.latDeg * DEG, j.sizeDeg * DEG)));
+  return c;
+}
+
+// Ship wreck: murky green water over a flat sand bed, shafts from a dim surface, low dark
+// rocks along the horizon and, far off, the hazy shape of another wreck lying on its side.
+Rgb WreckPanorama(const TextureRecipe& r, int px, int py) {
+  const View v = ViewAt(r, px, py);
+  const Water water{FromBytes(96, 150, 132), FromBytes(30, 74, 72), FromBytes(12, 32, 32), FromBytes(210, 235, 200)};
+  Rgb c = OpenWaterAt({water, FromBytes(150, 200, 170), 0.16, 6.0, 0, 0, 0}, v, r.seed);
+  const double latDeg = v.lat * 180.0 / PI;
+  // Silt hangs low over the bed: the water thickens towards the horizon.
+  c = Blend(c, water.horizon, 0.5 * (1.0 - SmoothStep(0.0, 14.0, std::fabs(latDeg))));
+  // Far wreck: a long low hull listing to one side, a snapped mast standing from it, hazy
+  // and soft-edged (each part's cover fades over a fraction of a degree).
+  {
+    const double lon0 = 60.0 * PI / 180.0;  // behind the viewer, to the left
+    const double dx = std::remainder(v.lon - lon0, 2.0 * PI) * 180.0 / PI;  // degrees along the horizon
+    if (std::fabs(dx) < 20.0 && latDeg > -3.0 && latDeg < 17.0) {
+      const double t = dx / 16.0;  // -1 stern .. 1 bow
+      const double deck = 4.0 * std::sqrt(std::max(0.0, 1.0 - std::pow(std::min(std::fabs(t), 1.0), 3.0))) + 1.1 * t;
+      const double hull = SmoothStep(-0.3, 0.3, deck - latDeg) * (1.0 - SmoothStep(0.96, 1.02, std::fabs(t)));
+      const double mastX = -0.25 * 16.0 + (latDeg - 3.0) * 0.35;
+      const double mast = (1.0 - SmoothStep(0.25, 0.6, std::fabs(dx - mastX))) *
+                          (1.0 - SmoothStep(14.5, 15.2, latDeg)) * SmoothStep(2.0, 3.0, latDeg);
+      const double spar = (1.0 - SmoothStep(0.2, 0.45, std::fabs(latDeg - 11.0))) *
+                          (1.0 - SmoothStep(3.2, 3.7, std::fabs(dx + 0.25 * 16.0 - (11.0 - 3.0) * 0.35)));
+      c = Blend(c, Scale(water.horizon, 0.7), 0.6 * std::max(hull, std::max(mast, spar)));
+    }
+  }
+  // Rocks along the horizon, hazy, rising a little out of the bed.
+  const double ridge = -2.0 + 5.0 * SmoothStep(0.45, 0.9, AroundNoise(v.lon, 7.0, 4, r.seed + 21));
+  if (latDeg < ridge) c = Blend(c, Scale(water.horizon, 0.7 + 0.2 * AlongView(v, 12, 2, r.seed + 22)), 0.7);
+  // The sand bed below the horizon, lit from above, fading into the silt far off.
+  // Smooth: the scene's own sand floor covers all of it but a sliver by the horizon.
+  if (latDeg < -1.0) {
+    const Rgb sand = Blend(FromBytes(70, 92, 74), FromBytes(104, 120, 92), SmoothStep(-1.0, -30.0, latDeg));
+    c = Blend(c, sand, SmoothStep(-1.0, -25.0, latDeg) * (1.0 - 0.85 * SmoothStep(-30.0, -88.0, latDeg)));
+  }
+  return c;
+}
+
 // --- Tiles ------------------------------------------------------------------------------
 // Every feature repeats over the tile: lattices wrap and coordinates are in whole periods.
 
@@ -266,6 +390,30 @@ Rgb Sand(const TextureRecipe& r, int x, int y) {
   return Scale(c, 0.94 + 0.08 * grain);
 }
 
+// Planks: weathered boards running along v, four across the tile, each its own shade, with
+// dark seams between them, butt joints staggered from board to board, a grain along the
+// board and patches of growth. Light and neutral, meant to be tinted by a material.
+Rgb Planks(const TextureRecipe& r, int x, int y) {
+  const double u = TileU(r, x), v = TileV(r, y);
+  constexpr int BOARDS = 4;
+  const double across = u * BOARDS;
+  const int board = static_cast<int>(std::floor(across));
+  const double inBoard = across - board;
+  // Two joints per board per tile, shifted by the board so neighbours do not line up.
+  const double along = v * 2.0 + 0.37 * board;
+  const double inLength = along - std::floor(along);
+  const double seam = std::max(1.0 - SmoothStep(0.0, 0.06, inBoard), SmoothStep(0.94, 1.0, inBoard));
+  const double joint = 1.0 - SmoothStep(0.0, 0.025, std::min(inLength, 1.0 - inLength));
+  const int piece = board * 2 + static_cast<int>(std::floor(along)) % 2;
+  const double shade = 0.82 + 0.22 * Hash01(piece, 0, 0, r.seed);
+  // Grain: fine lines along the boards (a whole number across the tile), bent by tiled noise.
+  const double grain = 0.5 + 0.5 * std::sin(2.0 * PI * (u * 24.0 + 0.6 * TiledFbm(u * 4, v * 4, 4, 3, r.seed + 1)));
+  const double growth = SmoothStep(0.55, 0.75, TiledFbm(u * 3, v * 3, 3, 4, r.seed + 2));
+  Rgb c = Scale(FromBytes(190, 176, 150), shade * (0.93 + 0.1 * grain));
+  c = Blend(c, FromBytes(120, 150, 110), 0.45 * growth);
+  return Scale(c, 1.0 - 0.55 * std::max(seam, joint));
+}
+
 uint8_t ToByte(double v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0)); }
 
 }  // namespace
@@ -276,10 +424,16 @@ const std::vector<TextureRecipe>& Recipes() {
        &ReefPanorama},
       {"kelp-panorama.png", "360-degree kelp forest backdrop (equirectangular)", 2048, 1024, 0x6E1Fu, true, false,
        &KelpPanorama},
+      {"deep-panorama.png", "360-degree deep-sea backdrop: near-black water and glowing life (equirectangular)", 1024, 512,
+       0xD33Fu, true, false, &DeepPanorama},
+      {"wreck-panorama.png", "360-degree ship-wreck backdrop: murky water over a sand bed (equirectangular)", 1024, 512,
+       0x3EC4u, true, false, &WreckPanorama},
       {"stars-background.png", "star tile for the 360-degree backdrop (tiled 9 x 9)", 256, 256, 0x57A25u, true, true,
        &StarsBackground},
       {"caustics.png", "tiling caustics for animated light on the floor", 512, 512, 0xCA05u, true, true, &Caustics},
       {"sand.png", "tiling sea-floor sand", 256, 256, 0x5A2Du, true, true, &Sand},
+      {"planks.png", "tiling weathered ship's planks, boards along v (the wreck's hull and deck)", 128, 128, 0x91A4u, true,
+       true, &Planks},
   };
   return recipes;
 }

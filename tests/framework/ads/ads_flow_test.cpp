@@ -19,6 +19,9 @@ TEST_F(AdsFlowTest, StartUpCachesTheFirstInterstitialThroughTheQueue) {
   Ads* ads = Start(MaxProfile(), true);
   ASSERT_NE(ads, nullptr);
   EXPECT_EQ(completedWith_, std::vector<bool>{true});
+  EXPECT_TRUE(ads->HasAd()) << "start-up went on once the first interstitial was there";
+  // The queue's walk notes the ad at its next poll, which may come after start-up went on.
+  engine->RunFor(1);
   int at = LineIndex("I [veyra] 0;2;2");
   ASSERT_GE(at, 0);
   for (const char* line : {"tq: start ExecuteTask (orq.ad.interstitial)", "================== start cache",

@@ -3,12 +3,18 @@
 // reported hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/vr/vr_system.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
 #include "platform/engine/media/material.h"
 #include "platform/engine/media/mesh_renderer.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 #include "tests/framework/ads/detour_test_env.h"
+#include "tests/support/scene_ref.h"
 
 namespace veyra_test {
 namespace {
@@ -21,7 +27,49 @@ class ExperienceAdTest : public DetourTest {
  protected:
   /// The detour's manager, once "experience-ad" is the active scene.
   static ExperienceAdSceneManager* Manager() { return engine::FindObjectOfType<ExperienceAdSceneManager>(); }
+  /// The line of text the detour shows now, or null.
+  static engine::Text* ShownLine() {
+    for (engine::Text* t : engine::FindObjectsOfType<engine::Text>())
+      if (t->gameObject()->activeInHierarchy() && !t->text.empty() && t->color.a > 0.05f) return t;
+    return nullptr;
+  }
 };
+
+// The ad the detour waits for is not drawn over the fade (opaque black by the profile): a
+// line says what is going on, and it keeps changing, so no second passes with nothing moving.
+TEST_F(ExperienceAdTest, WhileTheDetourWaitsForItsAdALoadingLinePulsesOverTheFade) {
+  Ads* ads = StartWithProvider(true);
+  ASSERT_NE(ads, nullptr);
+  UseScenes();
+  ExperienceAdSceneManager::LoadAd("LevelA");
+  engine->Step();  // the detour scene loads at the end of this frame
+  ASSERT_EQ(ActiveScene(), "experience-ad");
+  engine->Step();  // its first frame
+  ASSERT_NE(Manager(), nullptr);
+  ASSERT_NE(Manager()->fadeImage, nullptr);
+  EXPECT_FLOAT_EQ(Manager()->fadeImage->color.a, 1.0f) << "the profile's fade is opaque";
+  SceneRef<engine::Text> line{"line"};
+  line = ShownLine();
+  ASSERT_NE(line.get(), nullptr) << "nothing but the black fade on screen";
+  EXPECT_EQ(line->text, "Loading…");
+  EXPECT_GT(line->gameObject()->transform()->GetSiblingIndex(), Manager()->fadeImage->transform()->GetSiblingIndex())
+      << "drawn over the fade";
+
+  // Five seconds of the ad on screen: within every second the line's look has changed.
+  std::vector<float> alphas;
+  for (int i = 0; i < 20; ++i) {
+    engine->RunFor(0.25);
+    ASSERT_EQ(ActiveScene(), "experience-ad");
+    ASSERT_EQ(ShownLine(), line.get());
+    alphas.push_back(line->color.a);
+  }
+  for (size_t i = 0; i + 4 <= alphas.size(); ++i) {
+    const auto [low, high] = std::minmax_element(alphas.begin() + static_cast<long>(i), alphas.begin() + static_cast<long>(i) + 4);
+    EXPECT_GT(*high - *low, 0.1f) << "no visible change over a second from " << (i + 1) * 0.25 << " s";
+  }
+  DisplayingProvider::Hide();
+  ASSERT_TRUE(RunUntilScene("LevelA", 1));
+}
 
 TEST_F(ExperienceAdTest, PrepareForTheNormalDisplayCachesOneInterstitial) {
   Ads* ads = StartWithProvider(false);

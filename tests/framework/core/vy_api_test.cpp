@@ -2,6 +2,7 @@
 // the start-up waits, the children and their order, the ready action, and the root's queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "framework/ads/ads.h"
@@ -170,6 +171,76 @@ TEST_F(VyApiTest, TheBudgetIsMaxTimeoutPlusOneStepsWhateverItIsSetTo) {
   EXPECT_EQ(completedWith_, std::vector<bool>{false});
   EXPECT_GE(completedAt_, 4.8);
   EXPECT_LT(completedAt_, 5.5);
+}
+
+// The waits ask every frame: start-up goes on within a frame or two of the ad networks'
+// initialisation (or the first interstitial) instead of at the next whole second of waiting.
+TEST_F(VyApiTest, TheStartUpWaitsEndInTheFrameTheAwaitedThingHappens) {
+  struct Case {
+    const char* name;
+    double initLatency;  // the ad SDK's start
+    bool cacheAd;
+    double loadLatency;  // the first interstitial's load
+  } cases[] = {{"ads ready during the fixed 0.8 s", 0.5, false, 0},
+               {"ads ready at 1.3 s", 1.3, false, 0},
+               {"ads ready at 2.45 s", 2.45, false, 0},
+               {"first interstitial after 0.7 s", 0.3, true, 0.7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    sdk::ads::AdsSimulation sim = sdk::ads::DefaultAdsSimulation();
+    sim.initLatency = c.initLatency;
+    for (sdk::ads::SimNetwork& n : sim.networks) n.loadLatency = {c.loadLatency, c.loadLatency};
+    sdk::ads::MediationSdk::UseSimulation(sim);
+    // A user not to be asked for consent: the root waits for the ads.
+    UseSettings(SettingsJson(R"("appLovingSdkKey": "test-sdk-key-123", "maxPlacementId": "int-1", "maxRwdPlacementId": "rwd-1",
+                               "defaultVariables": [ {"name": "vy_privacy_consent", "value": "false"} ])"));
+    double initAt = -1;  // the services (and the ad SDK's start) come right after this hook
+    VyApi::OnOverrideOnlineSettings.Add([&](Veyra::Settings*) { initAt = engine->clock().RealtimeSinceStartup(); });
+    WatchInitComplete();
+    MakeRoot([&](VyApi& api) { api.cacheAd = c.cacheAd; });
+    double adReadyAt = -1;
+    ASSERT_TRUE(engine->RunUntil(
+        [&] {
+          if (adReadyAt < 0 && VyApi::_instance->_ads && VyApi::_instance->_ads->HasAd())
+            adReadyAt = engine->clock().RealtimeSinceStartup();
+          return completed_;
+        },
+        60 * 60));
+    ASSERT_GE(initAt, 0);
+    EXPECT_EQ(completedWith_, std::vector<bool>{true});
+    // Initialisation is followed by a fixed 0.8 s; the ad waits start after it.
+    const double expected = c.cacheAd ? adReadyAt : initAt + std::max(0.8, c.initLatency);
+    if (c.cacheAd) ASSERT_GE(adReadyAt, 0) << "the first interstitial was cached";
+    EXPECT_GE(completedAt_, expected - 1e-6);
+    EXPECT_LT(completedAt_, expected + 0.1) << "ended at " << completedAt_ - initAt << " s after initialisation";
+  }
+}
+
+// A start-up screen shows this: it only grows, stage by stage, and is whole once start-up ends.
+TEST_F(VyApiTest, StartUpProgressGrowsStageByStageToOne) {
+  sdk::ads::AdsSimulation sim = sdk::ads::DefaultAdsSimulation();
+  sim.initLatency = 1.2;
+  sdk::ads::MediationSdk::UseSimulation(sim);
+  UseSettings(SettingsJson(R"("appLovingSdkKey": "test-sdk-key-123", "maxPlacementId": "int-1", "maxRwdPlacementId": "rwd-1",
+                             "defaultVariables": [ {"name": "vy_privacy_consent", "value": "false"} ])"));
+  EXPECT_EQ(VyApi::StartupProgress(), 0.0f);
+  WatchInitComplete();
+  float atComplete = -1;
+  VyApi::OnInitComplete.Add([&](bool) { atComplete = VyApi::StartupProgress(); });
+  MakeRoot();
+  std::vector<float> seen{VyApi::StartupProgress()};
+  ASSERT_TRUE(engine->RunUntil(
+      [&] {
+        if (VyApi::StartupProgress() != seen.back()) seen.push_back(VyApi::StartupProgress());
+        return completed_;
+      },
+      60 * 60));
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "never goes back";
+  EXPECT_GE(seen.size(), 5u) << "moves as the stages pass, not in one jump";
+  EXPECT_FLOAT_EQ(atComplete, 1.0f);
+  engine->RunFor(1);
+  EXPECT_FLOAT_EQ(VyApi::StartupProgress(), 1.0f);
 }
 
 // Without the asset or its profile nothing will fetch remote configuration, so the services

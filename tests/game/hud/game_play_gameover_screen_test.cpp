@@ -52,6 +52,18 @@ TEST_F(GameOverScreenTest, DoubleClickOnMenuChangesTheSceneOnceAfterASecond) {
   EXPECT_EQ(ActiveScene(), "MainMenu");
 }
 
+// The click changes the screen at once, not only after the scene change's delay.
+TEST_F(GameOverScreenTest, ARetryClickShowsTheLoadingScreenInItsOwnFrame) {
+  StartFramework();
+  MakeScreen();
+  screen->retryButton->onClick.Invoke();
+  engine->Step();
+  EXPECT_TRUE(screen->loadingScreen->activeSelf());
+  EXPECT_TRUE(screen->IsChangingScene());
+  EXPECT_NE(ActiveScene(), "GameplayMode") << "the scene changes after the delay";
+  EXPECT_NE(ActiveScene(), "experience-ad");
+}
+
 TEST_F(GameOverScreenTest, RetryShowsTheLoadingScreenAndOpensTheRunAgain) {
   StartFramework();
   MakeScreen();

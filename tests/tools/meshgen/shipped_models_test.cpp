@@ -3,6 +3,7 @@
 // size the game places them at, within their triangle budgets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +54,9 @@ constexpr Expected MODELS[] = {
     {"wreck-hull.obj", {3.2f, 3.1f, 10.0f}, 1000, false},
     {"wreck-mast.obj", {3.2f, 9.0f, 0.42f}, 200, true},
     {"hands.obj", {0.9f, 0.12f, 0.18f}, 600, false},
+    {"jellyfish.obj", {1.0f, 1.88f, 1.0f}, 1500, false},
+    {"anchor.obj", {1.93f, 2.44f, 1.6f}, 600, true},
+    {"barrel.obj", {0.76f, 0.9f, 0.76f}, 500, true},
 };
 
 // A position as the file prints it, for matching the corners of neighbouring triangles.
@@ -191,6 +195,32 @@ TEST(ShippedModels, FaceTheWayTheGamePlacesThem) {
       EXPECT_LT(std::hypot(p.x, p.z), 0.1f);
     }
   EXPECT_GT(rootVertices, 0);
+
+  // The jellyfish hangs from its bell: the bell on top, rim at y = 0, everything else below.
+  const ObjModel jelly = LoadObj(Shipped("jellyfish.obj"));
+  ASSERT_TRUE(jelly.ok());
+  EXPECT_EQ(jelly.materialNames, (std::vector<std::string>{"bell", "arms", "tentacles"}));
+  EXPECT_GT(Centroid(*jelly.mesh, SubMeshNamed(jelly, "bell")).y, 0.2f);
+  EXPECT_LT(Centroid(*jelly.mesh, SubMeshNamed(jelly, "tentacles")).y, -0.3f);
+  EXPECT_NEAR(jelly.mesh->bounds().max().y, 0.6f, 1e-3f);
+
+  // The wreck is a ship with its bow along +z: it narrows to a stem at the front, its stern
+  // is a wide transom, and its deckhouse stands aft. Only "hull" and "deck" are named, the
+  // two looks the track's wreck module gives it.
+  const ObjModel wreck = LoadObj(Shipped("wreck-hull.obj"));
+  ASSERT_TRUE(wreck.ok());
+  EXPECT_EQ(wreck.materialNames, (std::vector<std::string>{"hull", "deck"}));
+  float bowWidth = 0, sternWidth = 0;
+  for (const Vector3& p : wreck.mesh->vertices) {
+    if (p.z > 4.9f) bowWidth = std::max(bowWidth, std::fabs(p.x));
+    if (p.z < -4.9f) sternWidth = std::max(sternWidth, std::fabs(p.x));
+  }
+  EXPECT_LT(bowWidth, 0.3f);
+  EXPECT_GT(sternWidth, 1.0f);
+  Vector3 top = wreck.mesh->vertices.front();
+  for (const Vector3& p : wreck.mesh->vertices)
+    if (p.y > top.y) top = p;
+  EXPECT_LT(top.z, -2.0f) << "the highest point is the wheelhouse roof, aft";
 
   // The coin faces along z: its disc is upright and thin front to back.
   const ObjModel coin = LoadObj(Shipped("coin.obj"));

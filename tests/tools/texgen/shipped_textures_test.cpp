@@ -80,11 +80,11 @@ TEST(ShippedTextures, TheToolWritesTheSameBytes) {
   testing::TempFolder folder;
   const std::string tool = std::string(VEYRA_TEST_BIN_DIR) + "/texgen";
   ASSERT_TRUE(std::filesystem::exists(tool)) << tool;
-  for (const char* name : {"stars-background", "caustics.png", "sand"}) {
+  for (const char* name : {"stars-background", "caustics.png", "sand", "planks"}) {
     const std::string command = "'" + tool + "' --out '" + folder.Path() + "' --only " + name + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << name;
   }
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"caustics.png", "sand.png", "stars-background.png"}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"caustics.png", "planks.png", "sand.png", "stars-background.png"}));
   for (const std::string& file : folder.Entries()) {
     SCOPED_TRACE(file);
     EXPECT_TRUE(testing::ReadFile(folder.File(file)) == testing::ReadFile(Shipped(*FindRecipe(file))));
