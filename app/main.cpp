@@ -297,6 +297,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     pilot.level = o.autopilotLevel;
     pilot.runs = o.autopilotRuns;
     pilot.mode = o.autopilotMode == "vr" ? AutopilotMode::VR : AutopilotMode::Normal;
+    pilot.skill = o.autopilotSkill == "novice" ? AutopilotSkill::Novice : AutopilotSkill::Expert;
     pilot.seed = seed;
     inputSystem.AddBackend(std::make_unique<Autopilot>(pilot));
   }

@@ -71,6 +71,8 @@ std::string UsageText(const std::vector<OptionHandler>& extra) {
          "  --autopilot-runs N    after N runs it goes to the menu and quits (default: keeps playing)\n"
          "  --autopilot-mode M    normal (default) or vr: the mode it picks in the menu; in vr it flies\n"
          "                    by head and tilt and works menus by looking at buttons\n"
+         "  --autopilot-skill S   expert (default) or novice: a first-time player who sees 25 m ahead,\n"
+         "                    reacts 0.35 s late and steers by short arrow-key taps (normal mode only)\n"
          "  --run-report FILE one JSON line per ended run into FILE\n";
   for (const OptionHandler& h : extra) {
     text += h.usage;
@@ -178,6 +180,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector
       if (!value(v)) return r;
       if (v != "normal" && v != "vr") return r.error = "--autopilot-mode needs normal or vr, not '" + v + "'", r;
       o.autopilotMode = v;
+    } else if (a == "--autopilot-skill") {
+      if (!value(v)) return r;
+      if (v != "expert" && v != "novice") return r.error = "--autopilot-skill needs expert or novice, not '" + v + "'", r;
+      o.autopilotSkill = v;
     } else if (a == "--run-report") {
       if (!value(o.runReport)) return r;
       if (o.runReport.empty()) return r.error = "--run-report needs a file", r;
@@ -203,8 +209,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::vector
     }
   }
   if (o.screenshotAt && o.screenshot.empty()) r.error = "--screenshot-at needs --screenshot FILE";
-  if (!o.autopilot && (o.autopilotRuns || o.autopilotLevel != Options{}.autopilotLevel || o.autopilotMode != Options{}.autopilotMode))
-    r.error = "--autopilot-level, --autopilot-runs and --autopilot-mode need --autopilot";
+  if (!o.autopilot && (o.autopilotRuns || o.autopilotLevel != Options{}.autopilotLevel ||
+                       o.autopilotMode != Options{}.autopilotMode || o.autopilotSkill != Options{}.autopilotSkill))
+    r.error = "--autopilot-level, --autopilot-runs, --autopilot-mode and --autopilot-skill need --autopilot";
+  // A first-time player steers with the arrow keys on the screen; in a headset they tilt the phone.
+  if (o.autopilotSkill == "novice" && o.autopilotMode == "vr")
+    r.error = "--autopilot-skill novice plays on the screen only, not with --autopilot-mode vr";
   return r;
 }
 

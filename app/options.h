@@ -32,6 +32,7 @@ struct Options {
   std::string autopilotLevel = "GameplayMode";  ///< the level the autopilot picks in the menu
   std::optional<int> autopilotRuns;       ///< runs before the autopilot leaves (unset: keeps playing)
   std::string autopilotMode = "normal";   ///< the mode the autopilot picks in the menu: "normal" or "vr"
+  std::string autopilotSkill = "expert";  ///< how the autopilot flies: "expert" or "novice" (a first-time player)
   std::string runReport;                  ///< one JSON line per ended run into this file
   bool help = false;
   bool version = false;

@@ -10,6 +10,7 @@
 #include "game/pilot/field_peek.h"
 #include "game/pilot/flight_plan.h"
 #include "game/pilot/head_pilot.h"
+#include "game/pilot/novice_pilot.h"
 #include "game/pilot/press_point.h"
 #include "game/runner/run_summary.h"
 #include "platform/engine/core/engine.h"
@@ -107,6 +108,11 @@ struct Autopilot::Impl {
   float lookYaw = 0, lookPitch = 0;
   double lookTurnAt = 0;
 
+  NovicePilot novice;
+  SteerKey keyDown = SteerKey::None;  // the arrow key the novice holds
+  bool noviceSeenJet = false;          // where it last saw the jet, and how fast it drifts
+  Vector2 noviceLastJet, noviceDrift;
+
   [[nodiscard]] bool Leaving() const { return settings.runs && runsEnded + visitsEnded >= *settings.runs; }
 
   void Lift(Input& input) {
@@ -128,6 +134,25 @@ struct Autopilot::Impl {
     ++pressesInScene;
     nextAction = now + waitAfter;
     return true;
+  }
+
+  static engine::KeyCode KeyOf(SteerKey key) {
+    switch (key) {
+      case SteerKey::Left: return engine::KeyCode::LeftArrow;
+      case SteerKey::Right: return engine::KeyCode::RightArrow;
+      case SteerKey::Up: return engine::KeyCode::UpArrow;
+      case SteerKey::Down: return engine::KeyCode::DownArrow;
+      case SteerKey::None: break;
+    }
+    return engine::KeyCode::None;
+  }
+
+  // Holds `key` down (None: lets go), one arrow key at a time.
+  void HoldKey(Input& input, SteerKey key) {
+    if (key == keyDown) return;
+    if (keyDown != SteerKey::None) input.FeedKey(KeyOf(keyDown), false);
+    if (key != SteerKey::None) input.FeedKey(KeyOf(key), true);
+    keyDown = key;
   }
 
   void PressBack(Input& input) {
@@ -234,8 +259,9 @@ struct Autopilot::Impl {
 
   // What the run looks like now from `camera`: the jet, its rectangle, oxygen and what is
   // in view ahead; false when there is no run to fly. `speed` is the level's forward speed.
+  // `sight`: how far ahead it sees (metres; unset: as far as the camera shows).
   bool Look(FlightView& view, float& speed, const engine::Camera& camera, engine::GameObject*& jet,
-            engine::Component*& controller) {
+            engine::Component*& controller, std::optional<float> sight = std::nullopt) {
     auto* player = engine::GameObject::Find("Player");
     if (!player) return false;
     FlightTuning tuning;
@@ -259,6 +285,10 @@ struct Autopilot::Impl {
     view.maxBounds = view.maxBounds + offset;
     if (std::optional<float> bar = OxygenBar()) view.oxygen = *bar;
     See(view, camera);
+    if (sight) {
+      LimitSight(view, *sight);
+      tuning.obstacleHorizon = tuning.pickupHorizon = *sight;
+    }
     target = ChooseTarget(view, target, tuning);
     speed = targetSpeed > 0 ? targetSpeed : 20.0f;
     return true;
@@ -289,6 +319,43 @@ struct Autopilot::Impl {
     // pitched far up or down shows a player nothing of the track ahead.
     float pitch = std::clamp(-SteerAngle(target.y - view.player.y, -Wrap(jetAngles.x), speed), -MAX_PITCH, MAX_PITCH);
     DragTowards(input, *rotation, yaw, pitch);
+  }
+
+  // As a first-time player: it picks where to fly from what is near ahead only, wants the view
+  // turned that way (more the further off) and taps the arrow keys towards it, each tap a
+  // reaction time after it saw why (NovicePilot). No finger and no mouse in a run.
+  void FlyNovice(Input& input) {
+    if (Press(input, "ResumeButton")) return;  // the pause panel is a menu: a click is fine there
+    auto* cameraObject = engine::GameObject::FindWithTag("MainCamera");
+    auto* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+    auto* rotation = engine::FindObjectOfType<CameraRotation>();
+    FlightView view;
+    float speed = 0;
+    engine::GameObject* jet = nullptr;
+    engine::Component* controller = nullptr;
+    if (!camera || !rotation || !rotation->isActiveAndEnabled() ||
+        !Look(view, speed, *camera, jet, controller, novice.tuning().sightDistance)) {
+      // Boost, pause or game over: the view does not turn now; hands off the keys.
+      HoldKey(input, SteerKey::None);
+      novice.Reset();
+      noviceSeenJet = false;
+      noviceDrift = Vector2{};
+      return;
+    }
+    // It judges the jet's drift from how it moved on the screen of late.
+    const Vector2 jetAt{view.player.x, view.player.y};
+    if (noviceSeenJet && dt > 0) {
+      const Vector2 moved = (jetAt - noviceLastJet) * (1.0f / dt);
+      const float k = std::min(1.0f, dt / 0.1f);
+      noviceDrift = noviceDrift + (moved - noviceDrift) * k;
+    }
+    noviceLastJet = jetAt;
+    noviceSeenJet = true;
+    const ViewTurn want = WantedTurn(target, jetAt, noviceDrift, novice.tuning());
+    const float wantYaw = want.yaw, wantPitch = want.pitch;
+    const Vector3 viewAngles = rotation->transform()->localEulerAngles();
+    const SteerWish wish = WishFor(wantYaw, wantPitch, Wrap(viewAngles.y), Wrap(viewAngles.x), novice.tuning());
+    HoldKey(input, novice.Step(now, wish));
   }
 
   // In a headset: the jet climbs and dives with the head's pitch (doubled by the pivot, so
@@ -450,6 +517,10 @@ struct Autopilot::Impl {
 
   void EnterScene(Input& input, const std::string& name) {
     Lift(input);
+    HoldKey(input, SteerKey::None);
+    novice.Reset();
+    noviceSeenJet = false;
+    noviceDrift = Vector2{};
     if (StartsWith(scene, "Experience")) {
       ++visitsEnded;
       engine::Log::Info(TAG, "visit " + std::to_string(visitsEnded) + " of " + scene + " ended");
@@ -488,7 +559,11 @@ struct Autopilot::Impl {
     }
     const bool vr = ApplicationModel::vrEnabled();
     if (name == "MainMenu") vr ? MenuVR(input) : Menu(input);
-    else if (name == "GameplayMode") vr ? FlyVR(input) : Fly(input);
+    else if (name == "GameplayMode") {
+      if (vr) FlyVR(input);
+      else if (settings.skill == AutopilotSkill::Novice) FlyNovice(input);
+      else Fly(input);
+    }
     else if (name == "GamePlayGameOver") GameOver(input, vr);
     else if (name == "ExitScreen") Exit(input, vr);
     else if (StartsWith(name, "Experience")) vr ? ExperienceVR(input) : Experience(input);
@@ -506,6 +581,7 @@ Autopilot::Autopilot(AutopilotSettings settings) : impl_(std::make_unique<Impl>(
                                ", " + run.cause);
   });
   engine::Log::Info(TAG, std::string("autopilot on: ") +
+                             (impl_->settings.skill == AutopilotSkill::Novice ? "novice, " : "") +
                              (impl_->settings.mode == AutopilotMode::VR ? "VR mode, " : "") + "level " + impl_->settings.level +
                              (impl_->settings.runs ? ", " + std::to_string(*impl_->settings.runs) + " runs" : ", keeps playing"));
 }

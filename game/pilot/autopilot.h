@@ -7,7 +7,9 @@
 //    the VR mode); once its runs are done it presses Back instead, for the exit question;
 //  - "ExitScreen": "YesButton" once its runs are done (the program ends), else "NoButton";
 //  - "GameplayMode": drags the view (the drag camera) so the jet flies towards coins and
-//    oxygen and around obstacles in view; "ResumeButton" when the game is paused;
+//    oxygen and around obstacles in view; "ResumeButton" when the game is paused. With the
+//    novice skill it flies as a first-time player instead: it sees only what is near ahead,
+//    reacts late and steers by short arrow-key taps, never the mouse (NovicePilot);
 //  - "GamePlayGameOver": "RetryButton", or "MenuButton" once its runs are done;
 //  - an experience scene ("Experience..."): looks around by dragging for a few seconds, then
 //    presses "MenuButton" when the scene shows it;
@@ -28,6 +30,10 @@
 /// The mode it picks in the menu's choice between VR and the screen.
 enum class AutopilotMode { Normal, VR };
 
+/// How well it flies: Expert drags the view precisely and sees far; Novice flies as a
+/// first-time player (short sight, late reactions, key taps). Menus it works the same way.
+enum class AutopilotSkill { Expert, Novice };
+
 struct AutopilotSettings {
   /// Level id (scene name) it picks in the menu (usually "GameplayMode").
   std::string level = "GameplayMode";
@@ -35,6 +41,8 @@ struct AutopilotSettings {
   std::optional<int> runs;
   /// Usually Normal.
   AutopilotMode mode = AutopilotMode::Normal;
+  /// Usually Expert. The novice flies on the screen only (normal mode).
+  AutopilotSkill skill = AutopilotSkill::Expert;
   /// Seed of its own choices (usually the program's --seed).
   uint64_t seed = 0;
 };

@@ -4,6 +4,9 @@
 #include "game/runner/game_services.h"
 #include "game/runner/module_controller.h"
 #include "game/runner/player_controller.h"
+#include <climits>
+#include <cmath>
+
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/random.h"
@@ -13,6 +16,7 @@
 
 namespace {
 constexpr const char* TAG = "runner";
+constexpr float TWO_PI = 6.28318530718f;
 }  // namespace
 
 bool EndlessRunnerManager::TutorialPending() const {
@@ -26,10 +30,12 @@ void EndlessRunnerManager::Start() {
   const float depth = volume ? volume->bounds().size().z : 0.0f;
   transform()->set_position({0, 0, first - 1.5f * moduleSizeZ - 0.5f * depth});
   engine::Physics::MarkTeleported(gameObject());
+  const float playerZ = first - moduleSizeZ + moduleSizeZ * static_cast<float>(initialModulesCount) * 0.5f;
+  firstDistance_ = first - playerZ;
+  shownCount_ = 0;
   if (player) {
     engine::Vector3 p = player->transform()->position();
-    player->transform()->set_position(
-        {p.x, p.y, first - moduleSizeZ + moduleSizeZ * static_cast<float>(initialModulesCount) * 0.5f});
+    player->transform()->set_position({p.x, p.y, playerZ});
   } else {
     engine::Log::Error(TAG, "EndlessRunnerManager has no player");
   }
@@ -52,6 +58,16 @@ void EndlessRunnerManager::Start() {
     ShowNewModule({0, 0, first + moduleSizeZ * static_cast<float>(i)}, false);
 }
 
+int EndlessRunnerManager::PlayerLevel() const {
+  auto* controller = player ? player->GetComponent<PlayerController>() : nullptr;
+  return controller ? controller->currentLevel : INT_MAX;
+}
+
+engine::Vector2 EndlessRunnerManager::OpenLinePoint(float distance) const {
+  const float length = openLineLength > 0 ? openLineLength : moduleSizeZ;
+  return {openLineSway * std::sin(TWO_PI * distance / length), openLineHeight};
+}
+
 void EndlessRunnerManager::ShowNewModule(engine::Vector3 instantiatePosition, bool obstaclesActive) {
   if (availableModules.empty()) {
     engine::Log::Error(TAG, "no module left in the pool; the track gets no new module");
@@ -59,13 +75,30 @@ void EndlessRunnerManager::ShowNewModule(engine::Vector3 instantiatePosition, bo
   }
   const int index = engine::Random::Range(0, static_cast<int>(availableModules.size()));
   engine::GameObject* module = availableModules[static_cast<size_t>(index)];
+  auto* controller = module->GetComponent<ModuleController>();
+  // Open: one of the run's first modules, or one whose obstacles the level has not reached.
+  const bool open = controller && (shownCount_ < openModulesCount ||
+                                   (obstaclesActive && controller->obstacleLevel > PlayerLevel()));
+  if (controller) {
+    if (open) {
+      // The coin a quarter module before the middle, the oxygen a quarter after it, on the line.
+      const float middle = firstDistance_ + moduleSizeZ * static_cast<float>(shownCount_);
+      const float quarter = 0.25f * moduleSizeZ;
+      const engine::Vector2 coin = OpenLinePoint(middle - quarter), oxygen = OpenLinePoint(middle + quarter);
+      controller->PrepareOpen({coin.x, coin.y, instantiatePosition.z - quarter},
+                              {oxygen.x, oxygen.y, instantiatePosition.z + quarter});
+    } else {
+      controller->PrepareWithMarkers();
+    }
+  }
   module->transform()->set_position(instantiatePosition);
   engine::Physics::MarkTeleported(module);
   module->SetActive(true);
   if (engine::GameObject* obstacles = module->GetChild(ModuleController::OBSTACLES_CHILD))
-    obstacles->SetActive(obstaclesActive);
+    obstacles->SetActive(obstaclesActive && !open);
   lastModule = module;
   availableModules.erase(availableModules.begin() + index);
+  ++shownCount_;
 }
 
 void EndlessRunnerManager::OnTriggerEnter(engine::Collider& other) {
@@ -84,4 +117,8 @@ void EndlessRunnerManager::VisitFields(engine::FieldVisitor& v) {
   v.Field("moduleSizeZ", moduleSizeZ);
   v.Field("initialModulesCount", initialModulesCount);
   v.Field("lastModule", lastModule);
+  v.Field("openModulesCount", openModulesCount);
+  v.Field("openLineSway", openLineSway);
+  v.Field("openLineLength", openLineLength);
+  v.Field("openLineHeight", openLineHeight);
 }

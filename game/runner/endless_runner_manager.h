@@ -3,6 +3,12 @@
 // trigger on the manager's own object) returns it to the pool and shows a random one a
 // module length beyond the farthest. Every collider that enters the volume counts as a
 // module root, so the physics layers must let only module roots reach it.
+// A run can open gently (all off by default, set in the scene): its first
+// `openModulesCount` modules come open, without obstacles and with their coin and oxygen on
+// the open line, a slow sway across the track that starts straight ahead of the player; after
+// them a module brings its obstacles only from its own `obstacleLevel` on (the player's
+// difficulty level when it is shown) and comes open before that, so obstacles ramp in
+// over the first levels, the gentlest first.
 #pragma once
 #include <vector>
 
@@ -33,6 +39,18 @@ class EndlessRunnerManager : public engine::Behaviour {
   engine::GameObject* lastModule = nullptr;
   /// Modules not on the track, in the order they were added.
   std::vector<engine::GameObject*> availableModules;
+  /// Modules at the start of a run, the start layout's included, that come open (usually 0).
+  int openModulesCount = 0;
+  /// How far the open line sways to either side of the track's middle, in units (usually 3:
+  /// beyond the reach of a jet that never steers).
+  float openLineSway = 3;
+  /// Length along z of one whole sway of the open line (usually 240: six modules).
+  float openLineLength = 240;
+  /// World height of the open line (usually 2.7: where the jet flies at start).
+  float openLineHeight = 2.7f;
+
+  /// The open line's point `distance` units ahead of where the player starts (x and y).
+  [[nodiscard]] engine::Vector2 OpenLinePoint(float distance) const;
 
   /// Shows a random pooled module at `instantiatePosition`, its obstacles on or off.
   void ShowNewModule(engine::Vector3 instantiatePosition, bool obstaclesActive);
@@ -44,4 +62,10 @@ class EndlessRunnerManager : public engine::Behaviour {
  protected:
   /// A hand-controller build whose tutorial is still to fly; tests may answer for it.
   [[nodiscard]] virtual bool TutorialPending() const;
+
+ private:
+  // The player's difficulty level now (no player: no ramp).
+  [[nodiscard]] int PlayerLevel() const;
+  int shownCount_ = 0;         // modules shown this run: the next one's index along the track
+  float firstDistance_ = 0;    // distance from the player's start to the first module's middle
 };

@@ -60,6 +60,14 @@ void ModuleController::PlaceAtRandomMarker(engine::GameObject* pickup,
   pickup->SetActive(true);
 }
 
+void ModuleController::PrepareOpen(engine::Vector3 coinAt, engine::Vector3 oxygenAt) {
+  shownOpen = true;
+  openCoinAt_ = coinAt;
+  openOxygenAt_ = oxygenAt;
+}
+
+void ModuleController::PrepareWithMarkers() { shownOpen = false; }
+
 void ModuleController::OnEnable() {
   shownFrame_ = engine::Time::frameCount();
   if (!player) {
@@ -67,9 +75,24 @@ void ModuleController::OnEnable() {
     reportedNoPlayer_ = true;
     return;
   }
-  if (player->placeOxygen) PlaceAtRandomMarker(oxygenPowerup, oxygenPositions, "oxygen");
+  auto placeAt = [](engine::GameObject* pickup, engine::Vector3 at) {
+    if (!pickup) return;
+    pickup->transform()->set_position(at);
+    pickup->SetActive(true);
+  };
+  if (player->placeOxygen) {
+    if (shownOpen)
+      placeAt(oxygenPowerup, openOxygenAt_);
+    else
+      PlaceAtRandomMarker(oxygenPowerup, oxygenPositions, "oxygen");
+  }
   player->placeOxygen = !player->placeOxygen;
-  if (engine::Random::value() <= player->coinChance) PlaceAtRandomMarker(coinPowerup, coinPositions, "coin");
+  if (engine::Random::value() <= player->coinChance) {
+    if (shownOpen)
+      placeAt(coinPowerup, openCoinAt_);
+    else
+      PlaceAtRandomMarker(coinPowerup, coinPositions, "coin");
+  }
   if (engine::Random::value() <= player->magnetChance) {
     if (magnetPowerup) magnetPowerup->SetActive(true);
     return;
@@ -99,4 +122,7 @@ void ModuleController::Move() {
   t->set_position(t->position() + translationVector * engine::Time::deltaTime());
 }
 
-void ModuleController::VisitFields(engine::FieldVisitor& v) { v.Field("player", player); }
+void ModuleController::VisitFields(engine::FieldVisitor& v) {
+  v.Field("player", player);
+  v.Field("obstacleLevel", obstacleLevel);
+}

@@ -1,7 +1,9 @@
 // ModuleController: one track module. Moves the module towards the player at the player's
 // speed and, each time the module is shown, decides which pick-ups it carries and where:
 // oxygen on every second module shown, a coin by chance, then a magnet or else a boost by
-// chance. A hidden module hides its pick-ups, so it comes back empty.
+// chance. A hidden module hides its pick-ups, so it comes back empty. Shown open (the track
+// decides, see EndlessRunnerManager), it puts its coin and oxygen at the points the track
+// gives instead of on its markers.
 // Children by index: 0 oxygen, 1 oxygen markers, 2 coin, 3 coin markers, 4 magnet, 5 boost,
 // 6 obstacles. A marker container must hold at least one marker besides itself.
 #pragma once
@@ -37,6 +39,17 @@ class ModuleController : public engine::Behaviour {
   std::vector<engine::Transform*> coinPositions;
   /// (0, 0, -speed), set every frame.
   engine::Vector3 translationVector{};
+  /// The player's difficulty level from which the track shows this module with its
+  /// obstacles; at lower levels it comes open (usually 0: always with them).
+  int obstacleLevel = 0;
+  /// The module came open the last time it was shown.
+  bool shownOpen = false;
+
+  /// The next time it is shown it comes open: its coin and oxygen (when it gets them) at
+  /// these world points.
+  void PrepareOpen(engine::Vector3 coinAt, engine::Vector3 oxygenAt);
+  /// The next time it is shown its pick-ups go on its markers (the usual way).
+  void PrepareWithMarkers();
 
   void Awake() override;
   void OnEnable() override;
@@ -51,5 +64,6 @@ class ModuleController : public engine::Behaviour {
                            const char* what);
   void Move();
   bool reportedNoPlayer_ = false;
+  engine::Vector3 openCoinAt_{}, openOxygenAt_{};
   int64_t shownFrame_ = 0;
 };

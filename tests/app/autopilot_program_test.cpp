@@ -66,11 +66,13 @@ TEST_F(AutopilotProgramTest, AGoodRunReportIsCreatedEmptyWhenNoRunEnds) {
   EXPECT_EQ(fs::file_size(report), 0u);
 }
 
-TEST_F(AutopilotProgramTest, AnUnknownAutopilotModeIsABadCommandLine) {
+TEST_F(AutopilotProgramTest, AnUnknownAutopilotModeOrSkillIsABadCommandLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"--autopilot --autopilot-mode stereo", "--autopilot-mode needs normal or vr, not 'stereo'"},
       {"--autopilot --autopilot-mode", "option --autopilot-mode needs a value"},
       {"--autopilot-mode vr", "need --autopilot"},
+      {"--autopilot --autopilot-skill clumsy", "--autopilot-skill needs expert or novice, not 'clumsy'"},
+      {"--autopilot-skill novice", "need --autopilot"},
   };
   for (auto [args, message] : cases) {
     app::testing::RunResult r = Run(std::string("--frames 5 ") + args);
@@ -81,4 +83,8 @@ TEST_F(AutopilotProgramTest, AnUnknownAutopilotModeIsABadCommandLine) {
   app::testing::RunResult vr = Run("--frames 30 --autopilot --autopilot-mode vr --seed 5");
   EXPECT_EQ(vr.exitCode, 0) << vr.output;
   EXPECT_NE(vr.output.find("autopilot on: VR mode, level GameplayMode, keeps playing"), std::string::npos) << vr.output;
+  app::testing::RunResult novice = Run("--frames 30 --autopilot --autopilot-skill novice --seed 5");
+  EXPECT_EQ(novice.exitCode, 0) << novice.output;
+  EXPECT_NE(novice.output.find("autopilot on: novice, level GameplayMode, keeps playing"), std::string::npos)
+      << novice.output;
 }

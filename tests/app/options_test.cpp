@@ -59,6 +59,9 @@ TEST(Options, AutopilotAndRunReportOptionsParse) {
   EXPECT_EQ(defaults.options.autopilotMode, "normal");
   EXPECT_EQ(ParseOptions({"--autopilot", "--autopilot-mode", "vr"}).options.autopilotMode, "vr");
   EXPECT_EQ(ParseOptions({"--autopilot", "--autopilot-mode", "normal"}).options.autopilotMode, "normal");
+  EXPECT_EQ(defaults.options.autopilotSkill, "expert");
+  EXPECT_EQ(ParseOptions({"--autopilot", "--autopilot-skill", "novice"}).options.autopilotSkill, "novice");
+  EXPECT_EQ(ParseOptions({"--autopilot", "--autopilot-skill", "expert"}).options.autopilotSkill, "expert");
   EXPECT_TRUE(ParseOptions({}).options.runReport.empty());
   EXPECT_TRUE(ParseOptions({"--demo"}).options.demo);
   EXPECT_FALSE(ParseOptions({}).options.demo);
@@ -77,6 +80,11 @@ TEST(Options, AutopilotAndRunReportOptionsParse) {
       {{"--autopilot", "--autopilot-mode", ""}, "--autopilot-mode needs normal or vr"},
       {{"--autopilot", "--autopilot-mode"}, "needs a value"},
       {{"--autopilot-mode", "vr"}, "need --autopilot"},
+      {{"--autopilot", "--autopilot-skill", "beginner"}, "--autopilot-skill needs expert or novice, not 'beginner'"},
+      {{"--autopilot", "--autopilot-skill", ""}, "--autopilot-skill needs expert or novice"},
+      {{"--autopilot", "--autopilot-skill"}, "needs a value"},
+      {{"--autopilot-skill", "novice"}, "need --autopilot"},
+      {{"--autopilot", "--autopilot-skill", "novice", "--autopilot-mode", "vr"}, "plays on the screen only"},
       {{"--run-report"}, "needs a value"},
       {{"--run-report", ""}, "--run-report needs a file"},
   };

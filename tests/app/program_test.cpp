@@ -75,14 +75,14 @@ TEST_F(ProgramTest, SameSeedAndOptionsGiveTheSameRuns) {
     const fs::path data = dir / name;
     fs::create_directories(data);
     const fs::path report = data / "runs.jsonl";
-    RunResult r = RunProgram("--headless --autopilot --seconds 60 --seed 11 --run-report '" + report.string() +
+    RunResult r = RunProgram("--headless --autopilot --seconds 120 --seed 11 --run-report '" + report.string() +
                              "' --data-dir '" + data.string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return ReadFile(report);
   };
   const std::string a = run("a");
   const std::string b = run("b");
-  ASSERT_NE(a.find("\"cause\""), std::string::npos) << "at least one run ended within a minute:\n" << a;
+  ASSERT_NE(a.find("\"cause\""), std::string::npos) << "at least one run ended within two minutes:\n" << a;
   EXPECT_EQ(a, b);
 }
 

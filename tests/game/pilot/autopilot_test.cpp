@@ -1,7 +1,8 @@
 // Autopilot: in small scenes of the game's names it presses the buttons a player would, in
 // the order the flow needs, through touches and the Back key only; it flies around an
-// obstacle and towards a coin by dragging the view; it looks around in an experience and
-// leaves through its menu button; the same seed gives the same touches.
+// obstacle and towards a coin by dragging the view; as a novice it flies by arrow-key taps
+// only, late and on what is near; it looks around in an experience and leaves through its
+// menu button; the same seed gives the same touches.
 #include "game/pilot/autopilot.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,25 @@ class StandInRunner final : public Behaviour {
     p.y = std::clamp(p.y - wrap(e.x) / 90 * 15 * dt, 0.5f, 6.0f);
     transform()->set_position(p);
     for (Transform* t : track) t->set_position(t->position() + Vector3{0, 0, -10 * dt});
+  }
+};
+
+// Stands in for the game's key steering: the view turns at a rate while an arrow key is held
+// and eases back to straight ahead once it is let go. It sets the view's angles last in the
+// frame, so it alone decides them.
+class StandInKeyTurn final : public Behaviour {
+ public:
+  ENGINE_COMPONENT(StandInKeyTurn)
+  float yaw = 0, pitch = 0;
+  void LateUpdate() override {
+    const float dt = 1.0f / 60;
+    auto held = [](KeyCode k) { return Input::GetKey(k) ? 1.0f : 0.0f; };
+    const float h = held(KeyCode::RightArrow) - held(KeyCode::LeftArrow);
+    const float v = held(KeyCode::UpArrow) - held(KeyCode::DownArrow);
+    const float back = 1 - std::exp(-4 * dt);
+    yaw = h != 0 ? std::clamp(yaw + h * 120 * dt, -80.0f, 80.0f) : yaw - yaw * back;
+    pitch = v != 0 ? std::clamp(pitch - v * 60 * dt, -40.0f, 40.0f) : pitch - pitch * back;
+    transform()->set_localEulerAngles({pitch, yaw, 0});
   }
 };
 
@@ -255,6 +275,48 @@ TEST_F(AutopilotTest, FliesAroundAnObstacleAndTowardsACoinByDraggingTheView) {
   Frame();
   Frame();
   EXPECT_TRUE(touches.back().phase == TouchPhase::Ended || state().TouchCount() == 0) << "the finger lifts";
+}
+
+TEST_F(AutopilotTest, ANoviceFliesTowardsACoinOnceNearByArrowKeyTapsAndNeverTouches) {
+  Track track = MakeTrack();
+  track.rotation->gameObject()->AddComponent<StandInKeyTurn>();
+  // 45 m ahead, coming at 10 m/s: within the novice's 25 m from 2 s on.
+  GameObject* coin = MakeThing("Coin", {4, 3, 45}, {1, 1, 1});
+  track.runner->track = {coin->transform()};
+  AutopilotSettings settings;
+  settings.skill = AutopilotSkill::Novice;
+  Start("GameplayMode", settings);
+  const KeyCode arrows[] = {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::DownArrow};
+  std::vector<double> rightDown, rightUp;
+  double seenAt = -1;  // when it could first see the coin
+  float closest = 100;
+  while (now < 4.5) {
+    const double t = now;  // what the autopilot's clock reads this frame
+    if (seenAt < 0 && coin->transform()->position().z - 0.5f <= 25) seenAt = t;
+    Frame();
+    if (state().GetKeyDown(KeyCode::RightArrow)) rightDown.push_back(t);
+    if (state().GetKeyUp(KeyCode::RightArrow)) rightUp.push_back(t);
+    int held = 0;
+    for (KeyCode k : arrows) held += state().GetKey(k) ? 1 : 0;
+    EXPECT_LE(held, 1) << "one key at a time";
+    closest = std::min(closest, std::fabs(track.player->transform()->position().x - 4));
+  }
+  EXPECT_TRUE(touches.empty()) << "no finger, no mouse in a run";
+  ASSERT_GE(rightDown.size(), 2u) << "it taps right";
+  ASSERT_GT(seenAt, 1.5);
+  EXPECT_GE(rightDown.front(), seenAt + 0.35 - 1e-6) << "only once the coin is near, a reaction time later";
+  EXPECT_LT(rightDown.front(), seenAt + 0.35 + 0.05) << "but then at once";
+  ASSERT_GE(rightUp.size(), 2u);
+  for (size_t i = 0; i < rightUp.size() && i < rightDown.size(); ++i) {
+    EXPECT_GE(rightUp[i] - rightDown[i], 0.1 - 1e-6) << i;
+    EXPECT_LE(rightUp[i] - rightDown[i], 0.3 + 1e-6) << i;
+  }
+  EXPECT_LT(closest, 1.0f) << "the jet came to the coin's line";
+
+  track.rotation->set_enabled(false);  // paused, boosting or over: hands off
+  Frame();
+  Frame();
+  for (KeyCode k : arrows) EXPECT_FALSE(state().GetKey(k));
 }
 
 TEST_F(AutopilotTest, ATurnWiderThanOneDragAllowsIsMadeInSeveralGrips) {

@@ -1,6 +1,7 @@
 // The endless track: the first layout, modules moving at the player's speed, recycling
 // that keeps the spacing, the oxygen rhythm across recycling, the pick-up chances, a pool
-// of exactly the track's size, and pools or marker containers too small to use.
+// of exactly the track's size, and pools or marker containers too small to use; a run's
+// open start with its pick-ups on the open line, and obstacles that come in by level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,6 +170,107 @@ TEST_F(TrackTest, HiddenModuleHidesItsPickUps) {
   EXPECT_FALSE(HasCoin(m));
   EXPECT_FALSE(HasMagnet(m));
   EXPECT_FALSE(HasBoost(m));
+}
+
+// Where the open line puts a module's pick-ups: `index` is the module's place along the
+// track (0 the first laid out), `offset` the pick-up's z on the module (-10 coin, +10 oxygen).
+Vector2 LineAt(const EndlessRunnerManager& m, int index, float offset) {
+  const float firstToPlayer = -80;  // the first module's middle lies 80 units behind the player's start
+  return m.OpenLinePoint(firstToPlayer + 40.0f * static_cast<float>(index) + offset);
+}
+
+void ExpectOnTheLine(const EndlessRunnerManager& m, GameObject* module, int index) {
+  const Vector3 at = module->transform()->position();
+  ASSERT_TRUE(HasCoin(module)) << index;
+  const Vector3 coin = module->GetChild(2)->transform()->position();
+  EXPECT_NEAR(coin.x, LineAt(m, index, -10).x, 1e-3f) << index;
+  EXPECT_NEAR(coin.y, LineAt(m, index, -10).y, 1e-3f) << index;
+  EXPECT_NEAR(coin.z - at.z, -10, 1e-3f) << index;
+  if (HasOxygen(module)) {
+    const Vector3 oxygen = module->GetChild(0)->transform()->position();
+    EXPECT_NEAR(oxygen.x, LineAt(m, index, 10).x, 1e-3f) << index;
+    EXPECT_NEAR(oxygen.z - at.z, 10, 1e-3f) << index;
+  }
+}
+
+TEST_F(TrackTest, OpenLineStartsStraightAheadAndSwaysGently) {
+  MakeTrack(6);
+  manager->openLineSway = 3;
+  manager->openLineLength = 240;
+  manager->openLineHeight = 4;
+  const struct {
+    float distance, x;
+  } rows[] = {{0, 0}, {60, 3}, {120, 0}, {180, -3}, {240, 0}, {30, 3 * std::sin(3.14159265f / 4)}};
+  for (const auto& row : rows) {
+    EXPECT_NEAR(manager->OpenLinePoint(row.distance).x, row.x, 1e-4f) << row.distance;
+    EXPECT_EQ(manager->OpenLinePoint(row.distance).y, 4) << row.distance;
+  }
+}
+
+TEST_F(TrackTest, OpenStartCarriesNoObstaclesAndPutsCoinAndOxygenOnTheLine) {
+  MakeTrack(12);  // markers at x 4: a pick-up on a marker is off the line
+  manager->openModulesCount = 8;
+  manager->openLineHeight = 4;
+  player->magnetChance = 0;
+  player->boostChance = 0;
+  engine->Step();
+  std::vector<GameObject*> shown = Shown();
+  ASSERT_EQ(shown.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FALSE(ObstaclesOn(shown[static_cast<size_t>(i)])) << i;
+    EXPECT_TRUE(shown[static_cast<size_t>(i)]->GetComponent<ModuleController>()->shownOpen) << i;
+    ExpectOnTheLine(*manager, shown[static_cast<size_t>(i)], i);
+    EXPECT_EQ(HasOxygen(shown[static_cast<size_t>(i)]), i % 2 == 0) << "the oxygen rhythm stays";
+  }
+  // The two after the laid out ones come open too, the ninth with its obstacles on its markers.
+  std::vector<GameObject*> next;
+  GameObject* last = manager->lastModule;
+  ASSERT_TRUE(engine->RunUntil(
+      [&] {
+        if (manager->lastModule != last) next.push_back(last = manager->lastModule);
+        return next.size() == 3;
+      },
+      60 * 10));
+  ExpectOnTheLine(*manager, next[0], 6);
+  ExpectOnTheLine(*manager, next[1], 7);
+  EXPECT_FALSE(ObstaclesOn(next[0]));
+  EXPECT_FALSE(ObstaclesOn(next[1]));
+  EXPECT_TRUE(ObstaclesOn(next[2]));
+  EXPECT_FALSE(next[2]->GetComponent<ModuleController>()->shownOpen);
+  EXPECT_NEAR(next[2]->GetChild(2)->transform()->position().x, 4, 1e-3f) << "back on the markers";
+}
+
+TEST_F(TrackTest, ObstaclesComeInFromTheirModulesLevel) {
+  const struct Row {
+    int obstacleLevel, playerLevel;
+    bool boost, expectObstacles, expectOpen;
+  } rows[] = {
+      {0, 0, false, true, false},  // no ramp: as the track always was
+      {2, 1, false, false, true},  // below its level the module comes open, its pick-ups on the line
+      {2, 2, false, true, false},
+      {3, 7, false, true, false},
+      {2, 1, true, false, false},  // during a boost: no obstacles, pick-ups on the markers as usual
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "module level " << row.obstacleLevel << ", player level " << row.playerLevel
+                                    << (row.boost ? ", boost" : ""));
+    TearDown();
+    SetUp();
+    moduleObjects.clear();
+    MakeTrack(8);
+    for (GameObject* m : moduleObjects) m->GetComponent<ModuleController>()->obstacleLevel = row.obstacleLevel;
+    player->magnetChance = 0;
+    player->boostChance = 0;
+    player->currentLevel = row.playerLevel;
+    player->boostActive = row.boost;
+    engine->Step();
+    ASSERT_TRUE(engine->RunUntil([&] { return player->ModulesPassed() == 1; }, 60 * 5));
+    GameObject* shown = manager->lastModule;
+    EXPECT_EQ(ObstaclesOn(shown), row.expectObstacles);
+    EXPECT_EQ(shown->GetComponent<ModuleController>()->shownOpen, row.expectOpen);
+    if (row.expectOpen) ExpectOnTheLine(*manager, shown, 6);
+    else EXPECT_NEAR(shown->GetChild(2)->transform()->position().x, 4, 1e-3f);
+  }
 }
 
 }  // namespace
