@@ -233,22 +233,29 @@ void PlayerController::CheckDifficulty() {
 }
 
 void PlayerController::OnCoinCollected() {
+  // The track stays in view while a crashed jet tumbles: what drifts into reach then no
+  // longer counts, the run has been reported.
+  if (gameOver) return;
   ++coins_;
   score += coinPoints;
   if (uiManager) uiManager->ChangeScore(static_cast<int>(score));
 }
 
 void PlayerController::OnOxygenCollected() {
+  if (gameOver) return;
   ++oxygenPickups_;
   SetOxygenValue(100);
 }
 
 void PlayerController::OnBoostCollected() {
+  if (gameOver) return;
   ++boosts_;
   StartCoroutine(BoostRoutine());
 }
 
-void PlayerController::OnMagnetCollected() { ++magnets_; }
+void PlayerController::OnMagnetCollected() {
+  if (!gameOver) ++magnets_;
+}
 
 void PlayerController::OnObstacleHit(ColliderType type, engine::Collider* collider) {
   if (collider) collider->set_enabled(false);
@@ -336,17 +343,17 @@ engine::Routine PlayerController::BoostRoutine() {
 }
 
 void PlayerController::StopGame() {
-  // A crash shows the jet tumbling first (its routine hides it); any other stop hides it now.
-  if (playerJet) {
-    if (std::exchange(crashing_, false))
-      StartCoroutine(JetTumbleRoutine());
-    else
-      playerJet->gameObject()->SetActive(false);
-  }
+  // A crash shows the jet tumbling off the obstacle it hit first (its routine hides the jet
+  // and the stopped track); any other stop hides both now.
+  const bool crash = std::exchange(crashing_, false) && playerJet;
+  if (crash)
+    StartCoroutine(JetTumbleRoutine());
+  else if (playerJet)
+    playerJet->gameObject()->SetActive(false);
   gameOver = true;
   blockMovement = true;
   speed = 0;
-  if (modules) modules->SetActive(false);
+  if (modules && !crash) modules->SetActive(false);
 }
 
 void PlayerController::GameOver(bool hit) {
@@ -388,13 +395,16 @@ engine::Routine PlayerController::JetTumbleRoutine() {
   // Knocked back and up off the obstacle, rolling and pitching over, then sinking away. In
   // VR the eye may sit close behind the jet: it is knocked back less, never into the face.
   engine::WeakRef<engine::Transform> ref(playerJet);
+  // The tumbling jet touches nothing more: no pick-up after the run has ended.
+  engine::WeakRef<engine::Rigidbody> body(playerJet->GetComponent<engine::Rigidbody>());
+  if (engine::Rigidbody* b = body.Get()) b->detectCollisions = false;
   const float knockBack = VRMode() ? 1.0f : 2.6f;
   const Vector3 from = playerJet->localPosition();
   const Vector3 angles = playerJet->localEulerAngles();
   float t = 0;
   while (t < CRASH_TUMBLE_SECONDS) {
     engine::Transform* jet = ref.Get();
-    if (!jet || !jet->gameObject()->activeSelf()) co_return;  // hidden at once by a later stop
+    if (!jet || !jet->gameObject()->activeSelf()) co_return;  // hidden at once by a later stop, track too
     const float u = t / CRASH_TUMBLE_SECONDS;
     const float out = 1 - (1 - u) * (1 - u);
     jet->set_localPosition(from + Vector3{0.3f * out, 0.9f * std::sin(PI * u) - 1.8f * u * u, -knockBack * out});
@@ -404,6 +414,7 @@ engine::Routine PlayerController::JetTumbleRoutine() {
     t += engine::Time::deltaTime();
   }
   if (engine::Transform* jet = ref.Get()) jet->gameObject()->SetActive(false);
+  if (modules) modules->SetActive(false);
 }
 
 engine::Routine PlayerController::GameOverRoutine() {

@@ -284,9 +284,9 @@ TEST_F(PlayerTest, FrontalHitEndsAtOnceAndASecondEndingIsIgnored) {
 }
 
 // A crash reads at once: the hit sound, a flash and a vignette, bubbles at the nose and, on
-// the screen, a shake of the view big enough to see; the run stops at once (track hidden,
-// speed 0) while the jet tumbles for about a second before it is hidden. In VR the view
-// neither moves nor turns: the flash and vignette say it.
+// the screen, a shake of the view big enough to see; the run stops at once (speed 0) while
+// the jet tumbles off the obstacle for about a second, the stopped track still in view, and
+// then both are hidden. In VR the view neither moves nor turns: the flash and vignette say it.
 TEST_F(PlayerTest, AFrontalCrashFlashesShakesTheScreenAndTumblesTheJetForASecond) {
   for (bool vr : {false, true}) {
     TearDown();
@@ -304,7 +304,7 @@ TEST_F(PlayerTest, AFrontalCrashFlashesShakesTheScreenAndTumblesTheJetForASecond
     EXPECT_GT(player->viewEffects->FlashAlpha(), 0.3f) << vr;
     EXPECT_GT(player->viewEffects->VignetteAlpha(), 0.8f) << vr;
     EXPECT_TRUE(player->crashBurst->isPlaying()) << vr;
-    EXPECT_FALSE(player->modules->activeSelf()) << "the track goes at once, " << vr;
+    EXPECT_TRUE(player->modules->activeSelf()) << "the obstacle hit stays in view, " << vr;
     EXPECT_FLOAT_EQ(player->speed, 0) << vr;
     EXPECT_TRUE(player->playerJet->gameObject()->activeSelf()) << "the jet stays to tumble, " << vr;
 
@@ -321,9 +321,20 @@ TEST_F(PlayerTest, AFrontalCrashFlashesShakesTheScreenAndTumblesTheJetForASecond
     EXPECT_GT((player->playerJet->localPosition() - jetAt).Magnitude(), 0.5f) << "knocked back, " << vr;
     Seconds(0.55);  // 0.85 s after the hit
     ASSERT_TRUE(player->playerJet->gameObject()->activeSelf()) << "still tumbling, " << vr;
+    EXPECT_TRUE(player->modules->activeSelf()) << vr;
     EXPECT_EQ(player->viewEffects->FlashAlpha(), 0) << "the flash is over, " << vr;
+    // What drifts into reach during the tumble no longer counts: the run has been reported.
+    const float score = player->score;
+    const float oxygen = player->oxygen;
+    player->OnCoinCollected();
+    player->OnOxygenCollected();
+    player->OnBoostCollected();
+    EXPECT_FLOAT_EQ(player->score, score) << vr;
+    EXPECT_FLOAT_EQ(player->oxygen, oxygen) << vr;
+    EXPECT_FALSE(player->boostActive) << vr;
     Seconds(0.25);
     EXPECT_FALSE(player->playerJet->gameObject()->activeSelf()) << "hidden after about a second, " << vr;
+    EXPECT_FALSE(player->modules->activeSelf()) << "the track goes with it, " << vr;
     EXPECT_EQ(player->viewEffects->VignetteAlpha(), 0) << vr;
   }
 }
@@ -345,6 +356,7 @@ TEST_F(PlayerTest, StopGameHidesTheJetAtOnceUnlessACrashTumblesIt) {
   ASSERT_TRUE(player->playerJet->gameObject()->activeSelf());
   player->StopGame();
   EXPECT_FALSE(player->playerJet->gameObject()->activeSelf()) << "the menu does not wait for the tumble";
+  EXPECT_FALSE(player->modules->activeSelf());
   Seconds(1);
   EXPECT_FALSE(player->playerJet->gameObject()->activeSelf());
 }
