@@ -18,6 +18,8 @@
 #include "game/runner/player_controller.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/transform.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/input/input_config.h"
 #include "platform/engine/input/key_code.h"
 #include "platform/engine/media/animator.h"
 #include "platform/engine/media/animator_controller.h"
@@ -65,6 +67,48 @@ class ReticleRuntime : public Veyra::VRSystemRuntimeBase {
   [[nodiscard]] bool IsVRSupported() const override { return vrOn; }
   std::vector<bool>* calls = nullptr;
   bool vrOn = false;
+};
+
+/// The shipped game started as the program starts it (the framework up, the packaged input
+/// configuration and build list loaded): the base of tests that play the packaged scenes.
+/// `BeforeStart` runs before the runtime systems go in (registrations, screen size).
+class ShippedGameTest : public veyra_test::FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ResetGameProcessState();
+    RegisterGameComponents();
+    BeforeStart();
+    InstallRuntimeSystems(*engine);
+    ASSERT_TRUE(input().LoadConfig(InputConfig::DefaultPath()));
+    UseSettings(veyra_test::SettingsJson());
+    WatchInitComplete();
+    MakeRoot();
+    ASSERT_TRUE(RunUntilStarted());
+    SceneManager::SetBuildList(BuildList::Load());
+    Log::ClearCapture();
+  }
+  void TearDown() override {
+    FrameworkTest::TearDown();
+    ResetGameProcessState();
+  }
+  virtual void BeforeStart() {}
+
+  Input& input() { return engine->System<InputSystem>().input(); }
+
+  /// Loads "GameplayMode", VR on when `vr` (the reticle's calls go to `reticleCalls`); the
+  /// head follows the gyroscope, as the stereo rig's head does.
+  void LoadGameplay(bool vr, std::vector<bool>* reticleCalls = nullptr) {
+    auto runtime = std::make_unique<ReticleRuntime>();
+    runtime->vrOn = vr;
+    runtime->calls = reticleCalls;
+    Veyra::VyApi::VR()->UseRuntime(std::move(runtime));
+    input().SetGyroPresent(true);
+    input().SetGyroAttitude(Quaternion::identity());
+    ASSERT_TRUE(SceneManager::LoadScene("GameplayMode"));
+    engine->Step();
+    ASSERT_EQ(SceneManager::GetActiveScene()->name, "GameplayMode");
+  }
 };
 
 class HudFixture : public veyra_test::FrameworkTest {

@@ -33,29 +33,18 @@ namespace {
 
 using namespace engine;
 
-class VrHudFitTest : public veyra_test::FrameworkTest {
+class VrHudFitTest : public hud_test::ShippedGameTest {
  protected:
-  void SetUp() override {
-    FrameworkTest::SetUp();
-    ResetGameProcessState();
-    RegisterGameComponents();
+  void BeforeStart() override {
     Veyra::RegisterStereoComponents();
-    InstallRuntimeSystems(*engine);
     Screen::SetResolution(1280, 720);
     Screen::SetDpi(264);
-    ASSERT_TRUE(input().LoadConfig(InputConfig::DefaultPath()));
-    UseSettings(veyra_test::SettingsJson());
-    WatchInitComplete();
-    MakeRoot();
-    ASSERT_TRUE(RunUntilStarted());
-    SceneManager::SetBuildList(BuildList::Load());
-    auto runtime = std::make_unique<hud_test::ReticleRuntime>();
-    runtime->vrOn = true;
-    Veyra::VyApi::VR()->UseRuntime(std::move(runtime));
-    input().SetGyroPresent(true);
-    input().SetGyroAttitude(Quaternion::identity());
-    ASSERT_TRUE(SceneManager::LoadScene("GameplayMode"));
-    engine->Step();
+  }
+  void SetUp() override {
+    ShippedGameTest::SetUp();
+    if (HasFatalFailure()) return;
+    LoadGameplay(true);
+    if (HasFatalFailure()) return;
     head = Veyra::VyApi::VR()->GetVRCamera();
     ASSERT_NE(head, nullptr);
     head->gameObject()->AddComponent<Veyra::GyroCamera>();
@@ -75,12 +64,9 @@ class VrHudFitTest : public veyra_test::FrameworkTest {
   }
   void TearDown() override {
     Veyra::LensController::SetStartDevice(Veyra::Device::DEFAULT);
-    FrameworkTest::TearDown();
-    ResetGameProcessState();
+    ShippedGameTest::TearDown();
     Screen::Reset();
   }
-
-  Input& input() { return engine->System<InputSystem>().input(); }
 
   Camera* head = nullptr;
   Veyra::LensController* rig = nullptr;

@@ -33,40 +33,13 @@ namespace {
 
 using namespace engine;
 
-class VrPauseSceneTest : public veyra_test::FrameworkTest {
+class VrPauseSceneTest : public hud_test::ShippedGameTest {
  protected:
-  void SetUp() override {
-    FrameworkTest::SetUp();
-    ResetGameProcessState();
-    RegisterGameComponents();
-    InstallRuntimeSystems(*engine);
-    ASSERT_TRUE(input().LoadConfig(InputConfig::DefaultPath()));
-    UseSettings(veyra_test::SettingsJson());
-    WatchInitComplete();
-    MakeRoot();
-    ASSERT_TRUE(RunUntilStarted());
-    SceneManager::SetBuildList(BuildList::Load());
-    Log::ClearCapture();
-  }
-  void TearDown() override {
-    FrameworkTest::TearDown();
-    ResetGameProcessState();
-  }
-
-  Input& input() { return engine->System<InputSystem>().input(); }
-
   /// The gameplay scene, VR on when `vr`; in VR the head follows the gyroscope, as the
   /// stereo rig's head does.
   void Play(bool vr) {
-    auto runtime = std::make_unique<hud_test::ReticleRuntime>();
-    runtime->vrOn = vr;
-    runtime->calls = &reticle;
-    Veyra::VyApi::VR()->UseRuntime(std::move(runtime));
-    input().SetGyroPresent(true);
-    input().SetGyroAttitude(Quaternion::identity());
-    ASSERT_TRUE(SceneManager::LoadScene("GameplayMode"));
-    engine->Step();
-    ASSERT_EQ(SceneManager::GetActiveScene()->name, "GameplayMode");
+    LoadGameplay(vr, &reticle);
+    if (HasFatalFailure()) return;
     head = Veyra::VyApi::VR()->GetVRCamera();
     ASSERT_NE(head, nullptr);
     if (vr) head->gameObject()->AddComponent<Veyra::GyroCamera>();

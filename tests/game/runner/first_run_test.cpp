@@ -29,6 +29,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/rect_transform_utility.h"
 #include "tests/framework/core/framework_test_env.h"
+#include "tests/game/hud/hud_fixture.h"
 
 namespace {
 
@@ -55,26 +56,15 @@ struct ScreenBox {
   [[nodiscard]] bool Contains(Vector2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-class FirstRunTest : public veyra_test::FrameworkTest {
+class FirstRunTest : public hud_test::ShippedGameTest {
  protected:
   void SetUp() override {
-    FrameworkTest::SetUp();
-    ResetGameProcessState();
-    RegisterGameComponents();
-    InstallRuntimeSystems(*engine);
-    ASSERT_TRUE(engine->System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath()));
-    UseSettings(veyra_test::SettingsJson());
-    WatchInitComplete();
-    MakeRoot();
-    ASSERT_TRUE(RunUntilStarted());
-    SceneManager::SetBuildList(BuildList::Load());
+    ShippedGameTest::SetUp();
     subscription_ = RunEvents::OnRunEnded().Add([this](const RunSummary& s) { runs.push_back(s); });
-    Log::ClearCapture();
   }
   void TearDown() override {
     RunEvents::OnRunEnded().Remove(subscription_);
-    FrameworkTest::TearDown();
-    ResetGameProcessState();
+    ShippedGameTest::TearDown();
   }
 
   // The gameplay scene, in a headset when `vr` (the head then follows the gyroscope, level

@@ -25,30 +25,17 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/text.h"
 #include "tests/framework/core/framework_test_env.h"
+#include "tests/game/hud/hud_fixture.h"
 
 namespace {
 
 using namespace engine;
 
-class GameplaySceneTest : public veyra_test::FrameworkTest {
+class GameplaySceneTest : public hud_test::ShippedGameTest {
  protected:
   void SetUp() override {
-    FrameworkTest::SetUp();
-    ResetGameProcessState();
-    RegisterGameComponents();
-    InstallRuntimeSystems(*engine);
-    ASSERT_TRUE(engine->System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath()));
-    UseSettings(veyra_test::SettingsJson());
-    WatchInitComplete();
-    MakeRoot();
-    ASSERT_TRUE(RunUntilStarted());
-    SceneManager::SetBuildList(BuildList::Load());
+    ShippedGameTest::SetUp();
     RunEvents::OnRunEnded().Add([this](const RunSummary& s) { summaries.push_back(s); });
-    Log::ClearCapture();
-  }
-  void TearDown() override {
-    FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
   void Load(const std::string& scene) {
     ASSERT_TRUE(SceneManager::LoadScene(scene));
