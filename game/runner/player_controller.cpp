@@ -354,6 +354,8 @@ void PlayerController::StopGame() {
   blockMovement = true;
   speed = 0;
   if (modules && !crash) modules->SetActive(false);
+  // A magnet still running ends with the run: its notice goes and it pulls nothing more in.
+  gameObject()->BroadcastMessage("DisableMagnet", {}, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 void PlayerController::GameOver(bool hit) {

@@ -170,7 +170,7 @@ TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit)
   EXPECT_EQ(hint->text, "Look around \u00b7 look at Menu to go back \u00b7 Esc leaves VR");
   vr->on = false;
   Frame();
-  EXPECT_EQ(hint->text, "Drag to look around \u00b7 Esc for the menu");
+  EXPECT_EQ(hint->text, "Drag or arrow keys to look around \u00b7 Esc for the menu");
 
   // Once a key has been used, Enter (or A) clicks the button looked at: the hint says so.
   vr->on = true;
@@ -192,7 +192,7 @@ TEST_F(FlowScenesTest, InVRTheScreensArePanelsInFrontOfTheHeadThatTheGazeCanHit)
   EXPECT_EQ(hint->Layout().lines.size(), 1u);
   vr->on = false;
   Frame();
-  EXPECT_EQ(hint->text, "Drag to look around \u00b7 Esc for the menu");
+  EXPECT_EQ(hint->text, "Drag or arrow keys to look around \u00b7 Esc for the menu");
 }
 
 // After a run the head may point anywhere: in VR the game-over screen makes the view

@@ -71,6 +71,18 @@ TEST_F(PickUpTest, AnyOtherTagChangesNothing) {
   EXPECT_FALSE(player->boostActive);
 }
 
+// A crash leaves the stopped track in view while the jet tumbles: a magnet still running
+// ends with the run, so its notice goes and nothing more is pulled in.
+TEST_F(PickUpTest, AMagnetEndsWithTheRun) {
+  magnet->EnableMagnet();
+  engine->Step();
+  ASSERT_TRUE(MagnetVolume()->enabled());
+  player->OnObstacleHit(ColliderType::FrontCollider, hit[static_cast<int>(ColliderType::FrontCollider)]->GetComponent<Collider>());
+  ASSERT_TRUE(player->gameOver);
+  EXPECT_FALSE(MagnetVolume()->enabled());
+  EXPECT_FALSE(magnet->magnetIndicatorNormal->activeSelf()) << "no magnet notice over the game-over text";
+}
+
 TEST_F(PickUpTest, SecondMagnetRestartsTheFifteenSeconds) {
   magnet->EnableMagnet();
   Seconds(10);
