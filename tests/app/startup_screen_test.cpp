@@ -158,7 +158,7 @@ bool White(int r, int g, int b) { return r > 230 && g > 230 && b > 230; }
 // The start-up screen's deep water.
 bool DeepWater(int r, int g, int b) { return r < 12 && g > 20 && g < 36 && b > 34 && b < 50; }
 // The menu's panorama: light water, bluer than it is white.
-bool LightWater(int r, int g, int b) { return b > 150 && r < 140 && b - r > 60; }
+bool LightWater(int r, int /*g*/, int b) { return b > 150 && r < 140 && b - r > 60; }
 
 class StartupProgramTest : public ::testing::Test {
  protected:

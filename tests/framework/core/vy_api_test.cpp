@@ -211,7 +211,9 @@ TEST_F(VyApiTest, TheStartUpWaitsEndInTheFrameTheAwaitedThingHappens) {
     EXPECT_EQ(completedWith_, std::vector<bool>{true});
     // Initialisation is followed by a fixed 0.8 s; the ad waits start after it.
     const double expected = c.cacheAd ? adReadyAt : initAt + std::max(0.8, c.initLatency);
-    if (c.cacheAd) ASSERT_GE(adReadyAt, 0) << "the first interstitial was cached";
+    if (c.cacheAd) {
+      ASSERT_GE(adReadyAt, 0) << "the first interstitial was cached";
+    }
     EXPECT_GE(completedAt_, expected - 1e-6);
     EXPECT_LT(completedAt_, expected + 0.1) << "ended at " << completedAt_ - initAt << " s after initialisation";
   }

@@ -27,7 +27,7 @@ class ViewEffectsTest : public ::testing::Test {
   }
   void TearDown() override { engine_.reset(); }
   [[nodiscard]] GameObject* Layer(const char* name) const {
-    for (int i = 0; i < effects->transform()->childCount(); ++i)
+    for (size_t i = 0; i < effects->transform()->childCount(); ++i)
       if (effects->transform()->GetChild(i)->gameObject()->name == name) return effects->transform()->GetChild(i)->gameObject();
     return nullptr;
   }

@@ -122,9 +122,13 @@ TEST(NovicePilot, ActsAReactionTimeLateByShortTapsAtMostThreeASecond) {
     EXPECT_GE(length, t.shortestTap - 1e-9) << i;
     EXPECT_LE(length, t.longestTap + 1e-9) << i;
     // Any one second holds at most three tap starts.
-    if (i >= 3) EXPECT_GE(taps[i].down - taps[i - 3].down, 1.0 - 1e-9) << i;
+    if (i >= 3) {
+      EXPECT_GE(taps[i].down - taps[i - 3].down, 1.0 - 1e-9) << i;
+    }
     // Each tap waits for a look at what the previous one did.
-    if (i >= 1) EXPECT_GE(taps[i].down - taps[i - 1].up, t.reactionSeconds - 1e-9) << i;
+    if (i >= 1) {
+      EXPECT_GE(taps[i].down - taps[i - 1].up, t.reactionSeconds - 1e-9) << i;
+    }
   }
   // The tap's side follows the wish of a reaction time before.
   for (const Tap& tap : taps) EXPECT_EQ(tap.key, wishAt(tap.down - t.reactionSeconds).key) << tap.down;
