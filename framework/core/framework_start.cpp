@@ -48,11 +48,6 @@ bool Fail(std::string& error, std::string why) {
 
 }  // namespace
 
-std::string MaskSecret(const std::string& value) {
-  if (value.empty()) return value;
-  return (value.size() > 8 ? value.substr(0, 2) : std::string()) + "****";
-}
-
 bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
   error.clear();
   if (!o.coreSettingsFile.empty()) CoreSettings::UseFile(o.coreSettingsFile);
