@@ -48,11 +48,6 @@ bool Fail(std::string& error, std::string why) {
 
 }  // namespace
 
-std::string MaskSecret(const std::string& value) {
-  if (value.empty()) return value;
-  return (value.size() > 8 ? value.substr(0, 2) : std::string()) + "****";
-}
-
 bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
   error.clear();
   if (!o.coreSettingsFile.empty()) CoreSettings::UseFile(o.coreSettingsFile);
@@ -121,10 +116,11 @@ std::string DumpSettings() {
   std::string out = "== settings\n";
   if (!s) return out + "(no settings: the framework root has not initialised)\n";
   const BuildProfile* bp = s->BuildProfile();
-  out += "profile: " + (bp ? bp->name : std::string("(none)")) + "\n";
-  out += "app version: " + s->GetAppVersion() + "\n";
-  out += "app id: " + s->GetAppID() + "\n";
-  out += "ab group: " + (ABHelper::GetABId().empty() ? std::string("(none)") : ABHelper::GetABId()) + "\n";
+  // Every text below may come from a file or the network: each is shown on one safe line.
+  out += "profile: " + (bp ? ListingText(bp->name) : std::string("(none)")) + "\n";
+  out += "app version: " + ListingText(s->GetAppVersion()) + "\n";
+  out += "app id: " + ListingText(s->GetAppID()) + "\n";
+  out += "ab group: " + (ABHelper::GetABId().empty() ? std::string("(none)") : ListingText(ABHelper::GetABId())) + "\n";
 
   // Every name some layer knows, then where the effective value comes from (the lookup's order).
   std::set<std::string> names;
@@ -144,16 +140,16 @@ std::string DumpSettings() {
     if (!ab.empty() && name.rfind(ab + "_", 0) == 0) continue;  // shown under the name it shadows
     std::string layer;
     if (!ab.empty()) {
-      if (const char* l = layerOf(ab + "_" + name)) layer = std::string("ab ") + ab + ", " + l;
+      if (const char* l = layerOf(ab + "_" + name)) layer = "ab " + ListingText(ab) + ", " + l;
     }
     if (layer.empty()) layer = layerOf(name);
     const std::string value = s->GetVariable(name).value_or("");
-    out += "  " + name + " = " + (IsSecretVariable(name) ? MaskSecret(value) : value) + "  [" + layer + "]\n";
+    out += "  " + ListingText(name) + " = " + ListingValue(value, IsSecretVariable(name)) + "  [" + layer + "]\n";
   }
   out += "build profile:\n";
   if (bp) {
     for (const ProfileFieldText& f : DescribeProfile(*bp))
-      out += "  " + f.name + " = " + (f.secret ? MaskSecret(f.value) : f.value) + "\n";
+      out += "  " + f.name + " = " + ListingValue(f.value, f.secret) + "\n";
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/core/framework_options.h"
+#include "framework/core/settings_listing.h"
 
 namespace Veyra {
 
@@ -32,9 +33,8 @@ enum class FrameworkStart {
 [[nodiscard]] bool ApplyFrameworkOptions(const FrameworkOptions& options, std::string& error);
 
 /// Every effective settings variable with the layer it came from, the A/B group, and the
-/// build-profile fields; SDK keys, API keys and passwords masked.
+/// build-profile fields; SDK keys, API keys, passwords and URL credentials masked, control
+/// characters escaped and long values cut (ListingValue), one line per setting.
 [[nodiscard]] std::string DumpSettings();
-/// `value` masked for listings: "" stays "", others show at most their first two characters.
-[[nodiscard]] std::string MaskSecret(const std::string& value);
 
 }  // namespace Veyra

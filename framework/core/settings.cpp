@@ -1,6 +1,7 @@
 // Settings: layered variables, the profile's remote keys, remote configuration start-up.
 #include "framework/core/settings.h"
 
+#include <cctype>
 #include <charconv>
 #include <memory>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "framework/core/ab_helper.h"
 #include "framework/core/core_settings.h"
+#include "framework/core/settings_listing.h"
 #include "framework/core/vy_api.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
@@ -47,6 +49,31 @@ bool ParseNumber(std::string_view text, T& out) {
 }
 
 bool ParseInt(std::string_view text, int& out) { return ParseNumber(text, out); }
+
+// True when `name`'s effective value (A/B shadow included) came over the network: from the
+// remote configuration or the online settings document, not from the build's own defaults.
+bool CameFromNetwork(const Settings& s, const std::string& name) {
+  auto layer = [&s](const std::string& n) {
+    if (s.haveFirebaseSettings && s.firebaseKeys.count(n)) return 2;
+    if (Settings::onlineSettings.count(n)) return 1;
+    if (Settings::defaultSettings.count(n)) return 0;
+    return -1;
+  };
+  const std::string& ab = ABHelper::GetABId();
+  int found = ab.empty() ? -1 : layer(ab + "_" + name);
+  if (found < 0) found = layer(name);
+  return found > 0;
+}
+
+bool IsHttpSource(std::string_view source) {
+  auto starts = [source](std::string_view prefix) {
+    if (source.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(source[i])) != prefix[i]) return false;
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
 bool ParseFloat(std::string_view text, float& out) { return ParseNumber(text, out); }
 
 }  // namespace
@@ -85,8 +112,15 @@ engine::Routine Settings::RemoteConfigRoutine(std::function<void()> done) {
   co_await engine::WaitForEndOfFrame{};
   auto& rc = sdk::remote_config::RemoteConfig::Default();
   // The source comes from the command line; a build may name one in its variables instead.
+  // A value that came over the network may name only an http(s) source, never a local file.
   if (rc.Source().empty()) {
-    if (auto source = GetVariable("vy_remoteconfig_source"); source && !source->empty()) rc.SetSource(*source);
+    if (auto source = GetVariable("vy_remoteconfig_source"); source && !source->empty()) {
+      if (IsHttpSource(*source) || !CameFromNetwork(*this, "vy_remoteconfig_source"))
+        rc.SetSource(*source);
+      else
+        engine::Log::Warning("veyra", "vy_remoteconfig_source '" + ListingText(*source) +
+                                          "' came from the network but is not an http(s) URL: no remote configuration is read");
+    }
   }
   auto finished = std::make_shared<bool>(false);  // outlives this routine if the object goes first
   rc.FetchAndActivate([finished](bool) { *finished = true; });

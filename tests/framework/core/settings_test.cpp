@@ -62,6 +62,56 @@ TEST_F(SettingsTest, AFailedRemoteFetchStillEndsAndKeepsTheOtherLayers) {
   EXPECT_EQ(s->GetVariable("x"), "2");
 }
 
+// The remote configuration's source may come from the build's own defaults (a file or a URL),
+// but a value that came over the network (the online settings document) may name only an
+// http(s) source: a local path there is refused with a warning and no file is read.
+TEST_F(SettingsTest, AnOnlineSettingMayNameOnlyAnHttpRemoteSource) {
+  engine::testing::WriteFile(data.File("local.json"), R"({"x": "from-local-file"})");
+  const std::string forging = data.File("local\n\x1b[2J.json");  // a name that forges log lines
+  engine::testing::WriteFile(forging, R"({"x": "from-local-file"})");
+  struct Case {
+    const char* layer;   // where vy_remoteconfig_source is set
+    std::string source;  // its value
+    bool read;           // the local file becomes the remote configuration
+  } cases[] = {{"online", data.File("local.json"), false},
+               {"online", forging, false},
+               {"online", "file://" + data.File("local.json"), false},
+               {"online", " HTTP:/" + data.File("local.json"), false},
+               {"ab online", data.File("local.json"), false},
+               {"default", data.File("local.json"), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layer) + " " + c.source);
+    Settings::ResetProcessState();
+    Veyra::ABHelper::_abId.clear();
+    sdk::remote_config::RemoteConfig::ResetDefault();
+    engine::Log::ClearCapture();
+    const std::string layer = c.layer;
+    const std::string defaults = layer == "default"
+                                     ? R"({"name": "vy_remoteconfig_source", "value": ")" + c.source + R"("}, )"
+                                     : std::string();
+    UseSettings(SettingsJson(R"("defaultVariables": [ )" + defaults + R"({"name": "x", "value": "2"} ])"));
+    if (layer == "online") Settings::onlineSettings["vy_remoteconfig_source"] = c.source;
+    if (layer == "ab online") {
+      Veyra::ABHelper::_abId = "b";
+      Settings::onlineSettings["b_vy_remoteconfig_source"] = c.source;
+    }
+    Veyra::VyApi::firebaseReady = true;
+    bool done = false;
+    Settings* s = engine::GameObject::Create("[settings]")->AddComponent<Settings>();
+    s->LoadSettings([&] { done = true; });
+    ASSERT_TRUE(engine->RunUntil([&] { return done; }, 120));
+    EXPECT_EQ(s->GetVariable("x"), c.read ? "from-local-file" : "2");
+    if (!c.read) {
+      EXPECT_TRUE(sdk::remote_config::RemoteConfig::Default().Source().empty());
+      EXPECT_TRUE(LogHas("W [veyra] vy_remoteconfig_source '")) << "the refusal is logged";
+      EXPECT_TRUE(LogHas("' came from the network but is not an http(s) URL"));
+      for (const auto& line : engine::Log::Captured())
+        EXPECT_EQ(line.Format().find('\x1b'), std::string::npos) << "the refused value is logged escaped";
+    }
+    engine::Object::DestroyImmediate(s->gameObject());
+  }
+}
+
 TEST_F(SettingsTest, TheABGroupShadowsAnyLayer) {
   Settings* s = Load(SettingsJson(R"("defaultVariables": [ {"name": "x", "value": "2"}, {"name": "b_x", "value": "5"} ])"));
   Veyra::ABHelper::_abId = "b";
