@@ -5,7 +5,7 @@
 // the opaque and transparent meshes. Particles live in the emitter's space (they follow it)
 // or in world space (they stay where they were born). Limits: no collisions, no sub-emitters,
 // no per-particle rotation; colour and size change linearly over a particle's life; at most
-// 100,000 particles a system and 100,000 emitted a second (larger maxParticles, burstCount
+// 10,000 particles a system and 10,000 emitted a second (larger maxParticles, burstCount
 // and emissionRate are clamped with a warning naming the object and the field).
 #pragma once
 #include <cstdint>
@@ -46,9 +46,9 @@ class ParticleSystem final : public Behaviour {
   ~ParticleSystem() override;
 
   /// Most particles a system holds (maxParticles and burstCount are clamped to it).
-  static constexpr int kMaxParticlesLimit = 100000;
+  static constexpr int kMaxParticlesLimit = 10000;
   /// Most particles a system emits per second (emissionRate is clamped to it).
-  static constexpr float kMaxEmissionRate = 100000;
+  static constexpr float kMaxEmissionRate = 10000;
 
   /// Particles emitted per second while playing (usually 10).
   float emissionRate = 10;
