@@ -46,7 +46,13 @@ engine::Routine VyApi::GetOnlineSettings() {
   std::unique_ptr<std::string> text;
   for (;;) {
     if (request->IsDone()) {
-      text = std::make_unique<std::string>(request->Text());  // whatever the HTTP status
+      // Any answer is read, whatever its HTTP status; a failed transfer (no answer, cut
+      // off, or larger than the size limit) is never handed to the parser.
+      const engine::HttpResult result = request->Result();
+      if (result == engine::HttpResult::Success || result == engine::HttpResult::ProtocolError)
+        text = std::make_unique<std::string>(request->Text());
+      else
+        engine::Log::Warning("veyra", "online settings could not be fetched: " + request->Error());
       break;
     }
     if (clock.RealtimeSinceStartup() - started > ONLINE_SETTINGS_TIMEOUT_SECONDS) {

@@ -176,6 +176,8 @@ void CurlTransport::Poll(std::vector<HttpFinishedTransfer>& finished) {
     } else if (transfer->tooLarge) {
       outcome.result = HttpResult::ConnectionError;
       outcome.error = "the answer is larger than " + std::to_string(transfer->maximumBodyBytes) + " bytes";
+      outcome.body.clear();  // a cut-off answer is no answer: nobody may read part of it
+      outcome.body.shrink_to_fit();
     } else {
       outcome.result = HttpResult::ConnectionError;
       outcome.error = detail;

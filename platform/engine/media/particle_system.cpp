@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <type_traits>
 
 #include "platform/engine/core/enabled_list.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/texture2d.h"
@@ -23,6 +27,19 @@ Vector3 RandomDirection(Rng& rng) {
 }
 
 float Between(Rng& rng, float lo, float hi) { return lo < hi ? rng.Range(lo, hi) : lo; }
+
+constexpr const char* TAG = "particles";
+
+template <typename T>
+std::string Number(T v) {
+  if constexpr (std::is_integral_v<T>) {
+    return std::to_string(v);
+  } else {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+  }
+}
 
 }  // namespace
 
@@ -45,7 +62,33 @@ void ParticleSystem::Awake() {
   if (playOnAwake) Play();
 }
 
+void ParticleSystem::ApplyLimits() {
+  auto warn = [this](const char* field, const std::string& was, const std::string& now) {
+    const GameObject* go = gameObject();
+    Log::Warning(TAG, "ParticleSystem on '" + (go ? go->name : std::string()) + "': " + field + " " + was +
+                          " is over the limit of " + now + "; using " + now);
+  };
+  if (maxParticles > kMaxParticlesLimit) {
+    warn("maxParticles", Number(maxParticles), Number(kMaxParticlesLimit));
+    maxParticles = kMaxParticlesLimit;
+  }
+  if (burstCount > kMaxParticlesLimit) {
+    warn("burstCount", Number(burstCount), Number(kMaxParticlesLimit));
+    burstCount = kMaxParticlesLimit;
+  }
+  if (std::isnan(emissionRate)) {
+    const GameObject* go = gameObject();
+    Log::Warning(TAG, "ParticleSystem on '" + (go ? go->name : std::string()) +
+                          "': emissionRate is not a number; using 0");
+    emissionRate = 0;
+  } else if (emissionRate > kMaxEmissionRate) {
+    warn("emissionRate", Number(emissionRate), Number(kMaxEmissionRate));
+    emissionRate = kMaxEmissionRate;
+  }
+}
+
 void ParticleSystem::EnsurePool() {
+  ApplyLimits();
   size_t wanted = static_cast<size_t>(std::max(maxParticles, 0));
   if (particles_.capacity() < wanted) particles_.reserve(wanted);
 }
@@ -112,6 +155,7 @@ void ParticleSystem::Simulate(float seconds) {
     ++i;
   }
   if (!playing_) return;
+  ApplyLimits();
   float step = seconds;
   while (step > 0 && playing_) {
     float left = duration > 0 ? duration - cycleTime_ : step;

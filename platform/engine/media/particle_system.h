@@ -4,7 +4,9 @@
 // the renderer draws all of an emitter's particles as billboard quads in one draw call after
 // the opaque and transparent meshes. Particles live in the emitter's space (they follow it)
 // or in world space (they stay where they were born). Limits: no collisions, no sub-emitters,
-// no per-particle rotation; colour and size change linearly over a particle's life.
+// no per-particle rotation; colour and size change linearly over a particle's life; at most
+// 10,000 particles a system and 10,000 emitted a second (larger maxParticles, burstCount
+// and emissionRate are clamped with a warning naming the object and the field).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -42,6 +44,11 @@ class ParticleSystem final : public Behaviour {
  public:
   ENGINE_COMPONENT(ParticleSystem)
   ~ParticleSystem() override;
+
+  /// Most particles a system holds (maxParticles and burstCount are clamped to it).
+  static constexpr int kMaxParticlesLimit = 10000;
+  /// Most particles a system emits per second (emissionRate is clamped to it).
+  static constexpr float kMaxEmissionRate = 10000;
 
   /// Particles emitted per second while playing (usually 10).
   float emissionRate = 10;
@@ -124,6 +131,8 @@ class ParticleSystem final : public Behaviour {
  private:
   void EmitOne(const Matrix4x4& toWorld, const Quaternion& rotation);
   void EnsurePool();
+  // Clamps counts and rates set too high (by a file or by code) to the limits, with a warning.
+  void ApplyLimits();
   std::vector<Particle> particles_;
   Rng rng_;
   bool playing_ = false;

@@ -59,6 +59,16 @@ bool Texture2D::LoadImage(const uint8_t* bytes, size_t size) {
     return false;
   }
   int w = 0, h = 0, n = 0;
+  // The header says how big the picture is; a small file may declare gigabytes of pixels,
+  // so that is checked before anything is decoded.
+  if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &n) &&
+      (w > kMaxImageSide || h > kMaxImageSide ||
+       static_cast<size_t>(w) * static_cast<size_t>(h) > kMaxImagePixels)) {
+    Log::Error(TAG, "LoadImage refused a picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                        " pixels: the limit is " + std::to_string(kMaxImagePixels) + " pixels (4096 x 4096), at most " +
+                        std::to_string(kMaxImageSide) + " on a side");
+    return false;
+  }
   stbi_uc* decoded = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
   if (!decoded) {
     const char* why = stbi_failure_reason();

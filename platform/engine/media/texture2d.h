@@ -31,7 +31,12 @@ class Texture2D final : public Texture {
 
   [[nodiscard]] int width() const override { return width_; }
   [[nodiscard]] int height() const override { return height_; }
-  /// Replaces size and pixels with an encoded PNG/JPEG image; false (logged, unchanged) on failure.
+  /// Most pixels a loaded image may have (4096 x 4096); larger ones are refused unread.
+  static constexpr size_t kMaxImagePixels = 4096u * 4096u;
+  /// Most pixels on one side of a loaded image (so 16384 x 1024 loads, 16385 x 1 does not).
+  static constexpr int kMaxImageSide = 16384;
+  /// Replaces size and pixels with an encoded PNG/JPEG image; false (logged, unchanged) on failure,
+  /// also when its header declares more than kMaxImagePixels (checked before decoding).
   bool LoadImage(const uint8_t* bytes, size_t size);
   /// Pixel at (x, y) from the bottom left; outside the image it clamps or wraps by wrapMode.
   [[nodiscard]] Color GetPixel(int x, int y) const;

@@ -1,13 +1,13 @@
 #include "platform/gfx/render/obj_loader.h"
 
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string_view>
 #include <tuple>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/io/file_read.h"
 #include "platform/engine/media/mesh.h"
 
 namespace engine {
@@ -201,19 +201,29 @@ class Parser {
 
 }  // namespace
 
-ObjModel ParseObj(const std::string& text, const std::string& sourceName) { return Parser(sourceName).Run(text); }
-
-ObjModel LoadObj(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+ObjModel ParseObj(const std::string& text, const std::string& sourceName) {
+  if (text.size() > OBJ_FILE_LIMIT) {
     ObjModel m;
-    m.error = path + ": cannot open";
+    m.error = sourceName + ": the model is " + std::to_string(text.size()) + " bytes, more than the limit of " +
+              std::to_string(OBJ_FILE_LIMIT) + " bytes (8 MiB)";
     Log::Error(TAG, m.error);
     return m;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseObj(ss.str(), path);
+  return Parser(sourceName).Run(text);
+}
+
+ObjModel LoadObj(const std::string& path) {
+  FileReadResult file = ReadRegularFile(path, OBJ_FILE_LIMIT);
+  if (!file.ok()) {
+    ObjModel m;
+    if (file.status == FileReadStatus::Missing) m.error = path + ": cannot open";
+    else if (file.status == FileReadStatus::TooLarge)
+      m.error = path + ": the model is more than the limit of " + std::to_string(OBJ_FILE_LIMIT) + " bytes (8 MiB)";
+    else m.error = file.error;
+    Log::Error(TAG, m.error);
+    return m;
+  }
+  return ParseObj(file.bytes, path);
 }
 
 }  // namespace engine

@@ -4,8 +4,11 @@
 // right-handed, counter-clockwise faces become our left-handed, clockwise ones by
 // mirroring z and reversing each face's corners. Without normals in the file, smooth
 // normals are made. Errors name the file and the line and load nothing; statements that
-// do not change the triangles (o, g, s, mtllib) are skipped.
+// do not change the triangles (o, g, s, mtllib) are skipped. A model is at most 8 MiB of
+// text (about 100k triangles; the shipped ones are under 200 KB): a larger file is refused
+// unread with an error, so a damaged or hostile model cannot take gigabytes and minutes.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,9 @@
 namespace engine {
 
 class Mesh;
+
+/// Most bytes of OBJ text a model may have (8 MiB).
+inline constexpr size_t OBJ_FILE_LIMIT = 8u * 1024u * 1024u;
 
 struct ObjModel {
   /// The mesh (null when loading failed).

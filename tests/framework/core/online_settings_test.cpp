@@ -175,5 +175,68 @@ TEST_F(OnlineSettingsTest, NoFetchWithoutTheSwitchOrAURL) {
   }
 }
 
+/// A transport that ends every transfer at the first poll with a canned outcome.
+class CannedTransport : public engine::HttpTransport {
+ public:
+  explicit CannedTransport(engine::HttpTransferOutcome outcome) : outcome_(std::move(outcome)) {}
+  bool Start(engine::HttpTransferId id, const engine::HttpTransferOrder&, engine::HttpTransferOutcome&) override {
+    active_.push_back(id);
+    return true;
+  }
+  void Cancel(engine::HttpTransferId id) override { std::erase(active_, id); }
+  void Poll(std::vector<engine::HttpFinishedTransfer>& finished) override {
+    for (engine::HttpTransferId id : active_) finished.push_back({id, outcome_});
+    active_.clear();
+  }
+  [[nodiscard]] size_t ActiveCount() const override { return active_.size(); }
+
+ private:
+  engine::HttpTransferOutcome outcome_;
+  std::vector<engine::HttpTransferId> active_;
+};
+
+// A transfer that failed (larger than the size limit, cut off, timed out) is a failure even
+// when it carries bytes: they are never parsed, nothing is applied, the cause is logged, and
+// start-up goes on. An answer with an error status is still read, as before.
+TEST_F(OnlineSettingsTest, AFailedTransferIsNeverParsedWhateverBytesItCarries) {
+  const std::string document =
+      R"(<settings><properties><prop name="vy_from_a_cut_answer" value="1"/></properties></settings>)";
+  struct Case {
+    engine::HttpResult result;
+    long status;
+    std::string error;
+    bool applied;
+  };
+  for (const Case& c : {Case{engine::HttpResult::ConnectionError, 200, "the answer is larger than 67108864 bytes", false},
+                        Case{engine::HttpResult::TimedOut, 200, "Operation timed out after 10000 milliseconds", false},
+                        Case{engine::HttpResult::Success, 404, "", true}}) {
+    SCOPED_TRACE(c.error.empty() ? "HTTP 404" : c.error);
+    Restart();
+    engine::HttpTransferOutcome outcome;
+    outcome.result = c.result;
+    outcome.responseCode = c.status;
+    outcome.error = c.error;
+    outcome.body = document;  // what a transport cut off at the limit had received
+    engine::HttpClient client(nullptr, std::make_unique<CannedTransport>(outcome));
+    engine->System<PollSystem>().client = &client;
+    Veyra::Internal::FrameworkHttp::Use(&client);
+    UseSettings(SettingsJson(R"("onlineSettings": true, "onlineSettingsURL": "http://settings.invalid/s.xml")"));
+    WatchInitComplete();
+    bool fileLoaded = false;
+    VyApi::OnSettingsFileLoaded.Add([&](const std::string&) { fileLoaded = true; });
+    MakeRoot();
+    ASSERT_TRUE(RunUntilStarted());
+    EXPECT_EQ(Settings::onlineSettings.count("vy_from_a_cut_answer"), c.applied ? 1u : 0u);
+    EXPECT_EQ(fileLoaded, c.applied);
+    if (!c.applied) {
+      EXPECT_TRUE(LogHas("online settings could not be fetched: " + c.error));
+      EXPECT_TRUE(LogHas("online settings not available"));
+    }
+    EXPECT_EQ(completedWith_, std::vector<bool>{true}) << "start-up carries on";
+    engine->System<PollSystem>().client = nullptr;
+    Veyra::Internal::FrameworkHttp::Use(nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace veyra_test

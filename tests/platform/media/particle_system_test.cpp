@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/random.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/scene/component_registry.h"
@@ -290,6 +292,72 @@ TEST_F(ParticleSystemTest, ASceneFileSetsTheFields) {
     EXPECT_LE(p.lifetime, 4.0f);
   }
   ComponentRegistry::Unregister("ParticleSystem");
+}
+
+// A damaged or hostile scene file must not make a pool of billions of particles (bad_alloc)
+// or a frame that emits and sorts millions: counts and rates are clamped with a warning that
+// names the object and the field; values inside the limits are kept as they are.
+TEST_F(ParticleSystemTest, HugeCountsAndRatesFromASceneFileAreClampedWithAWarning) {
+  RegisterParticleSystem();
+  Log::BeginCapture();
+  SceneBuilder builder;
+  ASSERT_TRUE(builder.Parse(R"({"objects": [
+      {"name": "Flood", "components": [{"type": "ParticleSystem", "maxParticles": 2147483647,
+       "emissionRate": 1e9, "burstCount": 2147483647, "startLifetimeMin": 100, "startLifetimeMax": 100}]},
+      {"name": "Storm", "components": [{"type": "ParticleSystem", "maxParticles": 50000000,
+       "emissionRate": 1e9, "startLifetimeMin": 100, "startLifetimeMax": 100}]},
+      {"name": "Calm", "components": [{"type": "ParticleSystem", "maxParticles": 2000, "emissionRate": 300,
+       "burstCount": 50}]}]})",
+                            "scenes/Bombs.scene.json"));
+  builder.BuildSome(engine.ActiveScene(), builder.ObjectCount());
+  builder.Activate();
+  ASSERT_EQ(builder.Roots().size(), 3u);
+  auto* flood = builder.Roots()[0]->GetComponent<ParticleSystem>();
+  auto* storm = builder.Roots()[1]->GetComponent<ParticleSystem>();
+  auto* calm = builder.Roots()[2]->GetComponent<ParticleSystem>();
+  ASSERT_TRUE(flood && storm && calm);
+  for (ParticleSystem* ps : {flood, storm}) {
+    EXPECT_EQ(ps->maxParticles, ParticleSystem::kMaxParticlesLimit);
+    EXPECT_EQ(ps->emissionRate, ParticleSystem::kMaxEmissionRate);
+    EXPECT_LE(ps->poolCapacity(), static_cast<size_t>(ParticleSystem::kMaxParticlesLimit));
+  }
+  EXPECT_EQ(flood->burstCount, ParticleSystem::kMaxParticlesLimit);
+  EXPECT_EQ(flood->particleCount(), ParticleSystem::kMaxParticlesLimit) << "the burst filled the clamped pool";
+  engine.Run(2);
+  EXPECT_LE(storm->particleCount(), ParticleSystem::kMaxParticlesLimit);
+  EXPECT_GT(storm->particleCount(), 0);
+  EXPECT_TRUE(Log::CapturedContains("'Flood'", LogLevel::Warning));
+  EXPECT_TRUE(Log::CapturedContains("maxParticles 2147483647", LogLevel::Warning));
+  EXPECT_TRUE(Log::CapturedContains("burstCount", LogLevel::Warning));
+  EXPECT_TRUE(Log::CapturedContains("'Storm'", LogLevel::Warning));
+  EXPECT_TRUE(Log::CapturedContains("emissionRate", LogLevel::Warning));
+  EXPECT_EQ(Log::CapturedCount("'Calm'"), 0);
+  EXPECT_EQ(Log::CapturedCount("'Flood'"), 3) << "one warning per field, not one per frame";
+  EXPECT_EQ(calm->maxParticles, 2000);
+  EXPECT_EQ(calm->emissionRate, 300);
+  EXPECT_EQ(calm->burstCount, 50);
+  Log::EndCapture();
+  ComponentRegistry::Unregister("ParticleSystem");
+}
+
+// Values set from code after the system woke are held to the same limits, and a rate that
+// is not a number emits nothing instead of casting NaN to a count.
+TEST_F(ParticleSystemTest, LimitsHoldForValuesSetFromCode) {
+  Log::BeginCapture();
+  auto* ps = Make([](ParticleSystem& p) { p.emissionRate = 0; });
+  ps->maxParticles = 2147483647;
+  ps->emissionRate = std::numeric_limits<float>::infinity();
+  engine.Run(1);
+  EXPECT_EQ(ps->maxParticles, ParticleSystem::kMaxParticlesLimit);
+  EXPECT_LE(ps->poolCapacity(), static_cast<size_t>(ParticleSystem::kMaxParticlesLimit));
+  EXPECT_EQ(ps->emissionRate, ParticleSystem::kMaxEmissionRate);
+  ps->Clear();
+  ps->emissionRate = std::numeric_limits<float>::quiet_NaN();
+  engine.Run(3);
+  EXPECT_EQ(ps->emissionRate, 0.0f);
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_TRUE(Log::CapturedContains("'emitter'", LogLevel::Warning));
+  Log::EndCapture();
 }
 
 }  // namespace

@@ -51,6 +51,54 @@ TEST(Texture2D, BadImagesAreRefusedAndLeaveTheTextureAlone) {
   Log::EndCapture();
 }
 
+// The PNG signature and an IHDR chunk declaring `w` x `h` 8-bit grey, with a valid CRC and
+// no pixel data: what a decoder reads before it allocates the picture.
+std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  auto be32 = [&b](uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+  };
+  be32(w);
+  be32(h);
+  for (uint8_t v : {8, 0, 0, 0, 0}) b.push_back(v);  // depth 8, grey, deflate, no filter, no interlace
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 12; i < b.size(); ++i) {
+    crc ^= b[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  be32(crc ^ 0xFFFFFFFFu);
+  return b;
+}
+
+// A small file may declare a huge picture (a 1 MB PNG of 16383 x 16383 decodes to 1 GB):
+// the size is read from the header and refused before anything is decoded, with an error
+// naming the declared size and the limit. A real image just over the limit is refused too.
+TEST(Texture2D, ImagesOverThePixelLimitAreRefusedBeforeDecoding) {
+  TempFolder folder;
+  Log::BeginCapture();
+  Texture2D t(2, 2);
+  const std::vector<uint8_t> bomb = PngHeaderOnly(16383, 16383);
+  EXPECT_FALSE(t.LoadImage(bomb.data(), bomb.size()));
+  EXPECT_TRUE(Log::CapturedContains("16383 x 16383", LogLevel::Error));
+  EXPECT_TRUE(Log::CapturedContains("limit", LogLevel::Error));
+  const std::vector<uint8_t> wide = PngHeaderOnly(Texture2D::kMaxImageSide + 1, 1);
+  EXPECT_FALSE(t.LoadImage(wide.data(), wide.size()));
+  EXPECT_TRUE(Log::CapturedContains(std::to_string(Texture2D::kMaxImageSide + 1) + " x 1", LogLevel::Error));
+  EXPECT_EQ(t.width(), 2) << "the texture is left alone";
+
+  // 4097 x 4096 grey decodes fine without a limit; with it, it is refused by name.
+  const int w = 4097, h = static_cast<int>(Texture2D::kMaxImagePixels / 4096);
+  std::vector<uint8_t> grey(static_cast<size_t>(w) * static_cast<size_t>(h), 7);
+  stbi_write_png_compression_level = 1;
+  std::string path = folder.File("big.png");
+  ASSERT_NE(stbi_write_png(path.c_str(), w, h, 1, grey.data(), w), 0);
+  grey = {};
+  EXPECT_EQ(Texture2D::LoadFromFile(path), nullptr);
+  EXPECT_TRUE(Log::CapturedContains("4097 x 4096", LogLevel::Error));
+  EXPECT_TRUE(Log::CapturedContains("big.png", LogLevel::Error));
+  Log::EndCapture();
+}
+
 TEST(Texture2D, WrapModesDecideReadsOutsideTheImage) {
   Texture2D t(4, 1);
   for (int x = 0; x < 4; ++x) t.SetPixel(x, 0, Color(x / 4.0f, 0, 0, 1));

@@ -81,6 +81,9 @@ class HttpClientTest : public ::testing::Test {
     s.Get("/binary", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(BinaryPayload(), "application/octet-stream");
     });
+    s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(1u << 20, 'x'), "text/plain");  // arrives in many pieces
+    });
     s.Get(R"(/redirect/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       const int left = std::stoi(req.matches[1]);
       if (left > 0) {
@@ -286,13 +289,20 @@ TEST_F(HttpClientTest, RedirectsAreFollowedWithinLimitAndOnlyToHttp) {
   }
 }
 
+// An answer past the limit fails, and the part that arrived before the limit was passed is
+// dropped (a 1 MiB answer comes in many pieces, the first ones within 100000 bytes).
 TEST_F(HttpClientTest, OversizedBodyFails) {
-  HttpClient client;
-  client.SetMaximumBodyBytes(1000);
-  auto request = client.Get(server.Url("/binary"), {}, 5.0);
-  ASSERT_TRUE(WaitDone(client, *request));
-  EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
-  EXPECT_NE(request->Error().find("larger than 1000 bytes"), std::string::npos) << request->Error();
+  for (auto [path, limit] : {std::pair<const char*, size_t>{"/binary", 1000}, {"/big", 100000}}) {
+    SCOPED_TRACE(path);
+    HttpClient client;
+    client.SetMaximumBodyBytes(limit);
+    auto request = client.Get(server.Url(path), {}, 5.0);
+    ASSERT_TRUE(WaitDone(client, *request));
+    EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
+    EXPECT_NE(request->Error().find("larger than " + std::to_string(limit) + " bytes"), std::string::npos)
+        << request->Error();
+    EXPECT_TRUE(request->Text().empty()) << request->Text().size() << " bytes of a cut-off answer were handed on";
+  }
 }
 
 TEST_F(HttpClientTest, PacingHoldIsTakenWhileInFlightAndKeepsSimulatedTimeBehind) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/media/mesh.h"
@@ -117,6 +118,38 @@ TEST(ObjLoaderTest, LoadsFilesAndReportsMissingOnes) {
   ObjModel missing = LoadObj(path);
   EXPECT_FALSE(missing.ok());
   EXPECT_EQ(missing.error, path + ": cannot open");
+  Log::EndCapture();
+}
+
+// A model of more than the limit (an 80 MB model took 1.1 GB and 52 s to read) is refused
+// unread with an error naming the file and the limit; one just under it still loads.
+TEST(ObjLoaderTest, ModelsOverTheSizeLimitAreRefusedWithAClearError) {
+  const std::string path = (std::filesystem::temp_directory_path() / "veyra_obj_loader_big.obj").string();
+  const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string filler(1023, '#');  // comment lines: cheap to parse, so only the size matters
+  auto write = [&](size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << triangle;
+    for (size_t n = triangle.size(); n + 1024 <= bytes; n += 1024) out << filler << '\n';
+  };
+  write(OBJ_FILE_LIMIT);
+  ObjModel under = LoadObj(path);
+  EXPECT_TRUE(under.ok()) << under.error;
+
+  Log::BeginCapture();
+  write(OBJ_FILE_LIMIT + 4096);
+  ObjModel over = LoadObj(path);
+  EXPECT_FALSE(over.ok());
+  EXPECT_NE(over.error.find(path), std::string::npos) << over.error;
+  EXPECT_NE(over.error.find("limit of " + std::to_string(OBJ_FILE_LIMIT) + " bytes"), std::string::npos) << over.error;
+  EXPECT_TRUE(Log::CapturedContains("more than the limit", LogLevel::Error));
+  std::remove(path.c_str());
+
+  std::string text = triangle + std::string(OBJ_FILE_LIMIT, '\n');
+  ObjModel parsed = ParseObj(text, "big.obj");
+  EXPECT_FALSE(parsed.ok());
+  EXPECT_NE(parsed.error.find("big.obj: the model is " + std::to_string(text.size()) + " bytes"), std::string::npos)
+      << parsed.error;
   Log::EndCapture();
 }
 
