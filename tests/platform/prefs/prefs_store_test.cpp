@@ -370,6 +370,43 @@ TEST_F(PrefsStoreTest, AFileOfManyKeysLoadsEveryKey) {
   EXPECT_EQ(store.Problem(), PrefsProblem::None);
 }
 
+// A read-only store changes nothing on disk: a damaged file reads as empty and stays as it
+// is, the leftover of an interrupted save stays, and a save is refused.
+TEST_F(PrefsStoreTest, AReadOnlyStoreLeavesEveryFileAsItIs) {
+  for (const auto& c : DamagedCases()) {
+    SCOPED_TRACE(c.name);
+    TempFolder caseFolder;
+    const std::string file = caseFolder.File("prefs.json");
+    WriteFile(file, c.content);
+    WriteFile(file + ".tmp-999999999", "half a save");
+    Log::ClearCapture();
+
+    PrefsStore store(file, engine::PrefsAccess::ReadOnly);
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_TRUE(Log::CapturedContains(file, LogLevel::Warning)) << "the damage is named";
+    EXPECT_EQ(store.Problem(), PrefsProblem::SaveRefused);
+    store.SetInt("a", 7);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(caseFolder.Entries(), (std::vector<std::string>{"prefs.json", "prefs.json.tmp-999999999"}));
+    EXPECT_EQ(ReadFile(file), c.content);
+  }
+  // A good file reads whole; changes stay in memory and never reach it.
+  const std::string good = ValidFileText();
+  WriteFile(PrefsFile(), good);
+  PrefsStore store(PrefsFile(), engine::PrefsAccess::ReadOnly);
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_EQ(store.GetString("key 3"), "value 3");
+  EXPECT_EQ(store.Problem(), PrefsProblem::None);
+  EXPECT_TRUE(store.Save()) << "nothing changed: nothing to refuse";
+  store.SetInt("a", 2);
+  Log::ClearCapture();
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(Log::CapturedContains("read-only", LogLevel::Error));
+  EXPECT_EQ(store.GetInt("a"), 2);
+  EXPECT_EQ(ReadFile(PrefsFile()), good);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"prefs.json"}));
+}
+
 TEST_F(PrefsStoreTest, EachDamagedFileGetsItsOwnName) {
   for (int n = 1; n <= 3; ++n) {
     WriteFile(PrefsFile(), "broken " + std::to_string(n));
