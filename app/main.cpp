@@ -206,7 +206,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     return 1;
   }
   if (o.listLevels) {
-    PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
+    PlayerPrefs::UseFileReadOnly(Paths::Join(Paths::DataFolder(), "prefs.json"));  // listing stores nothing
     std::string text, error;
     const bool listed = LevelListing::ListMenuLevels(text, error);
     if (!error.empty()) std::fprintf(stderr, "veyra-runner: %s\n", error.c_str());

@@ -31,6 +31,9 @@ int GamePlayGameoverScreen::StoreHighScore(int score) {
   if (best < score) {
     engine::PlayerPrefs::SetInt(HIGH_SCORE_KEY, score);
     best = score;
+    // Saved at once: the run's report announces this best, and a crash or a kill before
+    // the program quits must not lose it. A failed save is logged; the best stays in memory.
+    (void)engine::PlayerPrefs::Save();
   }
   return best;
 }

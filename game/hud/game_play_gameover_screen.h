@@ -27,7 +27,8 @@ class GamePlayGameoverScreen : public engine::Behaviour {
   /// Final score of the last run (0 before any run).
   [[nodiscard]] static int Score() { return score_; }
   static void SetScore(int value) { score_ = value; }
-  /// Stores `score` as the high score when it beats the stored one; returns the best.
+  /// Stores `score` as the high score when it beats the stored one, saving the preferences
+  /// to disk at once; returns the best.
   static int StoreHighScore(int score);
 
   engine::GameObject* adCube = nullptr;        ///< the in-scene ad cube of the zone

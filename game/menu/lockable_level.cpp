@@ -73,16 +73,22 @@ float LockableLevel::StoredLockState(const std::string& levelId) {
 
 std::optional<int64_t> LockableLevel::StoredLastTimeStamp() {
   if (!PlayerPrefs::HasKey(LAST_TIME_STAMP)) return std::nullopt;
+  // A save is made after 1970 and before the year 10000: anything else was edited in and
+  // reads as missing (it could neither open a level nor overflow the elapsed time).
+  auto possible = [](int64_t t) -> std::optional<int64_t> {
+    if (t < 0 || t > MAX_TIME_STAMP) return std::nullopt;
+    return t;
+  };
   // Written as a decimal string of the 64-bit count; older saves hold an int.
   const std::string s = PlayerPrefs::GetString(LAST_TIME_STAMP, "");
   if (!s.empty()) {
     int64_t t = 0;
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, t);
-    if (ec == std::errc() && ptr == end) return t;
+    if (ec == std::errc() && ptr == end) return possible(t);
   }
   const std::optional<double> v = ReadNumber(LAST_TIME_STAMP, Stored::Int);
-  if (v && std::fabs(*v) < 9.0e15) return static_cast<int64_t>(*v);
+  if (v && std::fabs(*v) < 9.0e15) return possible(static_cast<int64_t>(*v));
   return std::nullopt;
 }
 
@@ -111,7 +117,8 @@ double LockableLevel::StoredTimeLeft(const std::string& levelId) {
   double elapsed = 0;
   if (StoredIsRunning(levelId)) {
     const int64_t now = NowSeconds();
-    elapsed = static_cast<double>(now - StoredLastTimeStamp().value_or(now));
+    // In doubles: no pair of 64-bit counts overflows (a whole-second error past 2^53 s is moot).
+    elapsed = static_cast<double>(now) - static_cast<double>(StoredLastTimeStamp().value_or(now));
   }
   double stored = ReadNumber(levelId + TIME_TO_UNLOCK_SUFFIX).value_or(UNLOCK_TIMER_VALUE);
   // A countdown never starts above a day: an edited value cannot lock a level for longer.

@@ -42,6 +42,8 @@ class LockableLevel : public engine::Behaviour {
   static constexpr const char* IS_RUNNING_SUFFIX = "_is_running";
   /// Key of the time of the last save, shared by all levels.
   static constexpr const char* LAST_TIME_STAMP = "LastTimeStamp";
+  /// Latest possible stored time stamp: the last second of the year 9999 (UTC).
+  static constexpr int64_t MAX_TIME_STAMP = 253402300799;
   /// Stored lock state of an open level.
   static constexpr float UNLOCKED_VALUE = -1.0f;
 
@@ -95,7 +97,8 @@ class LockableLevel : public engine::Behaviour {
 
   /// The stored lock state of `levelId`: missing, unreadable or not finite reads as 1 (locked).
   [[nodiscard]] static float StoredLockState(const std::string& levelId);
-  /// The stored "LastTimeStamp" in whole UTC seconds; empty when missing or unreadable.
+  /// The stored "LastTimeStamp" in whole UTC seconds; empty when missing, unreadable or
+  /// impossible (before 1970 or after MAX_TIME_STAMP).
   [[nodiscard]] static std::optional<int64_t> StoredLastTimeStamp();
   /// True when the stored "_is_running" of `levelId` is 1.
   [[nodiscard]] static bool StoredIsRunning(const std::string& levelId);

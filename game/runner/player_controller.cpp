@@ -380,7 +380,8 @@ void PlayerController::RaiseRunEnded(bool hit) {
   summary.mode = VRMode() ? "vr" : "normal";
   summary.seconds = runSeconds_;
   summary.score = static_cast<int>(score);
-  summary.highScore = engine::PlayerPrefs::GetInt(GamePlayGameoverScreen::HIGH_SCORE_KEY, 0);
+  // The best as stored on disk, this run's score included, before anyone hears of it.
+  summary.highScore = GamePlayGameoverScreen::StoreHighScore(summary.score);
   summary.level = currentLevel;
   summary.coins = coins_;
   summary.oxygen = oxygenPickups_;

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/app/run_command.h"
 
@@ -60,6 +63,26 @@ TEST_F(ListLevelsProgramTest, StoredStateGivesOpenCountingAndLocked) {
   EXPECT_TRUE(r.output.find("ExperienceWreck\tShip Wreck\tlocked\tcounting 1:00:00 left\n") != std::string::npos ||
               r.output.find("ExperienceWreck\tShip Wreck\tlocked\tcounting 0:59:59 left\n") != std::string::npos)
       << r.output;
+}
+
+// Listing only reads: a damaged preferences file is read as empty and left as it is (a
+// later run keeps it aside), and the leftover of an interrupted save stays too.
+TEST_F(ListLevelsProgramTest, ADamagedPreferencesFileIsReadAsEmptyAndLeftAlone) {
+  const std::string damaged = R"({ "format": "veyra-prefs", "version": 1, "values": { "ExperienceDeep": )";
+  std::ofstream(dir / "prefs.json") << damaged;
+  std::ofstream(dir / "prefs.json.tmp-999999999") << "half a save";
+  const auto before = fs::last_write_time(dir / "prefs.json");
+  auto r = List();
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("ExperienceDeep\tThe Deep\tlocked\tlocked\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find((dir / "prefs.json").string()), std::string::npos) << "the damage is named: " << r.output;
+  std::vector<std::string> entries;
+  for (const auto& e : fs::directory_iterator(dir)) entries.push_back(e.path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  ASSERT_EQ(entries, (std::vector<std::string>{"prefs.json", "prefs.json.tmp-999999999"}));
+  std::ifstream in(dir / "prefs.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+  EXPECT_EQ(fs::last_write_time(dir / "prefs.json"), before);
 }
 
 TEST_F(ListLevelsProgramTest, AMissingMenuSceneSaysSoAndExitsOne) {

@@ -1,5 +1,6 @@
 #include "platform/engine/io/json_read.h"
 
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -10,8 +11,42 @@ namespace {
 
 using json = nlohmann::json;
 
-struct DuplicateKey {
-  std::string key;
+// Finds the first key that appears twice in one object, in one pass over the text with a
+// set of keys per open object (the library's parser callback would rescan an object's
+// members after each value, which costs the square of the number of keys). Syntax errors
+// only stop the search: the parse that follows reports them.
+class DuplicateKeyFinder final : public nlohmann::json_sax<json> {
+ public:
+  /// The key found twice, or nothing.
+  const std::optional<std::string>& duplicate() const { return duplicate_; }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    keys_.emplace_back();
+    return true;
+  }
+  bool key(string_t& val) override {
+    if (keys_.empty() || keys_.back().insert(val).second) return true;
+    duplicate_ = val;
+    return false;  // stop: the first one found is the one reported
+  }
+  bool end_object() override {
+    if (!keys_.empty()) keys_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  std::vector<std::unordered_set<std::string>> keys_;
+  std::optional<std::string> duplicate_;
 };
 
 // The library's messages start with "[json.exception.parse_error.101] "; the rest is ours to show.
@@ -62,31 +97,19 @@ bool ParseJson(std::string_view text, json& out, std::string& error, const JsonR
     out = json();
     return false;
   }
-  json::parser_callback_t callback = nullptr;
-  std::vector<std::unordered_set<std::string>> keys;
   if (options.rejectDuplicateKeys) {
-    callback = [&keys](int /*depth*/, json::parse_event_t event, json& parsed) {
-      switch (event) {
-        case json::parse_event_t::object_start: keys.emplace_back(); break;
-        case json::parse_event_t::array_start: keys.emplace_back(); break;
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-          if (!keys.empty()) keys.pop_back();
-          break;
-        case json::parse_event_t::key:
-          if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
-            throw DuplicateKey{parsed.get<std::string>()};
-          break;
-        default: break;
-      }
-      return true;
-    };
+    DuplicateKeyFinder finder;
+    (void)json::sax_parse(text.begin(), text.end(), &finder, json::input_format_t::json, /*strict=*/true,
+                          /*ignore_comments=*/options.allowComments);
+    if (finder.duplicate()) {
+      error = "the key \"" + Excerpt(*finder.duplicate()) + "\" appears twice in one object";
+      out = json();
+      return false;
+    }
   }
   try {
-    out = json::parse(text.begin(), text.end(), callback, /*allow_exceptions=*/true, options.allowComments);
+    out = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, options.allowComments);
     return true;
-  } catch (const DuplicateKey& d) {
-    error = "the key \"" + Excerpt(d.key) + "\" appears twice in one object";
   } catch (const json::parse_error& e) {
     error = Excerpt(WithoutPrefix(e.what()), 160);
   } catch (const json::out_of_range& e) {

@@ -13,6 +13,7 @@ namespace {
 struct FacadeState {
   std::mutex mutex;
   std::string chosenFile;  // empty: the data folder's prefs.json
+  PrefsAccess access = PrefsAccess::ReadWrite;
   std::unique_ptr<PrefsStore> store;
 };
 
@@ -30,7 +31,7 @@ template <typename Action>
 auto WithStore(Action&& action) {
   FacadeState& s = State();
   std::lock_guard lock(s.mutex);
-  if (!s.store) s.store = std::make_unique<PrefsStore>(FilePathLocked(s));
+  if (!s.store) s.store = std::make_unique<PrefsStore>(FilePathLocked(s), s.access);
   return action(*s.store);
 }
 
@@ -78,14 +79,21 @@ bool PlayerPrefs::HasUnsavedChanges() {
   return s.store && s.store->HasUnsavedChanges();
 }
 
-void PlayerPrefs::UseFile(const std::string& path) {
+namespace {
+void UseFileWith(const std::string& path, PrefsAccess access) {
   FacadeState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.store && s.store->HasUnsavedChanges())
     Log::Warning("prefs", "switching to " + path + " drops unsaved values of " + s.store->FilePath());
   s.store.reset();
   s.chosenFile = path;
+  s.access = access;
 }
+}  // namespace
+
+void PlayerPrefs::UseFile(const std::string& path) { UseFileWith(path, PrefsAccess::ReadWrite); }
+
+void PlayerPrefs::UseFileReadOnly(const std::string& path) { UseFileWith(path, PrefsAccess::ReadOnly); }
 
 std::string PlayerPrefs::FilePath() {
   FacadeState& s = State();
@@ -98,6 +106,7 @@ void PlayerPrefs::Reset() {
   std::lock_guard lock(s.mutex);
   s.store.reset();
   s.chosenFile.clear();
+  s.access = PrefsAccess::ReadWrite;
 }
 
 }  // namespace engine

@@ -52,6 +52,9 @@ class PlayerPrefs {
   /// Uses `path` as the preferences file from the next call on (command line, tests).
   /// Unsaved values of the previous file are dropped with a warning.
   static void UseFile(const std::string& path);
+  /// As UseFile, but only reading `path`: nothing is ever written, renamed or removed (a
+  /// damaged file reads as empty and stays), and Save() is false when there are changes.
+  static void UseFileReadOnly(const std::string& path);
   /// The file in use: the chosen one, else <data folder>/prefs.json.
   [[nodiscard]] static std::string FilePath();
   /// Forgets the store and any chosen file without saving (tests); the next call reads

@@ -166,6 +166,9 @@ void RemoveLeftoverTemps(const std::string& filePath) {
 PrefsStore::PrefsStore(std::string filePath, std::size_t maxFileBytes)
     : filePath_(std::move(filePath)), maxFileBytes_(maxFileBytes) {}
 
+PrefsStore::PrefsStore(std::string filePath, PrefsAccess access, std::size_t maxFileBytes)
+    : filePath_(std::move(filePath)), access_(access), maxFileBytes_(maxFileBytes) {}
+
 void PrefsStore::EnsureLoadedLocked() const {
   if (!loaded_) LoadLocked();
 }
@@ -178,7 +181,7 @@ void PrefsStore::LoadLocked() const {
   values_.clear();
   typeWarned_.clear();
   refused_.clear();
-  RemoveLeftoverTemps(filePath_);
+  if (access_ == PrefsAccess::ReadWrite) RemoveLeftoverTemps(filePath_);
 
   // Read with a limit and never from a FIFO or device, so a bad file costs neither a hang
   // nor gigabytes of memory.
@@ -278,6 +281,12 @@ void PrefsStore::LoadLocked() const {
 }
 
 void PrefsStore::KeepAsideLocked(const std::string& cause, const char* what) const {
+  if (access_ == PrefsAccess::ReadOnly) {
+    // Only reading: the file stays as it is for a program that may write to deal with.
+    refused_ = cause;
+    Log::Warning(TAG, std::string(what) + " " + filePath_ + " (" + cause + "); reading it as empty and leaving it as it is");
+    return;
+  }
   int asideError = 0;
   const std::string aside = MoveAside(filePath_, asideError);
   if (aside.empty()) {
@@ -451,6 +460,10 @@ bool PrefsStore::Save() {
     return false;
   }
   if (!unsaved_) return true;
+  if (access_ == PrefsAccess::ReadOnly) {
+    Log::Error(TAG, "not saving preferences file " + filePath_ + ": it is open read-only; values are kept in memory");
+    return false;
+  }
   return SaveLocked();
 }
 

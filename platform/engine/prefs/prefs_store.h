@@ -11,6 +11,9 @@
 // it is and Save() refuses to replace it. Problem() tells which of these happened.
 // Reading a value as another type than it holds gives the default, with a warning.
 // Temporary files left by a killed save are removed at load.
+// A read-only store (PrefsAccess::ReadOnly, for a program that only shows what is stored)
+// changes nothing on disk: a damaged file is read as empty and left where it is, leftovers
+// stay, and Save() refuses.
 // Limits: one process per file at a time, files up to 16 MiB; calls are serialised by a mutex.
 // Depends on: engine core (log, paths), engine io (file and JSON readers); nlohmann-json
 // inside the source only.
@@ -32,6 +35,9 @@ namespace engine {
 /// The type a stored value keeps.
 enum class PrefsType { Int, Float, String };
 
+/// Whether a store may change its file (save, keep a damaged file aside, remove leftovers).
+enum class PrefsAccess { ReadWrite, ReadOnly };
+
 class PrefsStore {
  public:
   /// Largest file a store reads or writes, usually 16 MiB.
@@ -40,12 +46,16 @@ class PrefsStore {
   /// A store backed by `filePath` (usually <data folder>/prefs.json) that reads and writes
   /// files of at most `maxFileBytes`; nothing is read yet.
   explicit PrefsStore(std::string filePath, std::size_t maxFileBytes = MAX_FILE_BYTES);
+  /// A store with the given access to its file: ReadOnly never writes, renames or removes anything.
+  PrefsStore(std::string filePath, PrefsAccess access, std::size_t maxFileBytes = MAX_FILE_BYTES);
 
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
   /// The file this store reads and writes.
   [[nodiscard]] const std::string& FilePath() const { return filePath_; }
+  /// Whether this store may change its file.
+  [[nodiscard]] PrefsAccess Access() const { return access_; }
 
   /// Stores an int under `key` (replacing any value of any type); false if `key` is not UTF-8.
   bool SetInt(std::string_view key, int value);
@@ -78,7 +88,8 @@ class PrefsStore {
   /// Writes every value to the file atomically. Explicit: nothing is written before this.
   /// Does nothing (true) when nothing changed since the last load or save. False (logged as
   /// an error, values kept in memory, still unsaved) when the file cannot be written, would
-  /// pass the size limit, or is one that could not be read (Problem() is then SaveRefused).
+  /// pass the size limit, or is one that could not be read (Problem() is then SaveRefused);
+  /// in a read-only store, false (logged) whenever there are changes.
   bool Save();
   /// True while there are changes that Save() has not written yet.
   [[nodiscard]] bool HasUnsavedChanges() const;
@@ -107,6 +118,7 @@ class PrefsStore {
   void RefuseLocked(const std::string& cause) const;
 
   std::string filePath_;
+  PrefsAccess access_ = PrefsAccess::ReadWrite;
   std::size_t maxFileBytes_;
   mutable std::mutex mutex_;
   // Loaded lazily by the const queries too, hence mutable.

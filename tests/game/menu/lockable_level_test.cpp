@@ -338,6 +338,29 @@ TEST_F(LockableLevelTest, DamagedStoredValuesNeverCrashOrTouchOtherLevels) {
          PlayerPrefs::SetString("LastTimeStamp", "yesterday");
        },
        false, "Time Left To Unlock: 2:00:00"},
+      // Impossible time stamps read as missing: they neither overflow the time since the
+      // last save nor open the level.
+      {"time stamp at the 64-bit minimum",
+       [] {
+         PlayerPrefs::SetFloat("reef_time_to_unlock", 7200);
+         PlayerPrefs::SetInt("reef_is_running", 1);
+         PlayerPrefs::SetString("LastTimeStamp", "-9223372036854775808");
+       },
+       false, "Time Left To Unlock: 2:00:00"},
+      {"time stamp at the 64-bit maximum",
+       [] {
+         PlayerPrefs::SetFloat("reef_time_to_unlock", 7200);
+         PlayerPrefs::SetInt("reef_is_running", 1);
+         PlayerPrefs::SetString("LastTimeStamp", "9223372036854775807");
+       },
+       false, "Time Left To Unlock: 2:00:00"},
+      {"time stamp before 1970",
+       [] {
+         PlayerPrefs::SetFloat("reef_time_to_unlock", 7200);
+         PlayerPrefs::SetInt("reef_is_running", 1);
+         PlayerPrefs::SetInt("LastTimeStamp", -1);
+       },
+       false, "Time Left To Unlock: 2:00:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

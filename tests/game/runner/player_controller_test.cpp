@@ -14,6 +14,8 @@
 #include "game/runner/steering_math.h"
 #include "platform/engine/media/particle_system.h"
 #include "platform/engine/physics/collider.h"
+#include "platform/engine/prefs/player_prefs.h"
+#include "platform/engine/prefs/prefs_store.h"
 #include "tests/game/runner/track_fixture.h"
 
 namespace runner_test {
@@ -566,6 +568,30 @@ TEST_F(PlayerTest, FlyingTheTrackCollectsCoinsAndCrashesIntoAnObstacleAhead) {
   EXPECT_EQ(s.highScore, engine::PlayerPrefs::GetInt("highScore", 0));
   EXPECT_EQ(s.level, player->currentLevel);
   EXPECT_FALSE(Volume(ColliderType::FrontCollider)->enabled());
+}
+
+// A kill -9 right after a run must not lose the best its report line announced: the new
+// best is on disk, not only in memory, by the time the run's end is announced.
+TEST_F(PlayerTest, ANewBestIsOnDiskWhenTheRunsEndIsAnnounced) {
+  ASSERT_TRUE(engine::PlayerPrefs::SetInt(GamePlayGameoverScreen::HIGH_SCORE_KEY, 1));
+  ASSERT_TRUE(engine::PlayerPrefs::Save());
+  std::vector<int> onDisk;
+  const int sub = RunEvents::OnRunEnded().Add([&](const RunSummary&) {
+    engine::PrefsStore disk(engine::PlayerPrefs::FilePath());  // what a restart after a kill would read
+    onDisk.push_back(disk.GetInt(GamePlayGameoverScreen::HIGH_SCORE_KEY, -1));
+  });
+  ModuleSpec spec;
+  spec.obstacleX = 0;
+  Track(8, spec);
+  ASSERT_TRUE(engine->RunUntil([&] { return player->gameOver; }, 60 * 20));
+  RunEvents::OnRunEnded().Remove(sub);
+  ASSERT_EQ(summaries.size(), 1u);
+  ASSERT_EQ(onDisk.size(), 1u);
+  const int finalScore = static_cast<int>(player->score);
+  ASSERT_GT(finalScore, 1) << "the run must beat the stored best for this test";
+  EXPECT_EQ(summaries[0].highScore, finalScore) << "the report announces the new best";
+  EXPECT_EQ(onDisk[0], finalScore) << "and it is already saved when announced";
+  EXPECT_FALSE(engine::PlayerPrefs::HasUnsavedChanges());
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ TEST(JsonReadTest, ErrorsNameTheRealCauseInAShortEscapedExcerpt) {
       {"", "unexpected end of input"},
       {std::string("{\"a\": \x01\x02\xff}"), "invalid literal"},
       {R"({"values": {}, "values": {}})", "\"values\" appears twice"},
+      {R"([1, {"b": {"c": 1}, "b": 2}])", "\"b\" appears twice"},  // inside an array, after a nested object
+      {R"({"a": [{"a": 1}], "a": 2})", "\"a\" appears twice"},
+      {R"({"a": 1,, "a": 2})", "syntax error"},  // the first fault in the text is the one named
   };
   engine::JsonReadOptions strict;
   strict.rejectDuplicateKeys = true;
@@ -76,6 +79,12 @@ TEST(JsonReadTest, ErrorsNameTheRealCauseInAShortEscapedExcerpt) {
   EXPECT_EQ(j["a"], 2);
   // The same key in sibling objects is no duplicate.
   EXPECT_TRUE(ParseJson(R"([{"a": 1}, {"a": 2}])", j, error, strict)) << error;
+  EXPECT_TRUE(ParseJson(R"({"a": {"a": {"a": 1}, "b": 1}, "b": 1})", j, error, strict)) << error;
+  EXPECT_EQ(j["a"]["a"]["a"], 1);
+  strict.allowComments = true;
+  EXPECT_TRUE(ParseJson("{\"a\": 1, /* \"a\": 2 */ \"b\": 2}", j, error, strict)) << error;
+  EXPECT_FALSE(ParseJson("{\"a\": 1, // note\n \"a\": 2}", j, error, strict));
+  EXPECT_NE(error.find("\"a\" appears twice"), std::string::npos) << error;
 }
 
 TEST(TextExcerptTest, CutsLongTextAndEscapesBytes) {

@@ -286,6 +286,13 @@ std::string ValidFileText() {
   return ReadFile(scratch.File("prefs.json"));
 }
 
+// The "values" object of `count` int keys "k0", "k1", ... with `extra` members after them.
+std::string ManyKeys(int count, const std::string& extra = "") {
+  std::string text = "{";
+  for (int i = 0; i < count; ++i) text += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": {\"int\": " + std::to_string(i) + "}";
+  return text + extra + "}";
+}
+
 std::vector<DamagedCase> DamagedCases() {
   const std::string valid = ValidFileText();
   const std::string head = R"({"format": "veyra-prefs", "version": 1, "values": )";
@@ -311,6 +318,9 @@ std::vector<DamagedCase> DamagedCases() {
       {"unknown type", head + R"({"a": {"bool": true}}})"},
       {"values twice", R"({"format": "veyra-prefs", "version": 1, "values": {"a": {"int": 1}}, "values": {}})"},
       {"a key twice", head + R"({"a": {"int": 1}, "a": {"int": 2}}})"},
+      {"a key twice, far apart among many", head + ManyKeys(20000, R"(, "k0": {"int": 5})") + "}"},
+      {"a key twice, side by side among many", head + ManyKeys(20000, R"(, "k19999": {"int": 5})") + "}"},
+      {"a key twice inside a value among many", head + ManyKeys(20000, R"(, "z": {"int": 1, "int": 2})") + "}"},
       {"nested too deep", head + R"({"a": {"string": )" + std::string(200, '[') + std::string(200, ']') + "}}}"},
   };
 }
@@ -346,6 +356,55 @@ TEST_F(PrefsStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(PrefsStore(file).GetInt("a"), 7);
     EXPECT_FALSE(Log::CapturedContains("damaged"));
   }
+}
+
+// A file of many keys loads whole (and quickly: the benchmark prefs_load has the figures).
+TEST_F(PrefsStoreTest, AFileOfManyKeysLoadsEveryKey) {
+  const int count = 20000;
+  WriteFile(PrefsFile(), R"({"format": "veyra-prefs", "version": 1, "values": )" + ManyKeys(count) + "}\n");
+  PrefsStore store(PrefsFile());
+  EXPECT_EQ(store.Count(), static_cast<std::size_t>(count));
+  EXPECT_EQ(store.GetInt("k0", -1), 0);
+  EXPECT_EQ(store.GetInt("k12345", -1), 12345);
+  EXPECT_EQ(store.GetInt("k19999", -1), 19999);
+  EXPECT_EQ(store.Problem(), PrefsProblem::None);
+}
+
+// A read-only store changes nothing on disk: a damaged file reads as empty and stays as it
+// is, the leftover of an interrupted save stays, and a save is refused.
+TEST_F(PrefsStoreTest, AReadOnlyStoreLeavesEveryFileAsItIs) {
+  for (const auto& c : DamagedCases()) {
+    SCOPED_TRACE(c.name);
+    TempFolder caseFolder;
+    const std::string file = caseFolder.File("prefs.json");
+    WriteFile(file, c.content);
+    WriteFile(file + ".tmp-999999999", "half a save");
+    Log::ClearCapture();
+
+    PrefsStore store(file, engine::PrefsAccess::ReadOnly);
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_TRUE(Log::CapturedContains(file, LogLevel::Warning)) << "the damage is named";
+    EXPECT_EQ(store.Problem(), PrefsProblem::SaveRefused);
+    store.SetInt("a", 7);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(caseFolder.Entries(), (std::vector<std::string>{"prefs.json", "prefs.json.tmp-999999999"}));
+    EXPECT_EQ(ReadFile(file), c.content);
+  }
+  // A good file reads whole; changes stay in memory and never reach it.
+  const std::string good = ValidFileText();
+  WriteFile(PrefsFile(), good);
+  PrefsStore store(PrefsFile(), engine::PrefsAccess::ReadOnly);
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_EQ(store.GetString("key 3"), "value 3");
+  EXPECT_EQ(store.Problem(), PrefsProblem::None);
+  EXPECT_TRUE(store.Save()) << "nothing changed: nothing to refuse";
+  store.SetInt("a", 2);
+  Log::ClearCapture();
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(Log::CapturedContains("read-only", LogLevel::Error));
+  EXPECT_EQ(store.GetInt("a"), 2);
+  EXPECT_EQ(ReadFile(PrefsFile()), good);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"prefs.json"}));
 }
 
 TEST_F(PrefsStoreTest, EachDamagedFileGetsItsOwnName) {
