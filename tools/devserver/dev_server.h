@@ -19,6 +19,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,14 @@ struct DevServerOptions {
   /// Largest file that may be sent compressed (usually DEFAULT_COMPRESS_UP_TO_BYTES); larger
   /// files are streamed from disk uncompressed, with their length.
   size_t compressUpToBytes = DEFAULT_COMPRESS_UP_TO_BYTES;
+  /// Seconds a connection may take to send its request line and headers (usually 5); a
+  /// client still sending them then is cut off, so slow senders cannot hold every worker.
+  double headerTimeoutSeconds = 5.0;
+  /// Paths whose request counts are kept (usually 4096); past it the path asked for least
+  /// recently is forgotten (its count reads 0 again). The total is always exact.
+  size_t maxCountedPaths = 4096;
+  /// Where the request lines go when logRequests is on (usually empty: stdout).
+  std::function<void(const std::string&)> logLine{};
 };
 
 class DevServer {
