@@ -12,7 +12,7 @@
 //
 // Faults: the longest matching path prefix wins ("/" or "" = every path). A fault may
 // delay the answer, replace its status, empty or garble its body, drop the connection
-// without an answer, or hold it unanswered until Stop(). Set them through this API, the
+// without an answer, or hold it unanswered until the client leaves or Stop(). Set them through this API, the
 // program's --fault flags or the control endpoint under CONTROL_PREFIX (see docs/devserver.md).
 //
 // Threads: the server answers on its own threads; every member may be called from any thread.
@@ -31,7 +31,8 @@ enum class BodyFault { Normal = 0, Empty, Garbage };
 
 /// A fault on the answers to one path prefix. The default value is "no fault".
 struct Fault {
-  /// Seconds to wait before answering (usually 0); Stop() ends the wait early.
+  /// Seconds to wait before answering (usually 0); the client leaving or Stop() ends the
+  /// wait and the connection.
   double delaySeconds = 0;
   /// Status that replaces the answer's (usually 0: keep it); the body is then a short text.
   int status = 0;
@@ -39,7 +40,7 @@ struct Fault {
   BodyFault body = BodyFault::Normal;
   /// Close the connection without sending anything (usually false).
   bool drop = false;
-  /// Never answer: hold the connection until Stop() (usually false).
+  /// Never answer: hold the connection until the client leaves or Stop() (usually false).
   bool hang = false;
 
   [[nodiscard]] bool IsNone() const;
@@ -124,7 +125,8 @@ class DevServer {
   /// Every fault set, by prefix.
   [[nodiscard]] std::map<std::string, Fault> Faults() const;
 
-  /// Requests received so far for `path` (query ignored), control requests excluded.
+  /// Requests received so far for `path` (query ignored), control requests excluded; 0 for a
+  /// path forgotten past DevServerOptions::maxCountedPaths.
   [[nodiscard]] int RequestCount(const std::string& path) const;
   /// Requests received so far, control requests excluded.
   [[nodiscard]] int TotalRequestCount() const;
