@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +22,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <list>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace devserver {
@@ -96,29 +100,125 @@ bool Describe(const sockaddr_storage& address, int& port, std::string& text) {
   return true;
 }
 
-// Shuts the request's connection down (both ways), so the client gets no answer at all.
-void ShutDownConnection(const httplib::Request& req) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
-    int fd = -1;
-    try {
-      fd = std::stoi(entry.path().filename().string());
-    } catch (...) {
-      continue;
-    }
-    sockaddr_storage local{}, peer{};
-    socklen_t localSize = sizeof(local), peerSize = sizeof(peer);
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
-    int localPort = 0, peerPort = 0;
-    std::string localText, peerText;
-    if (!Describe(local, localPort, localText) || !Describe(peer, peerPort, peerText)) continue;
-    if (localPort == req.local_port && peerPort == req.remote_port && peerText == req.remote_addr) {
-      ::shutdown(fd, SHUT_RDWR);
-      return;
-    }
-  }
+// Reading a request body (control POSTs) and writing an answer: seconds per step.
+constexpr int IO_TIMEOUT_MS = 5000;
+// How often a held or delayed answer looks whether its client is still there.
+constexpr auto CLIENT_CHECK = std::chrono::milliseconds(50);
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+std::string SecondsText(double seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%.1f s", seconds);
+  return buffer;
+}
+
+// The connection being answered on this worker thread.
+struct Connection {
+  int fd = -1;
+  std::chrono::steady_clock::time_point accepted;
+  std::chrono::steady_clock::time_point headerDeadline;
+  bool headersDone = false;
+  bool headerTimedOut = false;
+  bool writeFailed = false;
+  bool logged = false;
+  // What happened instead of an answer ("dropped", "hung, client left after 3.2 s"); empty
+  // when the answer was sent.
+  std::string outcome;
+};
+
+thread_local Connection* t_connection = nullptr;
+
+// True when the peer has closed or reset the connection.
+bool ClientGone(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Shuts the request's connection down (both ways), so the client gets no answer at all.
+void ShutDownConnection() {
+  if (t_connection != nullptr) ::shutdown(t_connection->fd, SHUT_RDWR);
+}
+
+// httplib's view of one accepted socket: buffered reads under the header deadline (until the
+// headers are read) or the per-step time-out, writes that note when the client is gone.
+class ConnectionStream final : public httplib::Stream {
+ public:
+  explicit ConnectionStream(Connection& connection) : c_(connection) {}
+
+  bool is_readable() const override { return Ready(POLLIN, ReadTimeoutMs()); }
+  bool is_writable() const override { return Ready(POLLOUT, IO_TIMEOUT_MS) && !ClientGone(c_.fd); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (begin_ == end_) {
+      const int timeout = ReadTimeoutMs();
+      if (timeout <= 0 || !Ready(POLLIN, timeout)) {
+        if (!c_.headersDone && std::chrono::steady_clock::now() >= c_.headerDeadline) c_.headerTimedOut = true;
+        return -1;
+      }
+      ssize_t got;
+      do {
+        got = ::recv(c_.fd, buffer_, sizeof(buffer_), 0);
+      } while (got < 0 && errno == EINTR);
+      if (got <= 0) return got;
+      begin_ = 0;
+      end_ = static_cast<size_t>(got);
+    }
+    const size_t n = std::min(size, end_ - begin_);
+    std::memcpy(ptr, buffer_ + begin_, n);
+    begin_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!Ready(POLLOUT, IO_TIMEOUT_MS)) {
+      c_.writeFailed = true;
+      return -1;
+    }
+    ssize_t sent;
+    do {
+      sent = ::send(c_.fd, ptr, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0) c_.writeFailed = true;
+    return sent;
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage address{};
+    socklen_t size = sizeof(address);
+    if (::getpeername(c_.fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) Describe(address, port, ip);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage address{};
+    socklen_t size = sizeof(address);
+    if (::getsockname(c_.fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) Describe(address, port, ip);
+  }
+  socket_t socket() const override { return c_.fd; }
+
+ private:
+  // Milliseconds the next read may wait: up to the header deadline while headers come in.
+  int ReadTimeoutMs() const {
+    if (c_.headersDone) return IO_TIMEOUT_MS;
+    // Rounded up, so a wait that ends unready ends at or past the deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(c_.headerDeadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count(), 0, IO_TIMEOUT_MS));
+  }
+
+  bool Ready(short events, int timeoutMs) const {
+    pollfd p{c_.fd, events, 0};
+    int n;
+    do {
+      n = ::poll(&p, 1, timeoutMs);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 && (p.revents & events) != 0;
+  }
+
+  Connection& c_;
+  char buffer_[4096];
+  size_t begin_ = 0, end_ = 0;
+};
 
 }  // namespace
 
@@ -132,21 +232,61 @@ struct DevServer::State {
 
   mutable std::mutex mutex;  // faults, counts
   std::map<std::string, Fault> faults;
-  std::map<std::string, int> counts;
+  // Counts by path, at most options.maxCountedPaths of them; `recent` orders the paths from
+  // the most to the least recently asked for.
+  struct PathCount {
+    int requests = 0;
+    std::list<std::string>::iterator place;
+  };
+  std::unordered_map<std::string, PathCount> counts;
+  std::list<std::string> recent;
   int total = 0;
 
   std::mutex waitMutex;
   std::condition_variable waitCondition;
   bool stopping = false;
 
-  // Waits up to `seconds` (forever when negative); false when the server is stopping.
-  bool Wait(double seconds) {
+  enum class WaitEnd { Elapsed, Stopped, ClientLeft };
+
+  // Waits up to `seconds` (forever when negative), ending early when the server stops or the
+  // client of this thread's connection goes.
+  WaitEnd Wait(double seconds) {
+    const auto start = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(waitMutex);
-    if (seconds < 0) {
-      waitCondition.wait(lock, [this] { return stopping; });
-      return false;
+    for (;;) {
+      if (stopping) return WaitEnd::Stopped;
+      if (t_connection != nullptr && ClientGone(t_connection->fd)) return WaitEnd::ClientLeft;
+      auto slice = std::chrono::duration<double>(CLIENT_CHECK);
+      if (seconds >= 0) {
+        const double left = seconds - SecondsSince(start);
+        if (left <= 0) return WaitEnd::Elapsed;
+        slice = std::min(slice, std::chrono::duration<double>(left));
+      }
+      waitCondition.wait_for(lock, slice, [this] { return stopping; });
     }
-    return !waitCondition.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+  }
+
+  void Count(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++total;
+    auto it = counts.find(path);
+    if (it != counts.end()) {
+      recent.splice(recent.begin(), recent, it->second.place);
+      ++it->second.requests;
+      return;
+    }
+    while (!recent.empty() && counts.size() >= std::max<size_t>(options.maxCountedPaths, 1)) {
+      counts.erase(recent.back());
+      recent.pop_back();
+    }
+    recent.push_front(path);
+    counts.emplace(path, PathCount{1, recent.begin()});
+  }
+
+  int CountOf(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = counts.find(path);
+    return it == counts.end() ? 0 : it->second.requests;
   }
 
   Fault FaultFor(const std::string& path) const {
@@ -186,7 +326,7 @@ struct DevServer::State {
 
   // Answers with the file: read whole when it may be compressed, else streamed. True when
   // the body fault is already applied (a streamed answer).
-  bool ServeFile(const fs::path& file, BodyFault bodyFault, httplib::Response& res) const {
+  bool ServeFile(const fs::path& file, BodyFault bodyFault, bool ranged, httplib::Response& res) const {
     const std::string type = ContentTypeFor(file.filename().string());
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
@@ -197,7 +337,8 @@ struct DevServer::State {
       return false;
     }
     const auto size = static_cast<size_t>(st.st_size);
-    res.status = 200;
+    // httplib cuts the one range asked for (several are dropped before routing).
+    res.status = ranged ? 206 : 200;
     if (size > options.compressUpToBytes) {
       if (bodyFault == BodyFault::Empty) {
         ::close(fd);
@@ -226,25 +367,27 @@ struct DevServer::State {
   }
 
   void Serve(const httplib::Request& req, httplib::Response& res) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      ++counts[req.path];
-      ++total;
-    }
+    Count(req.path);
     const Fault fault = FaultFor(req.path);
-    if (fault.delaySeconds > 0 && !Wait(fault.delaySeconds)) {
-      ShutDownConnection(req);
-      return;
+    const auto start = std::chrono::steady_clock::now();
+    auto end = [&](const std::string& what) {
+      if (t_connection != nullptr) t_connection->outcome = what;
+      ShutDownConnection();
+    };
+    auto why = [&](WaitEnd how) {
+      return std::string(how == WaitEnd::ClientLeft ? "client left after " : "ended by stop after ") +
+             SecondsText(SecondsSince(start));
+    };
+    if (fault.delaySeconds > 0) {
+      const WaitEnd how = Wait(fault.delaySeconds);
+      if (how != WaitEnd::Elapsed) {
+        char delay[32];
+        std::snprintf(delay, sizeof(delay), "%g s", fault.delaySeconds);
+        return end(std::string("delayed ") + delay + ", " + why(how));
+      }
     }
-    if (fault.hang) {
-      Wait(-1);
-      ShutDownConnection(req);
-      return;
-    }
-    if (fault.drop) {
-      ShutDownConnection(req);
-      return;
-    }
+    if (fault.hang) return end("hung, " + why(Wait(-1)));
+    if (fault.drop) return end("dropped");
 
     if (fault.status != 0) {
       res.status = fault.status;
@@ -254,7 +397,7 @@ struct DevServer::State {
       const int status = Resolve(req.path, file);
       std::string body;
       if (status == 200) {
-        if (ServeFile(file, fault.body, res)) return;
+        if (ServeFile(file, fault.body, !req.ranges.empty(), res)) return;
       } else {
         res.status = status;
         res.set_content(status == 403 ? "forbidden\n" : status == 400 ? "bad request\n" : "not found\n",
@@ -303,7 +446,7 @@ struct DevServer::State {
       std::lock_guard<std::mutex> lock(mutex);
       if (!req.has_param("path")) return answer(200, std::to_string(total));
       const auto it = counts.find(req.get_param_value("path"));
-      return answer(200, std::to_string(it == counts.end() ? 0 : it->second));
+      return answer(200, std::to_string(it == counts.end() ? 0 : it->second.requests));
     }
     answer(404, "unknown control command");
   }
@@ -315,6 +458,61 @@ struct DevServer::State {
       Serve(req, res);
   }
 };
+
+namespace {
+
+// The request line as logged for a request httplib has read.
+std::string RequestText(const httplib::Request& req) { return req.method + " " + req.path; }
+
+// httplib's server, taking each accepted socket itself (see the top of this file).
+class Server final : public httplib::Server {
+ public:
+  explicit Server(const DevServerOptions& options) : options_(options) {}
+
+  std::string HeaderTimeOutText() const {
+    char seconds[32];
+    std::snprintf(seconds, sizeof(seconds), "%g s", options_.headerTimeoutSeconds);
+    return std::string("headers not complete after ") + seconds + ", connection closed";
+  }
+
+  void Log(const std::string& line) const {
+    if (!options_.logRequests) return;
+    if (options_.logLine) {
+      options_.logLine(line);
+      return;
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    Connection connection;
+    connection.fd = sock;
+    connection.accepted = std::chrono::steady_clock::now();
+    connection.headerDeadline =
+        connection.accepted + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(std::max(options_.headerTimeoutSeconds, 0.0)));
+    t_connection = &connection;
+    ConnectionStream stream(connection);
+    bool closed = false;
+    const bool ok = process_request(stream, true, closed, [&connection](httplib::Request& req) {
+      connection.headersDone = true;
+      // Several ranges are answered with the whole file (a server may ignore Range).
+      if (req.ranges.size() > 1) req.ranges.clear();
+    });
+    // A request line that never came whole reaches no logger call.
+    if (connection.headerTimedOut && !connection.logged) Log("- -> " + HeaderTimeOutText());
+    t_connection = nullptr;
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+  }
+
+  const DevServerOptions& options_;
+};
+
+}  // namespace
 
 DevServer::DevServer(DevServerOptions options) : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
@@ -338,8 +536,9 @@ bool DevServer::Start(std::string* error) {
     s.stopping = false;
   }
 
-  s.server = std::make_unique<httplib::Server>();
-  httplib::Server& server = *s.server;
+  auto owned = std::make_unique<Server>(s.options);
+  Server& server = *owned;
+  s.server = std::move(owned);
   server.new_task_queue = [] { return new httplib::ThreadPool(WORKER_THREADS); };
   server.set_keep_alive_max_count(MAX_REQUESTS_PER_CONNECTION);
   // Address reuse only: httplib's default also shares the port (SO_REUSEPORT), which would
@@ -360,11 +559,16 @@ bool DevServer::Start(std::string* error) {
     }
   });
   if (s.options.logRequests)
-    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    server.set_logger([&server](const httplib::Request& req, const httplib::Response& res) {
+      Connection* c = t_connection;
+      if (c != nullptr) c->logged = true;
+      if (c != nullptr && c->headerTimedOut) return server.Log(RequestText(req) + " -> " + server.HeaderTimeOutText());
+      if (c != nullptr && !c->outcome.empty()) return server.Log(RequestText(req) + " -> " + c->outcome);
       // A streamed answer has no body in memory; its length is the provider's.
       const size_t bytes = res.content_provider_ ? res.content_length_ : res.body.size();
-      std::printf("%s %s -> %d (%zu bytes)\n", req.method.c_str(), req.path.c_str(), res.status, bytes);
-      std::fflush(stdout);
+      std::string line = RequestText(req) + " -> " + std::to_string(res.status) + " (" + std::to_string(bytes) + " bytes)";
+      if (c != nullptr && c->writeFailed) line += ", client left before the answer was sent";
+      server.Log(line);
     });
 
   int port = 0;
@@ -441,11 +645,7 @@ std::map<std::string, Fault> DevServer::Faults() const {
   return state_->faults;
 }
 
-int DevServer::RequestCount(const std::string& path) const {
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  const auto it = state_->counts.find(path);
-  return it == state_->counts.end() ? 0 : it->second;
-}
+int DevServer::RequestCount(const std::string& path) const { return state_->CountOf(path); }
 
 int DevServer::TotalRequestCount() const {
   std::lock_guard<std::mutex> lock(state_->mutex);

@@ -12,13 +12,14 @@
 //
 // Faults: the longest matching path prefix wins ("/" or "" = every path). A fault may
 // delay the answer, replace its status, empty or garble its body, drop the connection
-// without an answer, or hold it unanswered until Stop(). Set them through this API, the
+// without an answer, or hold it unanswered until the client leaves or Stop(). Set them through this API, the
 // program's --fault flags or the control endpoint under CONTROL_PREFIX (see docs/devserver.md).
 //
 // Threads: the server answers on its own threads; every member may be called from any thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +31,8 @@ enum class BodyFault { Normal = 0, Empty, Garbage };
 
 /// A fault on the answers to one path prefix. The default value is "no fault".
 struct Fault {
-  /// Seconds to wait before answering (usually 0); Stop() ends the wait early.
+  /// Seconds to wait before answering (usually 0); the client leaving or Stop() ends the
+  /// wait and the connection.
   double delaySeconds = 0;
   /// Status that replaces the answer's (usually 0: keep it); the body is then a short text.
   int status = 0;
@@ -38,7 +40,7 @@ struct Fault {
   BodyFault body = BodyFault::Normal;
   /// Close the connection without sending anything (usually false).
   bool drop = false;
-  /// Never answer: hold the connection until Stop() (usually false).
+  /// Never answer: hold the connection until the client leaves or Stop() (usually false).
   bool hang = false;
 
   [[nodiscard]] bool IsNone() const;
@@ -75,6 +77,14 @@ struct DevServerOptions {
   /// Largest file that may be sent compressed (usually DEFAULT_COMPRESS_UP_TO_BYTES); larger
   /// files are streamed from disk uncompressed, with their length.
   size_t compressUpToBytes = DEFAULT_COMPRESS_UP_TO_BYTES;
+  /// Seconds a connection may take to send its request line and headers (usually 5); a
+  /// client still sending them then is cut off, so slow senders cannot hold every worker.
+  double headerTimeoutSeconds = 5.0;
+  /// Paths whose request counts are kept (usually 4096); past it the path asked for least
+  /// recently is forgotten (its count reads 0 again). The total is always exact.
+  size_t maxCountedPaths = 4096;
+  /// Where the request lines go when logRequests is on (usually empty: stdout).
+  std::function<void(const std::string&)> logLine{};
 };
 
 class DevServer {
@@ -115,7 +125,8 @@ class DevServer {
   /// Every fault set, by prefix.
   [[nodiscard]] std::map<std::string, Fault> Faults() const;
 
-  /// Requests received so far for `path` (query ignored), control requests excluded.
+  /// Requests received so far for `path` (query ignored), control requests excluded; 0 for a
+  /// path forgotten past DevServerOptions::maxCountedPaths.
   [[nodiscard]] int RequestCount(const std::string& path) const;
   /// Requests received so far, control requests excluded.
   [[nodiscard]] int TotalRequestCount() const;

@@ -39,6 +39,11 @@ bool ParsePort(const std::string& text, int& port) {
   return true;
 }
 
+// Addresses only this machine can reach.
+bool IsLoopback(const std::string& host) {
+  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +84,12 @@ int main(int argc, char** argv) {
   }
   if (options.root.empty()) return Fail("--root is required");
   if (!havePort) return Fail("--port is required");
+
+  if (options.controlEndpoint && !IsLoopback(options.host))
+    std::fprintf(stderr,
+                 "veyra-devserver: warning: the control endpoint (/_devserver/) answers everyone who can reach "
+                 "%s: anyone may set faults; start with --no-control when others can reach it\n",
+                 options.host.c_str());
 
   // A client that hangs up must not end the server.
   std::signal(SIGPIPE, SIG_IGN);

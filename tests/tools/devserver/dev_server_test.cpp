@@ -12,11 +12,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/core/clock.h"
@@ -76,6 +82,32 @@ std::string RawRequest(int port, const std::string& target) {
   return answer;
 }
 
+// A connected socket to the server on loopback (-1 when the connection fails).
+int Connect(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool SendAll(int fd, const std::string& text) {
+  return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+}
+
+// Waits (within the guard) until `done` holds; its last value.
+bool WaitUntil(const std::function<bool()>& done) {
+  const double end = Clock::SteadyNow() + GUARD_SECONDS;
+  while (!done() && Clock::SteadyNow() < end) usleep(2000);
+  return done();
+}
+
 int StatusOf(const std::string& rawAnswer) {
   // "HTTP/1.1 403 Forbidden"
   if (rawAnswer.size() < 12 || rawAnswer.compare(0, 5, "HTTP/") != 0) return 0;
@@ -105,11 +137,15 @@ class DevServerTest : public ::testing::Test {
   }
 
   void Restart(bool controlEndpoint, size_t compressUpToBytes = devserver::DEFAULT_COMPRESS_UP_TO_BYTES) {
-    server_.reset();
     DevServerOptions options;
     options.root = root_;
     options.controlEndpoint = controlEndpoint;
     options.compressUpToBytes = compressUpToBytes;
+    RestartWith(options);
+  }
+
+  void RestartWith(const DevServerOptions& options) {
+    server_.reset();
     server_ = std::make_unique<DevServer>(options);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;
@@ -531,6 +567,208 @@ TEST(DevServerProgram, RefusesBadArgumentsWithExitCode2) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
   }
+}
+
+// Every worker held by a hang or a long delay comes free once its client goes: the server
+// still answers others afterwards.
+TEST_F(DevServerTest, ClientsThatLeaveHeldOrDelayedRequestsFreeTheirWorkers) {
+  struct Case {
+    const char* fault;
+    const char* path;
+  };
+  const std::vector<Case> cases = {{"hang", "/settings.xml"}, {"delay:600", "/cp/NoExtension"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Fault fault;
+    ASSERT_TRUE(devserver::ParseFault(c.fault, fault));
+    server_->SetFault(c.path, fault);
+    std::vector<int> clients;
+    for (int i = 0; i < 16; ++i) {
+      const int fd = Connect(server_->Port());
+      ASSERT_GE(fd, 0);
+      ASSERT_TRUE(SendAll(fd, std::string("GET ") + c.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+      clients.push_back(fd);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return server_->RequestCount(c.path) == 16; }));
+    for (int fd : clients) ::close(fd);
+    auto res = PlainGet("/promo.json");
+    ASSERT_TRUE(res) << "every worker is still held for clients that left";
+    EXPECT_EQ(res->status, 200);
+  }
+}
+
+// Connections that send their headers a line at a time, never finishing, are cut off after
+// the header time-out; meanwhile and afterwards a normal client is answered.
+TEST_F(DevServerTest, SlowHeaderSendersAreCutOffAndCannotStarveTheServer) {
+  DevServerOptions options{.root = root_};
+  options.headerTimeoutSeconds = 0.5;
+  RestartWith(options);
+  std::vector<int> slow;
+  for (int i = 0; i < 32; ++i) {
+    const int fd = Connect(server_->Port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, "GET /settings.xml HTTP/1.1\r\n"));
+    slow.push_back(fd);
+  }
+  std::atomic<bool> stopDrip{false};
+  std::thread drip([&] {
+    const double end = Clock::SteadyNow() + GUARD_SECONDS;
+    while (!stopDrip && Clock::SteadyNow() < end) {
+      for (int fd : slow) (void)SendAll(fd, "X-Slow: 1\r\n");
+      usleep(100 * 1000);
+    }
+  });
+  usleep(200 * 1000);  // the slow ones hold the workers first
+  HttpClient client;
+  auto request = Fetch(client, server_->Url("/settings.xml"), 10.0);
+  EXPECT_EQ(request->Result(), HttpResult::Success) << request->Error();
+  EXPECT_EQ(request->Text(), SETTINGS_XML);
+  // Each slow connection has been closed by the server: reading it ends (after at most an
+  // error answer) instead of waiting.
+  for (int fd : slow) {
+    timeval guard{static_cast<time_t>(GUARD_SECONDS), 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof(guard));
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0) {
+    }
+    EXPECT_TRUE(n == 0 || errno == ECONNRESET) << "still open";
+  }
+  stopDrip = true;
+  drip.join();
+  for (int fd : slow) ::close(fd);
+}
+
+// The request log says what happened to answers that were never sent.
+TEST_F(DevServerTest, TheLogSaysWhenARequestHungDroppedOrTimedOut) {
+  std::mutex linesMutex;
+  std::vector<std::string> lines;
+  DevServerOptions options{.root = root_, .logRequests = true};
+  options.headerTimeoutSeconds = 0.5;
+  options.logLine = [&](const std::string& line) {
+    std::lock_guard<std::mutex> lock(linesMutex);
+    lines.push_back(line);
+  };
+  RestartWith(options);
+  auto lineCount = [&] {
+    std::lock_guard<std::mutex> lock(linesMutex);
+    return lines.size();
+  };
+  auto lastLine = [&] {
+    std::lock_guard<std::mutex> lock(linesMutex);
+    return lines.empty() ? std::string() : lines.back();
+  };
+
+  ASSERT_TRUE(PlainGet("/promo.json"));
+  ASSERT_TRUE(WaitUntil([&] { return lineCount() == 1; }));
+  EXPECT_EQ(lastLine(), "GET /promo.json -> 200 (10 bytes)");
+
+  server_->SetFault("/cp/", Fault{.drop = true});
+  ASSERT_FALSE(PlainGet("/cp/NoExtension"));
+  ASSERT_TRUE(WaitUntil([&] { return lineCount() == 2; }));
+  EXPECT_EQ(lastLine(), "GET /cp/NoExtension -> dropped");
+
+  struct Case {
+    Fault fault;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {{Fault{.hang = true}, "GET /settings.xml -> hung, client left after "},
+                                   {Fault{.delaySeconds = 600}, "GET /settings.xml -> delayed 600 s, client left after "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    server_->SetFault("/settings.xml", c.fault);
+    const size_t before = lineCount();
+    const int fd = Connect(server_->Port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, "GET /settings.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    const int count = server_->RequestCount("/settings.xml");
+    ASSERT_TRUE(WaitUntil([&] { return server_->TotalRequestCount() > 1 && lineCount() == before &&
+                                       server_->RequestCount("/settings.xml") >= count; }));
+    usleep(100 * 1000);
+    ::close(fd);
+    ASSERT_TRUE(WaitUntil([&] { return lineCount() == before + 1; }));
+    EXPECT_EQ(lastLine().rfind(c.expected, 0), 0u) << lastLine();
+    EXPECT_EQ(lastLine().find("(0 bytes)"), std::string::npos);
+  }
+
+  const int slow = Connect(server_->Port());
+  ASSERT_GE(slow, 0);
+  ASSERT_TRUE(SendAll(slow, "GET /promo.json HTTP/1.1\r\n"));
+  const size_t before = lineCount();
+  ASSERT_TRUE(WaitUntil([&] { return lineCount() == before + 1; }));
+  EXPECT_NE(lastLine().find("headers not complete after 0.5 s"), std::string::npos) << lastLine();
+  ::close(slow);
+}
+
+// Counts are kept for a bounded number of paths: the least recently asked for is forgotten.
+TEST_F(DevServerTest, RequestCountsKeepOnlyTheMostRecentPaths) {
+  DevServerOptions options{.root = root_};
+  options.maxCountedPaths = 8;
+  RestartWith(options);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(PlainGet("/p" + std::to_string(i)));
+  ASSERT_TRUE(PlainGet("/p12"));  // asked for again: now the most recent
+  ASSERT_TRUE(PlainGet("/p20"));  // forgets /p13, the least recent
+  for (int i = 0; i <= 20; ++i) {
+    SCOPED_TRACE(i);
+    const int expected = i < 12 || i == 13 ? 0 : i == 12 ? 2 : 1;
+    EXPECT_EQ(server_->RequestCount("/p" + std::to_string(i)), expected);
+  }
+  EXPECT_EQ(server_->TotalRequestCount(), 22);
+}
+
+// One byte range answers 206 with that range; several answer 200 with the whole file.
+TEST_F(DevServerTest, ByteRangesAnswerOnePartOrTheWholeFile) {
+  constexpr size_t LIMIT = 4096;
+  Restart(true, LIMIT);
+  const std::string small = CompressibleText(100);
+  const std::string large = CompressibleText(LIMIT * 4);
+  WriteFile(root_ + "/small.json", small);
+  WriteFile(root_ + "/large.json", large);
+  struct Case {
+    const char* path;
+    const char* range;
+    int status;
+    const char* contentRange;  // "" = none
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"/small.json", "bytes=2-9", 206, "bytes 2-9/100", small.substr(2, 8)},
+      {"/large.json", "bytes=2-9", 206, "bytes 2-9/16384", large.substr(2, 8)},
+      {"/small.json", "bytes=0-2,5-7", 200, "", small},
+      {"/large.json", "bytes=0-2,5-7", 200, "", large},
+      {"/large.json", "bytes=0-0,-1,100-", 200, "", large},
+  };
+  httplib::Client client("127.0.0.1", server_->Port());
+  client.set_read_timeout(GUARD_SECONDS);
+  client.set_decompress(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.range);
+    auto res = client.Get(c.path, {{"Range", c.range}, {"Accept-Encoding", "identity"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status);
+    EXPECT_EQ(res->get_header_value("Content-Range"), c.contentRange);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+    EXPECT_TRUE(res->body == c.body) << res->body.substr(0, 200);
+  }
+}
+
+// stderr of the program started with `args` for a moment (then ended by SIGTERM).
+std::string ProgramStderr(const std::string& args, const std::string& errFile) {
+  const std::string binary = std::string(std::getenv("VEYRA_BIN_DIR")) + "/veyra-devserver";
+  const std::string command = "timeout 1 " + binary + " " + args + " >/dev/null 2>" + errFile;
+  (void)std::system(command.c_str());
+  return ReadFile(errFile);
+}
+
+TEST_F(DevServerTest, TheProgramWarnsWhenTheControlEndpointIsOpenToOtherHosts) {
+  server_->Stop();
+  const std::string err = temp_.File("stderr.txt");
+  const std::string root = "--root " + root_ + " --port 0 --quiet";
+  const std::string open = ProgramStderr(root + " --host 0.0.0.0", err);
+  EXPECT_NE(open.find("warning"), std::string::npos) << open;
+  EXPECT_NE(open.find("--no-control"), std::string::npos) << open;
+  EXPECT_EQ(ProgramStderr(root + " --host 0.0.0.0 --no-control", err), "");
+  EXPECT_EQ(ProgramStderr(root + " --host 127.0.0.1", err), "");
 }
 
 }  // namespace
