@@ -239,9 +239,20 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     std::fputs(text.c_str(), stdout);
     return listed ? 0 : 1;
   }
-  if (!o.logFile.empty() && !Log::OpenFile(o.logFile)) {
-    std::fprintf(stderr, "veyra-runner: cannot write the log file '%s'\n", o.logFile.c_str());
-    return 1;
+  // Outputs are checked before anything runs and never waited on: a bad place is a bad command line.
+  if (!o.logFile.empty()) {
+    std::string why;
+    if (!Log::OpenFile(o.logFile, &why)) {
+      std::fprintf(stderr, "veyra-runner: the log file '%s' %s\n", o.logFile.c_str(), why.c_str());
+      return 2;
+    }
+  }
+  if (!o.screenshot.empty()) {
+    std::string why;
+    if (!ScreenshotPathUsable(o.screenshot, why)) {
+      std::fprintf(stderr, "veyra-runner: %s\n", why.c_str());
+      return 2;
+    }
   }
   PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
   // Checked before anything runs, like every file option: a bad place ends the run at once.
@@ -421,6 +432,11 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
                  *o.autopilotRuns, length, autopilot->runsEnded());
     if (code == 0) code = 1;
   }
+  if (report.linesFailed() > 0) {
+    std::fprintf(stderr, "veyra-runner: the run report '%s' lost %d of its %d lines: %s\n", report.path().c_str(),
+                 report.linesFailed(), report.linesFailed() + report.linesWritten(), report.error().c_str());
+    if (code == 0) code = 1;
+  }
   if (backend.screenshots && !o.screenshot.empty() && !backend.screenshots->taken()) {
     std::fprintf(stderr, "veyra-runner: no screenshot written to '%s' (%s)\n", o.screenshot.c_str(),
                  backend.screenshots->failed() ? "see the log" : "the run ended before that frame");
@@ -471,5 +487,11 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnStopSignal);
   int code = Run(parsed.options, framework);
   Log::CloseFile();
+  // Said last, once nothing more is logged: lines lost to a full disk or a closed pipe.
+  if (!parsed.options.logFile.empty() && !Log::FileError().empty()) {
+    std::fprintf(stderr, "veyra-runner: the log file '%s' lost lines: %s\n", parsed.options.logFile.c_str(),
+                 Log::FileError().c_str());
+    if (code == 0) code = 1;
+  }
   return code;
 }
