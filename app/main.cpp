@@ -59,8 +59,9 @@ using namespace engine;
 namespace {
 
 // The build list's "MainMenu" scene file reads as a scene (a regular file of valid JSON with
-// its objects); `why` names the file and the cause otherwise.
-bool MainMenuReadable(std::string& why) {
+// its objects); `why` names the file and the cause otherwise. `text` and `file` get the
+// scene's text and its asset path.
+bool MainMenuReadable(std::string& why, std::string& text, std::string& file) {
   const BuildList& list = SceneManager::GetBuildList();
   const BuildListEntry* entry = list.At(list.IndexOf("MainMenu"));
   if (!entry) {
@@ -77,7 +78,28 @@ bool MainMenuReadable(std::string& why) {
     why = builder.Errors().empty() ? entry->path + " is not a scene" : builder.Errors().back();
     return false;
   }
+  text = std::move(read.bytes);
+  file = entry->path;
   return true;
+}
+
+// The autopilot's level must be one of the menu's level buttons: otherwise it would wait in
+// the menu for the whole run, playing nothing. `why` names the level and the menu's levels.
+bool AutopilotLevelInMenu(const std::string& level, const std::string& menuText, const std::string& menuFile,
+                          std::string& why) {
+  std::vector<ListedLevel> levels;
+  std::string error;
+  if (!LevelListing::ReadLevels(menuText, menuFile, levels, error)) {
+    why = "--autopilot-level '" + level + "': the menu has no level to pick (" + error + ")";
+    return false;
+  }
+  std::string names;
+  for (const ListedLevel& l : levels) {
+    if (l.id == level) return true;
+    names += (names.empty() ? "" : ", ") + l.id;
+  }
+  why = "--autopilot-level '" + level + "' names no level of the menu (its levels: " + names + ")";
+  return false;
 }
 
 // Ends the run inside the frame that reaches a limit, so the systems at the end of that
@@ -92,6 +114,8 @@ class RunLimit final : public EngineSystem {
  public:
   std::optional<int64_t> frames;
   std::optional<double> seconds;
+  /// True once the run ended because it reached its length (not a stop signal or a quit).
+  bool reached = false;
   [[nodiscard]] int Order() const override { return 980; }
   void OnFrameEnd() override {
     Engine& e = Engine::Current();
@@ -101,8 +125,10 @@ class RunLimit final : public EngineSystem {
       e.Quit(0);
       return;
     }
-    if ((frames && e.clock().FrameCount() >= *frames) || (seconds && e.clock().RealtimeSinceStartup() >= *seconds - 1e-9))
+    if ((frames && e.clock().FrameCount() >= *frames) || (seconds && e.clock().RealtimeSinceStartup() >= *seconds - 1e-9)) {
+      reached = true;
       e.Quit(0);
+    }
   }
 };
 
@@ -213,9 +239,20 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     std::fputs(text.c_str(), stdout);
     return listed ? 0 : 1;
   }
-  if (!o.logFile.empty() && !Log::OpenFile(o.logFile)) {
-    std::fprintf(stderr, "veyra-runner: cannot write the log file '%s'\n", o.logFile.c_str());
-    return 1;
+  // Outputs are checked before anything runs and never waited on: a bad place is a bad command line.
+  if (!o.logFile.empty()) {
+    std::string why;
+    if (!Log::OpenFile(o.logFile, &why)) {
+      std::fprintf(stderr, "veyra-runner: the log file '%s' %s\n", o.logFile.c_str(), why.c_str());
+      return 2;
+    }
+  }
+  if (!o.screenshot.empty()) {
+    std::string why;
+    if (!ScreenshotPathUsable(o.screenshot, why)) {
+      std::fprintf(stderr, "veyra-runner: %s\n", why.c_str());
+      return 2;
+    }
   }
   PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
   // Checked before anything runs, like every file option: a bad place ends the run at once.
@@ -292,6 +329,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     }
     inputSystem.AddBackend(std::move(script));
   }
+  Autopilot* autopilot = nullptr;
   if (o.autopilot) {
     AutopilotSettings pilot;
     pilot.level = o.autopilotLevel;
@@ -299,7 +337,9 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     pilot.mode = o.autopilotMode == "vr" ? AutopilotMode::VR : AutopilotMode::Normal;
     pilot.skill = o.autopilotSkill == "novice" ? AutopilotSkill::Novice : AutopilotSkill::Expert;
     pilot.seed = seed;
-    inputSystem.AddBackend(std::make_unique<Autopilot>(pilot));
+    auto backend = std::make_unique<Autopilot>(pilot);
+    autopilot = backend.get();
+    inputSystem.AddBackend(std::move(backend));
   }
 
   WindowBackend backend;
@@ -344,9 +384,13 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   // The menu is where every flow starts and returns to: one that cannot be read would leave
   // the player on a blank boot screen for ever, so the run ends at once and says why.
   if (!demo) {
-    std::string why;
-    if (!MainMenuReadable(why)) {
+    std::string why, menuText, menuFile;
+    if (!MainMenuReadable(why, menuText, menuFile)) {
       std::fprintf(stderr, "veyra-runner: the main menu cannot load: %s\n", why.c_str());
+      return 1;
+    }
+    if (o.autopilot && !AutopilotLevelInMenu(o.autopilotLevel, menuText, menuFile, why)) {
+      std::fprintf(stderr, "veyra-runner: %s\n", why.c_str());
       return 1;
     }
   }
@@ -379,6 +423,20 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   app::DemoResult r = app::DemoProgress();
   Log::Info("app", "ended after " + std::to_string(engine.clock().FrameCount()) + " frames" +
                        (demo ? ", " + std::to_string(r.collected) + " of " + std::to_string(r.spawned) + " orbs collected" : ""));
+  // Asked for N runs, the autopilot had not played them all when the run's length came.
+  if (autopilot && o.autopilotRuns && limit.reached && !autopilot->leaving()) {
+    char length[64];
+    if (limit.frames) std::snprintf(length, sizeof length, "%lld frames", static_cast<long long>(*limit.frames));
+    else std::snprintf(length, sizeof length, "%g seconds", limit.seconds.value_or(0.0));
+    std::fprintf(stderr, "veyra-runner: the autopilot did not finish its %d runs within the run's length (%s): %d ended\n",
+                 *o.autopilotRuns, length, autopilot->runsEnded());
+    if (code == 0) code = 1;
+  }
+  if (report.linesFailed() > 0) {
+    std::fprintf(stderr, "veyra-runner: the run report '%s' lost %d of its %d lines: %s\n", report.path().c_str(),
+                 report.linesFailed(), report.linesFailed() + report.linesWritten(), report.error().c_str());
+    if (code == 0) code = 1;
+  }
   if (backend.screenshots && !o.screenshot.empty() && !backend.screenshots->taken()) {
     std::fprintf(stderr, "veyra-runner: no screenshot written to '%s' (%s)\n", o.screenshot.c_str(),
                  backend.screenshots->failed() ? "see the log" : "the run ended before that frame");
@@ -429,5 +487,11 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnStopSignal);
   int code = Run(parsed.options, framework);
   Log::CloseFile();
+  // Said last, once nothing more is logged: lines lost to a full disk or a closed pipe.
+  if (!parsed.options.logFile.empty() && !Log::FileError().empty()) {
+    std::fprintf(stderr, "veyra-runner: the log file '%s' lost lines: %s\n", parsed.options.logFile.c_str(),
+                 Log::FileError().c_str());
+    if (code == 0) code = 1;
+  }
   return code;
 }

@@ -57,7 +57,8 @@ bool RunReport::Open(const std::string& path, std::string& error) {
     return false;
   }
   path_ = path;
-  lines_ = 0;
+  lines_ = failed_ = 0;
+  error_.clear();
   subscription_ = RunEvents::OnRunEnded().Add([this](const RunSummary& s) { Write(s); });
   return true;
 }
@@ -84,8 +85,12 @@ std::string RunReport::Line(const RunSummary& s) {
 void RunReport::Write(const RunSummary& summary) {
   if (!file_) return;
   std::string line = Line(summary) + "\n";
+  errno = 0;
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
-    engine::Log::Error(TAG, "the run report '" + path_ + "' could not be written: " + std::strerror(errno));
+    const std::string why = std::strerror(errno ? errno : EIO);
+    engine::Log::Error(TAG, "the run report '" + path_ + "' could not be written: " + why);
+    if (failed_++ == 0) error_ = why;
+    std::clearerr(file_);  // later lines are still tried (space may come free)
     return;
   }
   ++lines_;

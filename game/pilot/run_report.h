@@ -24,6 +24,12 @@ class RunReport {
   [[nodiscard]] static std::string Line(const RunSummary& summary);
   /// Lines written since Open.
   [[nodiscard]] int linesWritten() const { return lines_; }
+  /// Lines that could not be written since Open (a full disk): each logged as an error.
+  [[nodiscard]] int linesFailed() const { return failed_; }
+  /// The cause of the first line that could not be written ("" when none failed).
+  [[nodiscard]] const std::string& error() const { return error_; }
+  /// The file named in Open.
+  [[nodiscard]] const std::string& path() const { return path_; }
 
  private:
   void Write(const RunSummary& summary);
@@ -32,4 +38,6 @@ class RunReport {
   std::string path_;
   int subscription_ = 0;
   int lines_ = 0;
+  int failed_ = 0;
+  std::string error_;
 };

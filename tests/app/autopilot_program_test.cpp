@@ -88,3 +88,38 @@ TEST_F(AutopilotProgramTest, AnUnknownAutopilotModeOrSkillIsABadCommandLine) {
   EXPECT_NE(novice.output.find("autopilot on: novice, level GameplayMode, keeps playing"), std::string::npos)
       << novice.output;
 }
+
+TEST_F(AutopilotProgramTest, AnAutopilotThatCannotPlayItsRunsEndsWithCode1AndSaysWhy) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      // The run's length comes before the runs asked for.
+      {"--autopilot --autopilot-runs 3 --seconds 5 --seed 1",
+       "veyra-runner: the autopilot did not finish its 3 runs within the run's length (5 seconds): 0 ended"},
+      {"--autopilot --autopilot-runs 2 --frames 120 --seed 1",
+       "veyra-runner: the autopilot did not finish its 2 runs within the run's length (120 frames): 0 ended"},
+      // A level the menu does not have: nothing could ever be played.
+      {"--autopilot --autopilot-level Nowhere --seconds 5",
+       "veyra-runner: --autopilot-level 'Nowhere' names no level of the menu (its levels: GameplayMode, "},
+  };
+  for (const Case& c : cases) {
+    app::testing::RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args << ": " << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
+  }
+  // The level is refused before anything runs.
+  app::testing::RunResult r = Run("--autopilot --autopilot-level Nowhere --seconds 5");
+  EXPECT_EQ(r.output.find("ended after"), std::string::npos) << r.output;
+}
+
+TEST_F(AutopilotProgramTest, AnAutopilotWithoutRunsOrWithItsRunsDoneEndsWithCode0) {
+  // Without a number of runs the run's length is the plan; a known level plays.
+  app::testing::RunResult r = Run("--autopilot --autopilot-level ExperienceReef --seconds 3 --seed 1");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  // One run played to its end: the program quits by itself before the length.
+  r = Run("--autopilot --autopilot-runs 1 --seconds 120 --seed 1");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("run 1 ended"), std::string::npos) << r.output;
+}

@@ -1,6 +1,12 @@
 #include "platform/engine/core/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace engine {
@@ -11,6 +17,8 @@ struct LogState {
   LogLevel consoleLevel = LogLevel::Info;
   bool consoleEnabled = true;
   FILE* file = nullptr;
+  std::string filePath;
+  std::string fileError;  // the first write to the file that failed, with its cause
   bool capturing = false;
   std::vector<LogEntry> captured;
 };
@@ -54,8 +62,10 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
   }
   if (s.file) {
     std::string line = entry.Format();
-    std::fprintf(s.file, "%s\n", line.c_str());
-    std::fflush(s.file);
+    // A full disk or a closed pipe loses lines: kept to be said when the run ends.
+    errno = 0;
+    if ((std::fprintf(s.file, "%s\n", line.c_str()) < 0 || std::fflush(s.file) != 0) && s.fileError.empty())
+      s.fileError = std::strerror(errno ? errno : EIO);
   }
   if (s.capturing) s.captured.push_back(std::move(entry));
 }
@@ -70,17 +80,54 @@ void Log::SetConsoleEnabled(bool enabled) {
   State().consoleEnabled = enabled;
 }
 
-bool Log::OpenFile(const std::string& path) {
+bool Log::OpenFile(const std::string& path, std::string* why) {
   std::lock_guard lock(State().mutex);
-  if (State().file) std::fclose(State().file);
-  State().file = std::fopen(path.c_str(), "w");
-  return State().file != nullptr;
+  LogState& s = State();
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+  s.fileError.clear();
+  s.filePath = path;
+  auto fail = [&](const std::string& cause) {
+    if (why) *why = cause;
+    return false;
+  };
+  // Non-blocking: a FIFO nobody reads fails at once (ENXIO) instead of holding the start.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == ENXIO) return fail("is a pipe that nobody reads");
+    if (errno == EISDIR) return fail("is a folder");
+    return fail(std::string("cannot be written: ") + std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return fail("is a folder");
+  }
+  // Emptied only when it is a plain file; a pipe being read, a terminal or a device is written as it is.
+  if ((S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    const std::string cause = std::strerror(errno);
+    ::close(fd);
+    return fail("cannot be written: " + cause);
+  }
+  s.file = ::fdopen(fd, "w");
+  if (!s.file) {
+    const std::string cause = std::strerror(errno);
+    ::close(fd);
+    return fail("cannot be written: " + cause);
+  }
+  return true;
 }
 
 void Log::CloseFile() {
   std::lock_guard lock(State().mutex);
-  if (State().file) std::fclose(State().file);
-  State().file = nullptr;
+  LogState& s = State();
+  if (s.file && std::fclose(s.file) != 0 && s.fileError.empty()) s.fileError = std::strerror(errno);
+  s.file = nullptr;
+}
+
+std::string Log::FileError() {
+  std::lock_guard lock(State().mutex);
+  return State().fileError;
 }
 
 void Log::BeginCapture() {

@@ -33,9 +33,15 @@ class Log {
   static void SetConsoleLevel(LogLevel level);
   /// Console output on or off (off in tests unless VEYRA_TEST_LOG is set).
   static void SetConsoleEnabled(bool enabled);
-  /// Opens (truncates) a log file that receives every line; false when it cannot be opened.
-  static bool OpenFile(const std::string& path);
+  /// Opens a log file that receives every line (a plain file is emptied first); false, with
+  /// the cause in `why`, when it cannot be opened: a folder, a pipe that nobody reads (never
+  /// waited for) or an unwritable place. A pipe being read, a terminal or a device is written as is.
+  static bool OpenFile(const std::string& path, std::string* why = nullptr);
+  /// Closes the log file (a failure to close counts as a failed write).
   static void CloseFile();
+  /// The cause of the first line that could not be written to the log file (a full disk, a
+  /// closed pipe), "" while every line was written; kept after CloseFile until the next OpenFile.
+  [[nodiscard]] static std::string FileError();
 
   /// Starts keeping lines in memory (tests); Captured() returns them.
   static void BeginCapture();

@@ -16,6 +16,15 @@ namespace engine {
 /// size is empty or the file cannot be written.
 bool SaveFramebufferPng(const std::string& path, int width, int height);
 
+/// Writes `bytes` into `path` (created or emptied) and closes it, checking every write and the
+/// close: false with `why` (the system's cause, e.g. a full disk) when any of it failed; a
+/// plain file left half-written is removed. Never waits on a pipe.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& why);
+
+/// True when `path` can take a screenshot: missing (it is created) or a regular file; false
+/// with `why` for a folder, a pipe or a device, which are refused before the run starts.
+bool ScreenshotPathUsable(const std::string& path, std::string& why);
+
 class ScreenshotSystem final : public EngineSystem {
  public:
   /// After the renderer closes its frame, before the swap: value 990.

@@ -3,7 +3,12 @@
 #include "game/pilot/run_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "game/runner/run_summary.h"
+#include "platform/engine/core/log.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -102,4 +108,51 @@ TEST(RunReport, RefusesFoldersPipesDevicesAndUnwritablePlaces) {
     }
     EXPECT_EQ(RunEvents::OnRunEnded().size(), 0u) << "a refused report does not listen";
   }
+}
+
+// A full disk, as the file-size limit makes one: every write past it fails (EFBIG).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = nullptr;
+};
+
+TEST(RunReport, CountsAndNamesTheLinesThatAFullDiskLost) {
+  engine::testing::TempFolder folder;
+  const std::string path = folder.File("runs.jsonl");
+  RunReport report;
+  std::string error;
+  ASSERT_TRUE(report.Open(path, error)) << error;
+  engine::Log::BeginCapture();
+  RunEvents::OnRunEnded().Invoke(Sample());
+  {
+    // Room for less than the second line.
+    FileSizeLimit full(static_cast<rlim_t>(RunReport::Line(Sample()).size() + 10));
+    RunEvents::OnRunEnded().Invoke(Sample());
+    RunEvents::OnRunEnded().Invoke(Sample());
+  }
+  engine::Log::EndCapture();
+  EXPECT_EQ(report.linesWritten(), 1);
+  EXPECT_EQ(report.linesFailed(), 2);
+  EXPECT_EQ(report.error(), std::strerror(EFBIG));
+  EXPECT_TRUE(engine::Log::CapturedContains("the run report '" + path + "' could not be written: " + std::strerror(EFBIG),
+                                            engine::LogLevel::Error));
+  report.Close();
+  ASSERT_FALSE(Lines(path).empty());
+  EXPECT_EQ(Lines(path)[0], RunReport::Line(Sample())) << "the line written before the disk filled is whole";
 }
