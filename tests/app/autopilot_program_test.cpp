@@ -13,18 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Binary() {
-  const char* dir = std::getenv("VEYRA_BIN_DIR");
-  return std::string(dir ? dir : "build/bin") + "/veyra-runner";
-}
+using app::testing::Binary;
 
 class AutopilotProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("veyra-autopilot-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = app::testing::FreshTestFolder("veyra-autopilot");
   }
   void TearDown() override { fs::remove_all(dir); }
   app::testing::RunResult Run(const std::string& args) {

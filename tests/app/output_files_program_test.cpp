@@ -25,18 +25,12 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
-std::string Binary() {
-  const char* dir = std::getenv("VEYRA_BIN_DIR");
-  return std::string(dir ? dir : "build/bin") + "/veyra-runner";
-}
+using app::testing::Binary;
 
 class OutputFilesProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("veyra-outputs-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = app::testing::FreshTestFolder("veyra-outputs");
   }
   void TearDown() override { fs::remove_all(dir); }
   // `limit`: the file-size limit in 512-byte blocks, a full disk for every file the run writes

@@ -21,10 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Binary() {
-  const char* dir = std::getenv("VEYRA_BIN_DIR");
-  return std::string(dir ? dir : "build/bin") + "/veyra-runner";
-}
+using app::testing::Binary;
 
 using app::testing::RunResult;
 
@@ -43,10 +40,7 @@ std::string ReadFile(const fs::path& p) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("veyra-program-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = app::testing::FreshTestFolder("veyra-program");
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;

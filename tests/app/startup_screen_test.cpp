@@ -125,10 +125,7 @@ TEST_F(StartupScreenTest, AStartMessageReadsOverTheBackdropWithoutTitleOrBar) {
 
 // ---------------------------------------------------------------- the program
 
-std::string Binary() {
-  const char* dir = std::getenv("VEYRA_BIN_DIR");
-  return std::string(dir ? dir : "build/bin") + "/veyra-runner";
-}
+using app::testing::Binary;
 
 struct Picture {
   int width = 0, height = 0;
@@ -163,10 +160,7 @@ bool LightWater(int r, int /*g*/, int b) { return b > 150 && r < 140 && b - r > 
 class StartupProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("veyra-startup-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = app::testing::FreshTestFolder("veyra-startup");
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;

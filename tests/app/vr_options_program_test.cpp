@@ -16,10 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Binary() {
-  const char* dir = std::getenv("VEYRA_BIN_DIR");
-  return std::string(dir ? dir : "build/bin") + "/veyra-runner";
-}
+using app::testing::Binary;
 
 TEST(VROptionsProgram, TheRunsVRRuntimeComesFromTheDeviceTheProfileOrTheCommandLine) {
   const fs::path dir = fs::temp_directory_path() / ("veyra-vr-options-" + std::to_string(::getpid()));

@@ -19,10 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Binary() {
-  const char* dir = std::getenv("VEYRA_BIN_DIR");
-  return std::string(dir ? dir : "build/bin") + "/veyra-runner";
-}
+using app::testing::Binary;
 
 // The scenes the log says were loaded, in order, repeats of one scene folded.
 std::vector<std::string> ScenesLoaded(const fs::path& log) {
