@@ -35,10 +35,6 @@ bool IsSecretVariable(const std::string& name) {
   return false;
 }
 
-bool IsHttpUrl(const std::string& source) {
-  const std::string lower = Internal::ToLower(source.substr(0, 8));
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
 
 bool Fail(std::string& error, std::string why) {
   error = std::move(why);
@@ -59,7 +55,7 @@ bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
   }
   if (!o.remoteConfig.empty()) {
     // A file is checked now like every other file option; a URL is fetched at start-up.
-    if (!IsHttpUrl(o.remoteConfig))
+    if (!sdk::remote_config::IsHttpSource(o.remoteConfig))
       if (engine::FileReadResult r = engine::ReadRegularFile(o.remoteConfig); !r.ok())
         return Fail(error, "cannot read the remote configuration: " + r.error);
     sdk::remote_config::RemoteConfig::Default().SetSource(o.remoteConfig);

@@ -65,15 +65,6 @@ bool CameFromNetwork(const Settings& s, const std::string& name) {
   return found > 0;
 }
 
-bool IsHttpSource(std::string_view source) {
-  auto starts = [source](std::string_view prefix) {
-    if (source.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(source[i])) != prefix[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
 bool ParseFloat(std::string_view text, float& out) { return ParseNumber(text, out); }
 
 }  // namespace
@@ -115,7 +106,7 @@ engine::Routine Settings::RemoteConfigRoutine(std::function<void()> done) {
   // A value that came over the network may name only an http(s) source, never a local file.
   if (rc.Source().empty()) {
     if (auto source = GetVariable("vy_remoteconfig_source"); source && !source->empty()) {
-      if (IsHttpSource(*source) || !CameFromNetwork(*this, "vy_remoteconfig_source"))
+      if (sdk::remote_config::IsHttpSource(*source) || !CameFromNetwork(*this, "vy_remoteconfig_source"))
         rc.SetSource(*source);
       else
         engine::Log::Warning("veyra", "vy_remoteconfig_source '" + ListingText(*source) +

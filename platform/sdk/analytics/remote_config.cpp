@@ -21,17 +21,6 @@ RemoteConfig*& DefaultSlot() {
   return instance;
 }
 
-bool IsUrl(const std::string& source) {
-  auto starts = [&](const char* prefix) {
-    const std::string p(prefix);
-    if (source.size() < p.size()) return false;
-    for (size_t i = 0; i < p.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(source[i])) != p[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
 // Parses the document into key -> text; false with the reason when it is not one. The
 // nesting limit comes first: values are turned back into text by the library's recursive dump.
 bool ParseDocument(const std::string& text, std::map<std::string, std::string>& out, std::string& error) {
@@ -72,6 +61,16 @@ class RemoteConfigPump final : public engine::EngineSystem {
 };
 
 }  // namespace
+
+bool IsHttpSource(std::string_view source) {
+  auto starts = [source](std::string_view prefix) {
+    if (source.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(source[i])) != prefix[i]) return false;
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
 
 std::string_view FetchResultName(FetchResult result) {
   switch (result) {
@@ -162,7 +161,7 @@ void RemoteConfig::FetchAndActivate(FetchCallback done) {
   if (s.fetching) return;
   s.fetching = true;
   s.fetchingSource = s.source;
-  if (IsUrl(s.fetchingSource)) {
+  if (IsHttpSource(s.fetchingSource)) {
     engine::Log::Info(TAG, "fetching " + engine::HttpClient::RedactUrl(s.fetchingSource));
     s.request = engine::HttpClient::Shared().Get(s.fetchingSource, {}, s.fetchTimeout);
   } else {

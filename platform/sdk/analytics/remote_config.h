@@ -31,6 +31,10 @@ enum class FetchResult {
 /// Readable name of a result ("None", "Success", "Failure").
 [[nodiscard]] std::string_view FetchResultName(FetchResult result);
 
+/// True when `source` is an http(s) URL (the scheme in any case), which is fetched; any
+/// other source names a local file.
+[[nodiscard]] bool IsHttpSource(std::string_view source);
+
 class RemoteConfig {
  public:
   /// Real-time limit of a fetch from a URL (usually 10 s).
