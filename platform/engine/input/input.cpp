@@ -260,16 +260,16 @@ void Input::BeginFrame(double unscaledDeltaTime) {
   // A key that changed this frame takes its later changes in the next ones, so a press and
   // release between two frames is held for one frame and lets go in the next, never lost.
   std::array<bool, KEY_CODE_COUNT> changed{};
-  std::vector<std::pair<KeyCode, bool>> later;
+  laterKeys_.clear();
   for (const auto& [key, down] : pendingKeys_) {
     const auto i = static_cast<size_t>(key);
     if (changed[i]) {
-      later.emplace_back(key, down);
+      laterKeys_.emplace_back(key, down);
       continue;
     }
     if (ApplyKey(key, down)) changed[i] = true;
   }
-  pendingKeys_ = std::move(later);
+  pendingKeys_.swap(laterKeys_);
 
   LatchTouches();
 

@@ -138,6 +138,8 @@ class Input {
 
   InputState state_;
   std::vector<std::pair<KeyCode, bool>> pendingKeys_;
+  /// Changes held over to the next frame (kept to reuse its storage frame after frame).
+  std::vector<std::pair<KeyCode, bool>> laterKeys_;
   std::vector<TouchEvent> pendingTouches_;
   Vector2 pendingMousePosition_, pendingMouseDelta_, pendingScroll_;
   SensorValues pendingSensors_;
