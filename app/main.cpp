@@ -219,14 +219,16 @@ std::string BuildAssetsFolder() {
 
 // Takes the data folder for the rest of the process, or says why not. False: another
 // program holds it (or its lock file is unusable) and nothing in it was read or written.
-bool LockDataFolder(const std::string& folder) {
+// `warning`: why a folder nothing can be stored in, or a file system without locks, goes
+// unlocked (logged once the log is open).
+bool LockDataFolder(const std::string& folder, std::string& warning) {
   FolderLock lock;
   switch (lock.Take(folder)) {
     case FolderLockResult::Taken:
       lock.KeepUntilExit();  // also over what destructors and threads store on the way out
       return true;
     case FolderLockResult::Unlocked:
-      Log::Warning("app", "the data folder '" + folder + "' is not locked against a second program (" + lock.error() + ")");
+      warning = "the data folder '" + folder + "' is not locked against a second program (" + lock.error() + ")";
       return true;
     case FolderLockResult::InUse: {
       const std::string by = lock.ownerPid() > 0 ? " (process " + std::to_string(lock.ownerPid()) + ")" : "";
@@ -270,7 +272,8 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   }
   // Every other run stores into the folder (preferences are read at start and written whole),
   // so one program at a time: a second one would overwrite what the first stored.
-  if (!LockDataFolder(Paths::DataFolder())) return 1;
+  std::string unlocked;
+  if (!LockDataFolder(Paths::DataFolder(), unlocked)) return 1;
   // Outputs are checked before anything runs and never waited on: a bad place is a bad command line.
   if (!o.logFile.empty()) {
     std::string why;
@@ -286,6 +289,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
       return 2;
     }
   }
+  if (!unlocked.empty()) Log::Warning("app", unlocked);
   PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
   // Checked before anything runs, like every file option: a bad place ends the run at once.
   RunReport report;
