@@ -117,6 +117,32 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
+// Each entry with its size and time of change: what a writer into the folder would alter.
+std::vector<std::string> Snapshot(const fs::path& folder) {
+  std::vector<std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    std::error_code ec;
+    const auto size = e.is_regular_file(ec) ? e.file_size(ec) : 0;
+    entries.push_back(fs::relative(e.path(), folder).string() + " " + std::to_string(size) + " " +
+                      std::to_string(e.last_write_time(ec).time_since_epoch().count()));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// Waits (up to 30 s) until a running program has stopped changing the folder, as a game
+// idling in its menu does once its start-up has stored what it stores.
+std::vector<std::string> Settled(const fs::path& folder) {
+  std::vector<std::string> last = Snapshot(folder);
+  for (int i = 0; i < 60; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::vector<std::string> now = Snapshot(folder);
+    if (now == last) break;
+    last = std::move(now);
+  }
+  return last;
+}
+
 class DataFolderLockProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -186,13 +212,13 @@ TEST_F(DataFolderLockProgramTest, ListingLevelsWorksWhileAGameHoldsTheFolderAndC
   Background game(Endless("--log " + Quote(dir / "game.log")), dir / "game.txt");
   ASSERT_GT(game.pid(), 0);
   ASSERT_TRUE(game.WaitFor([&] { return AtTheMenu(dir / "game.log"); })) << game.Output();
-  const std::vector<std::string> before = Entries(data);
-  ASSERT_NE(std::find(before.begin(), before.end(), "veyra-runner.lock"), before.end());
+  const std::vector<std::string> before = Settled(data);
   RunResult listed = Run("--list-levels --data-dir " + Quote(data));
   ASSERT_EQ(listed.exitCode, 0) << listed.output;
   EXPECT_EQ(listed.output.rfind("GameplayMode\tReef Runner\tfree\topen\n", 0), 0u) << listed.output;
   EXPECT_NE(listed.output.find("ExperienceWreck\tShip Wreck\tlocked\t"), std::string::npos) << listed.output;
-  EXPECT_EQ(Entries(data), before);
+  EXPECT_EQ(Snapshot(data), before);
+  EXPECT_EQ(ReadFile(data / "veyra-runner.lock"), std::to_string(game.pid()) + "\n") << "the game's lock file is its own";
   EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Output();
 }
 
