@@ -100,7 +100,7 @@ void ExperienceAdSceneManager::LoadSceneAfterAd() {
   // Opened with no destination (a scene loaded out of the flow): the app's start scene is
   // the one place every flow can go on from, instead of staying in the detour for ever.
   if (sceneAfterAd.empty()) {
-    const std::string fallback = VyApi::_instance ? VyApi::_instance->startScene : std::string();
+    const std::string fallback = VyApi::_instance() ? VyApi::_instance()->startScene : std::string();
     engine::Log::Warning(TAG, "the experience-ad scene has no scene to go on to: opening the start scene '" +
                                   fallback + "'");
     if (fallback.empty()) return;

@@ -18,7 +18,7 @@ void ABHelper::Init() {
     _abId = stored;
     return;
   }
-  Veyra::Settings* settings = VyApi::_instance ? VyApi::_instance->_settings : nullptr;
+  Veyra::Settings* settings = VyApi::_instance() ? VyApi::_instance()->_settings : nullptr;
   const std::string groups = settings ? settings->GetVariable("vy_ab", "") : std::string();
   if (groups.empty()) return;
   std::vector<std::string> parts;

@@ -13,7 +13,7 @@ engine::Behaviour* InternalUtil::GetRuntimeBehaviour() {
   if (engine::Behaviour* cached = _runtime.Get()) return cached;
   engine::Engine* current = engine::Engine::CurrentOrNull();
   if (!current) return nullptr;
-  Veyra::VyApi* root = Veyra::VyApi::_instance;
+  Veyra::VyApi* root = Veyra::VyApi::_instance();
   if (root && root->IsAlive() && root->gameObject() && root->gameObject()->IsAlive()) {
     _runtime = root;
     return root;

@@ -29,7 +29,7 @@ class PQ::RunningJob {
 bool PQ::AddTask(const std::string& id, engine::Routine function, TaskPriority priority, std::function<void()> onStart,
                  std::function<void()> onEnd, float maxWait) {
   if (!_instance) {
-    VyApi* root = VyApi::_instance ? VyApi::_instance : engine::FindObjectOfType<VyApi>(true);
+    VyApi* root = VyApi::_instance() ? VyApi::_instance() : engine::FindObjectOfType<VyApi>(true);
     if (root) root->gameObject()->AddComponent<PQ>();  // Awake makes it the queue of the process
     if (!_instance) {
       engine::Log::Error("veyra", "tq: no queue for ExecuteTask (" + id + "): there is no framework root; the job is dropped");

@@ -27,8 +27,6 @@
 namespace Veyra {
 
 void ResetProcessState() {
-  VyApi::ResetProcessState();
-  Settings::ResetProcessState();
   CoreSettings::Reset();
   ABHelper::ResetProcessState();
   PQ::ResetProcessState();

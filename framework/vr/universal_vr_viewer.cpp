@@ -26,7 +26,7 @@ void UniversalVRViewer::OnDestroy() {
 void UniversalVRViewer::Start() { StartCoroutine(ViewerStart()); }
 
 engine::Routine UniversalVRViewer::ViewerStart() {
-  while (!VyApi::initDone) co_await engine::WaitForEndOfFrame();
+  while (!VyApi::initDone()) co_await engine::WaitForEndOfFrame();
   VRSystem* vr = System();
   _vrEnabled = vr && vr->IsVREnabled();
   if (!vr) co_return;
@@ -44,7 +44,7 @@ engine::Routine UniversalVRViewer::ViewerStart() {
 }
 
 void UniversalVRViewer::Update() {
-  if (!VyApi::initDone) return;
+  if (!VyApi::initDone()) return;
   VRSystem* vr = System();
   const bool now = vr && vr->IsVREnabled();
   if (now == _vrEnabled) return;

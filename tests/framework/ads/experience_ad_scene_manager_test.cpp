@@ -88,7 +88,7 @@ TEST_F(ExperienceAdTest, PrepareForTheNormalDisplayCachesOneInterstitial) {
 TEST_F(ExperienceAdTest, TwoVRPreparationsInOneFrameStartOneRoutine) {
   Ads* ads = StartWithProvider(false);
   ASSERT_NE(ads, nullptr);
-  Veyra::VyApi* root = Veyra::VyApi::_instance;
+  Veyra::VyApi* root = Veyra::VyApi::_instance();
   const size_t before = root->RunningRoutineCount();
   ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode::VR);
   EXPECT_TRUE(ExperienceAdSceneManager::_preparingVR);

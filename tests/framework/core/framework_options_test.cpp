@@ -71,7 +71,7 @@ TEST_F(DumpSettingsTest, ListsVariablesWithTheirLayerTheGroupAndTheProfileAfterA
   o.dumpSettings = true;
   std::string error;
   ASSERT_TRUE(Veyra::ApplyFrameworkOptions(o, error)) << error;
-  Veyra::Settings::onlineSettings["online_one"] = "o";
+  Veyra::Settings::onlineSettings()["online_one"] = "o";
   WatchInitComplete();
   testing::internal::CaptureStdout();
   MakeRoot();

@@ -93,7 +93,7 @@ class StartupUITest : public FrameworkTest {
     ASSERT_NE(screen, nullptr) << "the boot scene has the start-up screen";
     screenRef = screen.get();
     eventsRef = screen->eventSystem ? screen->eventSystem->gameObject() : nullptr;
-    if (configure) configure(*VyApi::_instance);
+    if (configure) configure(*VyApi::_instance());
     sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
     WatchInitComplete();
     ASSERT_TRUE(RunUntilStarted());
@@ -115,7 +115,7 @@ class StartupUITest : public FrameworkTest {
 TEST_F(StartupUITest, ThePackagedScreenIsWiredAndHiddenWhileStarting) {
   Boot();
   // Every part is wired in the scene (the start-up already used them).
-  EXPECT_NE(VyApi::_instance, nullptr);
+  EXPECT_NE(VyApi::_instance(), nullptr);
   EXPECT_FALSE(LogHas("E [")) << "the boot scene loads cleanly";
 }
 

@@ -338,7 +338,7 @@ TEST_F(EasyOptionsTest, WithAConsentManagerItSetsUpItsButtonsAndBackClosesUnless
 
 TEST_F(EasyOptionsTest, TheAddressesComeFromTheSceneOrTheSettings) {
   BuildMenu();
-  Veyra::Settings::defaultSettings[EasyOptions::VAR_MAIL_TO] = "mailto:help@example.org?subject=Support";
+  Veyra::Settings::defaultSettings()[EasyOptions::VAR_MAIL_TO] = "mailto:help@example.org?subject=Support";
   GameObject::Create("Privacy")->AddComponent<PrivacyConsentManager>();
   BuildOptions();
   options->privacyURL = "https://example.org/policy";
