@@ -23,7 +23,6 @@ void ResetGameProcessState() {
   ResetMenuProcessState();
   ResetRunnerProcessState();
   ResetHudProcessState();
-  ResetFlowProcessState();
   ResetMiscProcessState();
   ResetLookProcessState();
 }

@@ -33,7 +33,6 @@ void ResetProcessState() {
   Orrery::ResetProcessState();
   Notifications::ResetProcessState();
   VY::Internal::InternalUtil::ResetProcessState();
-  Internal::FrameworkHttp::Use(nullptr);
   UiMode::SetCurrentModeType(UiModeType::Normal);
   VY::Privacy::API::vyPrivacy::ResetProcessState();
   VY::Privacy::Behaviours::PrivacyConsentManager::ResetProcessState();

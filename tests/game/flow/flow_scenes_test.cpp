@@ -32,7 +32,7 @@ class FlowScenesTest : public FlowTest {};
 TEST_F(FlowScenesTest, EveryFlowSceneLoadsWithoutErrors) {
   ASSERT_NE(StartFlow(true), nullptr);  // the detour then stays for its ad
   Veyra::Internal::ExperienceAdSceneManager::sceneAfterAd = "MainMenu";  // where the detour leaves to
-  ApplicationModel::nextScene = "MainMenu";
+  ApplicationModel::nextScene() = "MainMenu";
   for (const char* scene : FLOW_SCENES) {
     SCOPED_TRACE(scene);
     engine::Log::ClearCapture();

@@ -297,8 +297,8 @@ TEST_F(MainMenuTest, VrModeStartsLevelsAtOnceAndBackLeavesVr) {
   Script("frame " + std::to_string(engine::Time::frameCount() + 2) + " key tap Escape\n");
   engine->Run(5);
   EXPECT_EQ(ActiveSceneName(), "SwitchToNormal");
-  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
-  EXPECT_FALSE(ApplicationModel::showExperienceAd);
+  EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu");
+  EXPECT_FALSE(ApplicationModel::showExperienceAd());
 }
 
 // Choosing VR in normal mode: the VR loading screen for three seconds, then the switch to VR
@@ -317,8 +317,8 @@ TEST_F(MainMenuTest, ChoosingVrSwitchesAfterTheLoadingScreen) {
   EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<long>(before), names.end()),
             (std::vector<std::string>{Ev("vr-mode"), Ev("Reef Runner")}));
   EXPECT_EQ(ActiveSceneName(), "SwitchToVR");
-  EXPECT_EQ(ApplicationModel::nextScene, "GameplayMode");
-  EXPECT_TRUE(ApplicationModel::showExperienceAd);
+  EXPECT_EQ(ApplicationModel::nextScene(), "GameplayMode");
+  EXPECT_TRUE(ApplicationModel::showExperienceAd());
 }
 
 // "Back" acts once per press: held over many frames, it closes the mode choice and stays.
