@@ -40,11 +40,9 @@ void ResetProcessState() {
   Internal::ExperienceAdSceneManager::ResetProcessState();
   VY::Ads::API::vyAds::ResetProcessState();
   UniversalVRViewer::ResetProcessState();
-  VRSystem::ResetProcessState();
   MaxAdsProvider::ResetProcessState();
   DaydreamInput::ResetProcessState();
   DaydreamInputSupplier::ResetProcessState();
-  InputMapping::ResetProcessState();
   EasyUiSelect::ResetProcessState();
 }
 
