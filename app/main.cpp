@@ -318,6 +318,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework, const R
   Veyra::InputMapping::UseDesktopControls(controls);
   Veyra::ApplyVROptions(choices.vr);  // before the runtime systems: the simulated phone is made with it
   if (choices.headset) Veyra::LensController::SetStartDevice(*choices.headset);
+  report.Listen(engine);
   const uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000);
   Random::InitState(seed);
   InstallRuntimeSystems(engine);

@@ -18,11 +18,3 @@ void RegisterGameComponents() {
   RegisterMiscComponents();
   RegisterLookComponents();
 }
-
-void ResetGameProcessState() {
-  ResetMenuProcessState();
-  ResetRunnerProcessState();
-  ResetHudProcessState();
-  ResetMiscProcessState();
-  ResetLookProcessState();
-}

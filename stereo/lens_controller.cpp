@@ -106,7 +106,7 @@ void LensController::Init() {
   engine::GameObject* rig = gameObject();
 
   // The menu talks to the rig built last.
-  LensGUI::controller = this;
+  LensGUI::controller() = this;
 
   if (!head) {
     head = engine::GameObject::Create("LensHead", rig);

@@ -105,7 +105,7 @@ void StartupUI::EnterVRMode() {
     }
     canvas->renderMode = engine::RenderMode::WorldSpace;
   }
-  UniversalVRViewer* viewer = UniversalVRViewer::_instance;
+  UniversalVRViewer* viewer = UniversalVRViewer::_instance();
   if (!viewer) return;
   // Taps and clicks reach the screen in the world through the viewer's camera, as gaze does.
   if (canvas && !canvas->worldCamera) {

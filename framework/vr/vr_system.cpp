@@ -135,13 +135,13 @@ bool VRSystem::DidStartInVR() const {
 }
 
 engine::Camera* VRSystem::GetVRCamera() const {
-  if (UniversalVRViewer* viewer = UniversalVRViewer::_instance)
+  if (UniversalVRViewer* viewer = UniversalVRViewer::_instance())
     if (engine::Camera* cam = viewer->GetComponent<engine::Camera>()) return cam;
   return engine::Camera::main();
 }
 
 engine::Transform* VRSystem::GetHeadTransform() const {
-  UniversalVRViewer* viewer = UniversalVRViewer::_instance;
+  UniversalVRViewer* viewer = UniversalVRViewer::_instance();
   return viewer ? viewer->transform() : nullptr;
 }
 

@@ -23,7 +23,7 @@ struct SwitchAnswer {
 void SwitchModeManager::Start() { StartCoroutine(OpenNextScene()); }
 
 std::optional<bool> SwitchModeManager::WantedMode() {
-  Veyra::UniversalVRViewer* viewer = Veyra::UniversalVRViewer::_instance;
+  Veyra::UniversalVRViewer* viewer = Veyra::UniversalVRViewer::_instance();
   if (!viewer) return std::nullopt;
   switch (viewer->startMode) {
     case Veyra::UniversalVRViewer::StartMode::On: return true;

@@ -27,6 +27,11 @@ void UpdateOnly() {
   g_only.store(live.size() == 1 ? live.front() : nullptr, std::memory_order_release);
 }
 
+uint64_t NextEngineId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // The engine whose frame or Scope runs on this thread.
 thread_local Engine* t_entered = nullptr;
 
@@ -41,7 +46,7 @@ EngineDef DefWithClock(ClockMode mode, double framesPerSecond) {
 
 Engine::Engine(ClockMode mode, double framesPerSecond) : Engine(DefWithClock(mode, framesPerSecond)) {}
 
-Engine::Engine(const EngineDef& def) : clock_(def.clockMode, def.framesPerSecond) {
+Engine::Engine(const EngineDef& def) : id_(NextEngineId()), clock_(def.clockMode, def.framesPerSecond) {
   clock_.SetTimeScale(def.timeScale);
   clock_.SetMaximumDeltaTime(def.maximumDeltaTime);
   LiveEngines().push_back(this);
@@ -100,6 +105,12 @@ Engine* Engine::CurrentOrNull() {
 }
 
 size_t Engine::LiveCount() { return LiveEngines().size(); }
+
+Engine* Engine::FindLive(uint64_t id) {
+  for (Engine* e : LiveEngines())
+    if (e->id_ == id) return e;
+  return nullptr;
+}
 
 Engine::Scope::Scope(Engine& engine) : previous_(t_entered) { t_entered = &engine; }
 Engine::Scope::~Scope() { t_entered = previous_; }

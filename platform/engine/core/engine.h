@@ -83,6 +83,11 @@ class Engine {
   [[nodiscard]] static Engine* CurrentOrNull();
   /// How many engines are alive in the process.
   [[nodiscard]] static size_t LiveCount();
+  /// This engine's number, unique in the process (never reused, never 0): what outlives an
+  /// engine keeps it instead of a pointer and asks FindLive before reaching the engine.
+  [[nodiscard]] uint64_t Id() const { return id_; }
+  /// The live engine with that number, or null once it has ended.
+  [[nodiscard]] static Engine* FindLive(uint64_t id);
 
   /// Makes `engine` current on this thread until the scope ends (then the previous one is
   /// again). Step, Run and teardown enter their engine themselves; code that builds scenes
@@ -233,6 +238,7 @@ class Engine {
   void DestroyAllScenes();
   void TearDown();
 
+  const uint64_t id_;
   // Declared first so it goes last: objects leave it as the scenes are torn down.
   ObjectRegistry objects_;
   // By slot (null: not made), and the order they were made in (ended in reverse).

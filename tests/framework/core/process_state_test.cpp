@@ -18,15 +18,15 @@ TEST_F(FrameworkTest, OneResetReturnsEveryPieceOfProcessStateToItsStart) {
   ASSERT_NE(VyApi::Settings(), nullptr);
   Veyra::Settings::onlineSettings()["o"] = "1";
   Veyra::Settings::nativeAdRequestServer() = "http://native";
-  Veyra::ABHelper::_abId = "b";
+  Veyra::ABHelper::_abId() = "b";
   Veyra::Orrery::DisableService();
-  Veyra::Ads::isAdInterstitialActive = true;
+  Veyra::Ads::isAdInterstitialActive() = true;
   Veyra::UiMode::SetCurrentModeType(Veyra::UiModeType::Television);
   VyApi::OnInitComplete().Add([](bool) {});
-  VY::Privacy::API::vyPrivacy::OnConsentChanged.Add([](const std::string&) {});
-  VY::Privacy::Behaviours::PrivacyConsentManager::_cmpNeedsConsent = true;
+  VY::Privacy::API::vyPrivacy::OnConsentChanged().Add([](const std::string&) {});
+  VY::Privacy::Behaviours::PrivacyConsentManager::_cmpNeedsConsent() = true;
   ASSERT_TRUE(VyApi::IsInitDone());
-  ASSERT_NE(Veyra::PQ::_instance, nullptr);
+  ASSERT_NE(Veyra::PQ::_instance(), nullptr);
   ASSERT_FALSE(Veyra::Settings::defaultSettings().empty());
   ASSERT_FALSE(VyApi::GetGeneratedUserId().empty());
   engine.reset();
@@ -42,13 +42,13 @@ TEST_F(FrameworkTest, OneResetReturnsEveryPieceOfProcessStateToItsStart) {
   EXPECT_TRUE(Veyra::Settings::defaultSettings().empty());
   EXPECT_TRUE(Veyra::Settings::nativeAdRequestServer().empty());
   EXPECT_TRUE(Veyra::ABHelper::GetABId().empty());
-  EXPECT_EQ(Veyra::PQ::_instance, nullptr);
+  EXPECT_EQ(Veyra::PQ::_instance(), nullptr);
   EXPECT_FALSE(Veyra::Orrery::IsServiceDisabled());
-  EXPECT_FALSE(Veyra::Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Veyra::Ads::isAdInterstitialActive());
   EXPECT_FALSE(Veyra::MaxAdsProvider::IsMaxReady());
   EXPECT_EQ(Veyra::UiMode::CurrentModeType(), Veyra::UiModeType::Normal);
-  EXPECT_EQ(VY::Privacy::API::vyPrivacy::OnConsentChanged.size(), 0u);
-  EXPECT_FALSE(VY::Privacy::Behaviours::PrivacyConsentManager::_cmpNeedsConsent);
+  EXPECT_EQ(VY::Privacy::API::vyPrivacy::OnConsentChanged().size(), 0u);
+  EXPECT_FALSE(VY::Privacy::Behaviours::PrivacyConsentManager::_cmpNeedsConsent());
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(SettingsTest, AnOnlineSettingMayNameOnlyAnHttpRemoteSource) {
     SCOPED_TRACE(std::string(c.layer) + " " + c.source);
     Settings::onlineSettings().clear();
     Settings::defaultSettings().clear();
-    Veyra::ABHelper::_abId.clear();
+    Veyra::ABHelper::_abId().clear();
     sdk::remote_config::RemoteConfig::ResetDefault();
     engine::Log::ClearCapture();
     const std::string layer = c.layer;
@@ -93,7 +93,7 @@ TEST_F(SettingsTest, AnOnlineSettingMayNameOnlyAnHttpRemoteSource) {
     UseSettings(SettingsJson(R"("defaultVariables": [ )" + defaults + R"({"name": "x", "value": "2"} ])"));
     if (layer == "online") Settings::onlineSettings()["vy_remoteconfig_source"] = c.source;
     if (layer == "ab online") {
-      Veyra::ABHelper::_abId = "b";
+      Veyra::ABHelper::_abId() = "b";
       Settings::onlineSettings()["b_vy_remoteconfig_source"] = c.source;
     }
     Veyra::VyApi::firebaseReady() = true;
@@ -115,10 +115,10 @@ TEST_F(SettingsTest, AnOnlineSettingMayNameOnlyAnHttpRemoteSource) {
 
 TEST_F(SettingsTest, TheABGroupShadowsAnyLayer) {
   Settings* s = Load(SettingsJson(R"("defaultVariables": [ {"name": "x", "value": "2"}, {"name": "b_x", "value": "5"} ])"));
-  Veyra::ABHelper::_abId = "b";
+  Veyra::ABHelper::_abId() = "b";
   EXPECT_EQ(s->GetVariable("x"), "5");
   EXPECT_EQ(s->GetVariable("y"), std::nullopt);
-  Veyra::ABHelper::_abId = "c";
+  Veyra::ABHelper::_abId() = "c";
   EXPECT_EQ(s->GetVariable("x"), "2") << "without c_x the plain name answers";
 }
 

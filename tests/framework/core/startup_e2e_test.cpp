@@ -245,7 +245,7 @@ TEST_F(StartupE2ETest, QueuedAdCachesRunInPriorityOrder) {
   EXPECT_TRUE(Veyra::PQ::HasTask(Veyra::Ads::pq_ad_rewarded));
   release = true;
   ASSERT_TRUE(engine->RunUntil(
-      [&] { return ads->HasAd() && ads->HasRewardedVideo() && Veyra::PQ::_instance->RunningCount() == 0; }, 60 * 30));
+      [&] { return ads->HasAd() && ads->HasRewardedVideo() && Veyra::PQ::_instance()->RunningCount() == 0; }, 60 * 30));
   engine->Run(2);
 
   const std::string log = LogFile();

@@ -64,7 +64,6 @@ class MainMenuTest : public veyra_test::AdsTest {
   void SetUp() override {
     AdsTest::SetUp();
     LocalNotifications::ResetDefault();
-    ResetGameProcessState();
     RegisterGameComponents();
     engine->clock().SetUtcNow(T0);
     // The scenes the menu leads to, as empty stand-ins.
@@ -81,7 +80,6 @@ class MainMenuTest : public veyra_test::AdsTest {
     engine::Paths::SetAssetsFolder(oldAssets);
     AdsTest::TearDown();
     LocalNotifications::ResetDefault();
-    ResetGameProcessState();
   }
 
   /// Starts the framework with `profile` fields, then builds the menu with these levels.
