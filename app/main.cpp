@@ -22,6 +22,7 @@
 #include "game/pilot/autopilot.h"
 #include "game/pilot/drag_steering.h"
 #include "game/pilot/run_report.h"
+#include "stereo/lens_controller.h"
 #include "stereo/stereo_components.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/scene.h"
@@ -245,7 +246,13 @@ bool LockDataFolder(const std::string& folder, std::string& warning) {
   return false;
 }
 
-int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
+// What the command line chose for the run's engine, given to it once it exists.
+struct RunChoices {
+  Veyra::VROptions vr;
+  std::optional<Veyra::Device> headset;
+};
+
+int Run(const app::Options& o, const Veyra::FrameworkOptions& framework, const RunChoices& choices) {
   AssetsSearch search;
   search.named = o.assetsDir;
   search.buildAssets = BuildAssetsFolder();
@@ -326,9 +333,6 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     if (!windowed && !o.controls.empty())
       Log::Warning("app", "--controls: without a window only its keys and view rates are used (the window's tilt, head and gamepad are not)");
   }
-  // The framework's mapped input (Back, Submit, the axes) follows the same keys and pad buttons.
-  Veyra::InputMapping::UseDesktopControls(controls);
-
   // The window outlives the engine: the renderer frees its GPU objects with the context current.
   Window window;
   if (windowed || offscreen) {
@@ -346,6 +350,11 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   }
 
   Engine engine(o.headless ? ClockMode::Simulated : ClockMode::Real, o.fps);
+  // The framework's mapped input (Back, Submit, the axes) follows the same keys and pad buttons.
+  Veyra::InputMapping::UseDesktopControls(controls);
+  Veyra::ApplyVROptions(choices.vr);  // before the runtime systems: the simulated phone is made with it
+  if (choices.headset) Veyra::LensController::SetStartDevice(*choices.headset);
+  report.Listen(engine);
   const uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000);
   Random::InitState(seed);
   InstallRuntimeSystems(engine);
@@ -499,11 +508,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Veyra::FrameworkOptions framework;
   std::vector<app::OptionHandler> handlers = FrameworkHandlers(framework);
-  Veyra::VROptions vr;
-  for (app::OptionHandler& h : VRHandlers(vr)) handlers.push_back(std::move(h));
-  handlers.push_back({Veyra::HEADSET_OPTION, Veyra::HEADSET_USAGE, [](const std::vector<std::string>& rest, std::string& error) {
+  RunChoices choices;
+  for (app::OptionHandler& h : VRHandlers(choices.vr)) handlers.push_back(std::move(h));
+  handlers.push_back({Veyra::HEADSET_OPTION, Veyra::HEADSET_USAGE, [&choices](const std::vector<std::string>& rest, std::string& error) {
                         if (rest.empty()) return error = std::string(Veyra::HEADSET_OPTION) + " needs a headset name", -1;
-                        return Veyra::ApplyHeadsetOption(rest[0], error) ? 1 : -1;
+                        choices.headset = Veyra::ParseHeadsetOption(rest[0], error);
+                        return choices.headset ? 1 : -1;
                       }});
   app::ParseResult parsed = app::ParseOptions(args, handlers);
   if (!parsed.error.empty()) {
@@ -518,10 +528,9 @@ int main(int argc, char** argv) {
     std::puts(app::VersionText().c_str());
     return 0;
   }
-  Veyra::ApplyVROptions(vr);  // before the engine: the simulated phone is made with it
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
-  int code = Run(parsed.options, framework);
+  int code = Run(parsed.options, framework, choices);
   Log::CloseFile();
   // Said last, once nothing more is logged: lines lost to a full disk or a closed pipe.
   if (!parsed.options.logFile.empty() && !Log::FileError().empty()) {

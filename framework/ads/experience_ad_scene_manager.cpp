@@ -24,8 +24,21 @@
 
 namespace Veyra::Internal {
 
-std::string ExperienceAdSceneManager::sceneAfterAd;
-bool ExperienceAdSceneManager::_preparingVR = false;
+namespace {
+
+// What ExperienceAdSceneManager keeps for one run, held by the engine.
+struct ExperienceAdSceneManagerState final : engine::EngineService {
+  std::string sceneAfterAd{};
+  bool _preparingVR = false;
+};
+
+ExperienceAdSceneManagerState& ExperienceAdSceneManagerStateOf() { return engine::Engine::Current().Service<ExperienceAdSceneManagerState>(); }
+
+}  // namespace
+
+std::string& ExperienceAdSceneManager::sceneAfterAd() { return ExperienceAdSceneManagerStateOf().sceneAfterAd; }
+bool& ExperienceAdSceneManager::_preparingVR() { return ExperienceAdSceneManagerStateOf()._preparingVR; }
+
 
 namespace {
 
@@ -57,7 +70,7 @@ std::shared_ptr<engine::Texture2D> TextureResource(const std::string& name) {
 }  // namespace
 
 void ExperienceAdSceneManager::LoadAd(const std::string& theSceneAfterAd, bool loadAsync) {
-  sceneAfterAd = theSceneAfterAd;
+  sceneAfterAd() = theSceneAfterAd;
   if (loadAsync)
     (void)engine::SceneManager::LoadSceneAsync(SCENE_NAME);
   else
@@ -69,20 +82,20 @@ void ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode prepareFor) {
     if (Ads* ads = ReadyAds()) ads->CacheAd();
     return;
   }
-  if (_preparingVR) return;
+  if (_preparingVR()) return;
   VyApi* root = engine::FindObjectOfType<VyApi>();
   if (!root) return;
   root->StartCoroutine(PrepareVR());
 }
 
 engine::Routine ExperienceAdSceneManager::PrepareVR() {
-  _preparingVR = true;
+  _preparingVR() = true;
   Ads* ads = ReadyAds();
   if (ads && !ads->HasVRAd()) {
     ads->CacheVRAd();
     co_await engine::NextFrame();
   }
-  _preparingVR = false;
+  _preparingVR() = false;
 }
 
 bool ExperienceAdSceneManager::CheckInterstitialSupport(PrepareExperienceAdMode prepareFor, bool checkForCacheReady) {
@@ -100,23 +113,19 @@ void ExperienceAdSceneManager::InstallHooks() {
   hooks.PrepareAd = [](PrepareExperienceAdMode mode) { PrepareAd(mode); };
 }
 
-void ExperienceAdSceneManager::ResetProcessState() {
-  sceneAfterAd.clear();
-  _preparingVR = false;
-}
 
 void ExperienceAdSceneManager::LoadSceneAfterAd() {
   // Opened with no destination (a scene loaded out of the flow): the app's start scene is
   // the one place every flow can go on from, instead of staying in the detour for ever.
-  if (sceneAfterAd.empty()) {
-    const std::string fallback = VyApi::_instance ? VyApi::_instance->startScene : std::string();
+  if (sceneAfterAd().empty()) {
+    const std::string fallback = VyApi::_instance() ? VyApi::_instance()->startScene : std::string();
     engine::Log::Warning(TAG, "the experience-ad scene has no scene to go on to: opening the start scene '" +
                                   fallback + "'");
     if (fallback.empty()) return;
     (void)engine::SceneManager::LoadScene(fallback);
     return;
   }
-  (void)engine::SceneManager::LoadScene(sceneAfterAd);
+  (void)engine::SceneManager::LoadScene(sceneAfterAd());
 }
 
 void ExperienceAdSceneManager::Start() {
@@ -158,10 +167,10 @@ void ExperienceAdSceneManager::StartXp() {
 
 engine::Routine ExperienceAdSceneManager::WaitForAdHidden() {
   const float since = engine::Time::realtimeSinceStartup();
-  while (Ads::isAdInterstitialActive) {
+  while (Ads::isAdInterstitialActive()) {
     if (engine::Time::realtimeSinceStartup() - since >= maxAdSeconds) {
       engine::Log::Warning(TAG, "the ad was not reported hidden within " + std::to_string(static_cast<int>(maxAdSeconds)) +
-                                    " s: leaving for " + sceneAfterAd);
+                                    " s: leaving for " + sceneAfterAd());
       co_return;
     }
     co_await engine::WaitForEndOfFrame();

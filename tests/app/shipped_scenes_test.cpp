@@ -58,6 +58,5 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
     Log::EndCapture();
   }
   Veyra::ResetProcessState();
-  ResetGameProcessState();
   PlayerPrefs::Reset();
 }

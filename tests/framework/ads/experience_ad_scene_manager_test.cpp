@@ -96,17 +96,17 @@ TEST_F(ExperienceAdTest, PrepareForTheNormalDisplayCachesOneInterstitial) {
 TEST_F(ExperienceAdTest, TwoVRPreparationsInOneFrameStartOneRoutine) {
   Ads* ads = StartWithProvider(false);
   ASSERT_NE(ads, nullptr);
-  Veyra::VyApi* root = Veyra::VyApi::_instance;
+  Veyra::VyApi* root = Veyra::VyApi::_instance();
   const size_t before = root->RunningRoutineCount();
   ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode::VR);
-  EXPECT_TRUE(ExperienceAdSceneManager::_preparingVR);
+  EXPECT_TRUE(ExperienceAdSceneManager::_preparingVR());
   ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode::VR);
   EXPECT_EQ(root->RunningRoutineCount(), before + 1);
   EXPECT_GT(ads->last_cache_call_vr, 0) << "no VR ad was held, so one is cached";
   EXPECT_EQ(ads->last_cache_call_interstitial, 0);
   engine->Step();
   engine->Step();
-  EXPECT_FALSE(ExperienceAdSceneManager::_preparingVR) << "set for at most one frame";
+  EXPECT_FALSE(ExperienceAdSceneManager::_preparingVR()) << "set for at most one frame";
   EXPECT_EQ(root->RunningRoutineCount(), before);
 }
 
@@ -128,12 +128,12 @@ TEST_F(ExperienceAdTest, AReadyAdIsShownWithoutCooldownAndTheLevelFollowsOnceItI
   ASSERT_NE(ads, nullptr);
   UseScenes();
   ads->LoadExperienceAd("LevelA");
-  EXPECT_EQ(ExperienceAdSceneManager::sceneAfterAd, "LevelA");
+  EXPECT_EQ(ExperienceAdSceneManager::sceneAfterAd(), "LevelA");
   ASSERT_TRUE(RunUntilScene("experience-ad", 1));
   ads->IssueAdCooldown();  // now a cooldown runs: the detour shows the ad all the same
   engine->RunFor(0.2);
   EXPECT_EQ(provider->showCalls, 1);
-  EXPECT_TRUE(Ads::isAdInterstitialActive);
+  EXPECT_TRUE(Ads::isAdInterstitialActive());
   EXPECT_EQ(engine::GameObject::Find("Background Sphere"), nullptr) << "the backdrop is destroyed first";
   auto impressions = Events("vy_show_experience");
   ASSERT_EQ(impressions.size(), 1u);

@@ -76,7 +76,6 @@ class ShippedGameTest : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
     BeforeStart();
     InstallRuntimeSystems(*engine);
@@ -90,7 +89,6 @@ class ShippedGameTest : public veyra_test::FrameworkTest {
   }
   void TearDown() override {
     FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
   virtual void BeforeStart() {}
 
@@ -115,13 +113,11 @@ class HudFixture : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
   }
   void TearDown() override {
     if (!savedAssets.empty()) Paths::SetAssetsFolder(savedAssets);
     FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
 
   /// Starts the framework with `variables` (JSON members of defaultVariables entries).

@@ -96,7 +96,6 @@ class GameplayDebugPanelTest : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
     engine::InstallRuntimeSystems(*engine);
     ASSERT_TRUE(engine->System<engine::InputSystem>().input().LoadConfig(engine::InputConfig::DefaultPath()));
@@ -116,7 +115,6 @@ class GameplayDebugPanelTest : public veyra_test::FrameworkTest {
   }
   void TearDown() override {
     FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
   /// Plays `text` (frame numbers counted from the next frame) and steps past it.
   void Play(const std::string& text, int frames) {
