@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <functional>
+#include <ostream>
 
 namespace engine::testing {
 
@@ -23,6 +24,9 @@ inline const char* ChildEndName(ChildEnd end) {
   }
   return "?";
 }
+
+/// Lets test failures print the name instead of the bytes.
+inline void PrintTo(ChildEnd end, std::ostream* os) { *os << ChildEndName(end); }
 
 /// Runs `body` in a child: Passed when it answers true, Failed when false, TimedOut when it
 /// is still running after `seconds` (SIGALRM ends it), Crashed on any other signal. Outside

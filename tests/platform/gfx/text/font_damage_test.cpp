@@ -191,6 +191,21 @@ std::vector<Copy> DamagedCopies(const Bytes& font) {
   refuse("composite glyph names a glyph past the end", [&](Bytes& b) { Put16(b, c + 12, 0xFFFF); });
   refuse("composite glyph placed by matching points", [&](Bytes& b) { Put16(b, c + 10, U16(font, c + 10) & ~2u); });
   add("composite glyph never ends", [&](Bytes& b) { Put16(b, c + 10, U16(font, c + 10) | 32u); });
+  add("composite glyph: parts moved far away", [&](Bytes& b) {
+    const uint16_t flags = U16(font, c + 10);
+    if (flags & 1) {  // word offsets
+      Put16(b, c + 14, 0x7FFF);
+      Put16(b, c + 16, 0x8001);
+    } else {
+      b[c + 14] = 0x7F;
+      b[c + 15] = 0x81;
+    }
+  });
+  add("composite glyph: part scaled by almost 2", [&](Bytes& b) {
+    // Only when the part already carries a scale can it be changed in place.
+    const uint16_t flags = U16(font, c + 10);
+    if (flags & 8) Put16(b, c + 14 + ((flags & 1) ? 4 : 2), 0x7FFF);
+  });
   add("glyph offsets reversed", [&](Bytes& b) {
     const size_t loca = t.at("loca").offset;
     std::swap(b[loca + 10], b[loca + 20]);
