@@ -181,13 +181,14 @@ struct Checker {
     const int xMin = s.S16(2), yMin = s.S16(4), xMax = s.S16(6), yMax = s.S16(8);
     if (xMin > xMax || yMin > yMax) return Fail(name + ": its bounding box is inside out");
     glyphState[static_cast<size_t>(g)] = 1;
-    const bool ok = contours >= 0 ? Simple(s, contours, name, xMin, yMin, xMax, yMax) : Composite(s, name, depth);
+    // Points outside the box are drawn clipped to it; the box sizes the bitmap (see Font::Glyph).
+    const bool ok = contours >= 0 ? Simple(s, contours, name) : Composite(s, name, depth);
     if (!ok) return false;
     glyphState[static_cast<size_t>(g)] = 2;
     return true;
   }
 
-  bool Simple(const Span& s, int contours, const std::string& name, int xMin, int yMin, int xMax, int yMax) {
+  bool Simple(const Span& s, int contours, const std::string& name) {
     if (contours == 0) return true;
     const size_t c = static_cast<size_t>(contours);
     if (!s.Has(10, c * 2 + 2)) return Fail(name + ": the contour list runs past its end");
@@ -211,28 +212,25 @@ struct Checker {
         if (!s.Has(at, 1)) return Fail(name + ": the point flags run past its end");
         repeat += s.data[at++];
       }
-      if (flags.size() + repeat > points) return Fail(name + ": a flag repeats past the last point");
-      flags.insert(flags.end(), repeat, f);
+      // A repeat past the last point is cut there, as the rasteriser reads it.
+      flags.insert(flags.end(), std::min(repeat, points - flags.size()), f);
     }
+    // The rasteriser looks one point ahead when a contour starts off the curve: a last
+    // contour of one off-curve point would make it read past the outline's points.
+    const int lastStart = contours > 1 ? s.U16(10 + 2 * (c - 2)) + 1 : 0;
+    if (lastStart == previous && !(flags.back() & 1))
+      return Fail(name + ": its last contour is a single off-curve point");
     // x then y: short (1 byte, sign in the "same" bit), same as before, or a 2-byte delta.
     for (int axis = 0; axis < 2; ++axis) {
       const uint8_t shortBit = axis == 0 ? 2 : 4, sameBit = axis == 0 ? 16 : 32;
-      const int low = axis == 0 ? xMin : yMin, high = axis == 0 ? xMax : yMax;
-      int value = 0;
       for (uint8_t f : flags) {
         if (f & shortBit) {
           if (!s.Has(at, 1)) return Fail(name + ": the point coordinates run past its end");
-          value += (f & sameBit) ? s.data[at] : -int{s.data[at]};
           at += 1;
         } else if (!(f & sameBit)) {
           if (!s.Has(at, 2)) return Fail(name + ": the point coordinates run past its end");
-          value += s.S16(at);
           at += 2;
         }
-        // The bitmap is sized from the bounding box: points far outside it mean damage.
-        const int slack = 2 + (high - low) / 8;
-        if (value < low - slack || value > high + slack)
-          return Fail(name + ": a point lies outside its bounding box");
       }
     }
     return true;

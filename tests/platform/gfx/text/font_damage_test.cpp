@@ -183,9 +183,18 @@ std::vector<Copy> DamagedCopies(const Bytes& font) {
     Put16(b, s + 6, 0x7FFF);
     Put16(b, s + 8, 0x7FFF);
   });
-  refuse("simple glyph: flags all repeat", [&](Bytes& b) {
+  add("simple glyph: flags all repeat", [&](Bytes& b) {
     const size_t flags = s + 10 + 2 * U16(font, s) + 2 + U16(font, s + 10 + 2 * U16(font, s));
     for (size_t i = 0; i < 16; ++i) b[flags + i] = 0xFF;
+  });
+  refuse("simple glyph: last contour one off-curve point", [&](Bytes& b) {
+    // Make the last contour end one point after the one before it, and that point off the curve.
+    const size_t contours = U16(font, s);
+    const size_t ends = s + 10;
+    const uint16_t before = U16(font, ends + 2 * (contours - 2));
+    Put16(b, ends + 2 * (contours - 1), static_cast<uint16_t>(before + 1));
+    const size_t flags = ends + 2 * contours + 2 + U16(font, ends + 2 * contours);
+    for (size_t i = 0; i <= before + 1u; ++i) b[flags + i] = 0x36;  // off curve, 1-byte positive x and y
   });
   refuse("composite glyph names itself", [&](Bytes& b) { Put16(b, c + 12, static_cast<uint16_t>(composite)); });
   refuse("composite glyph names a glyph past the end", [&](Bytes& b) { Put16(b, c + 12, 0xFFFF); });
