@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/core/log.h"
@@ -46,11 +47,27 @@ std::map<std::string, Table> Tables(const Bytes& font) {
   return tables;
 }
 
+// A damaged copy, kept as its changes to the font (hundreds of whole copies would take
+// hundreds of megabytes).
 struct Copy {
   std::string what;
-  Bytes bytes;
+  size_t size = 0;                                   // bytes kept from the start
+  std::vector<std::pair<size_t, uint8_t>> changes;   // bytes overwritten
   bool mustRefuse = false;  // damage the rasteriser cannot survive: the check must catch it
+
+  [[nodiscard]] Bytes Make(const Bytes& font) const {
+    Bytes b(font.begin(), font.begin() + static_cast<long>(size));
+    for (const auto& [at, value] : changes) b[at] = value;
+    return b;
+  }
 };
+
+Copy Difference(std::string what, const Bytes& font, const Bytes& damaged, bool mustRefuse) {
+  Copy c{std::move(what), damaged.size(), {}, mustRefuse};
+  for (size_t i = 0; i < damaged.size(); ++i)
+    if (damaged[i] != font[i]) c.changes.emplace_back(i, damaged[i]);
+  return c;
+}
 
 // Offset in glyf of glyph `g` (loca in the format head says).
 size_t GlyphOffset(const Bytes& font, const std::map<std::string, Table>& t, size_t g) {
@@ -67,15 +84,14 @@ std::vector<Copy> DamagedCopies(const Bytes& font) {
   auto addCopy = [&](std::string what, bool mustRefuse, auto&& damage) {
     Bytes b = font;
     damage(b);
-    copies.push_back({std::move(what), std::move(b), mustRefuse});
+    copies.push_back(Difference(std::move(what), font, b, mustRefuse));
   };
   auto add = [&](std::string what, auto&& damage) { addCopy(std::move(what), false, damage); };
   auto refuse = [&](std::string what, auto&& damage) { addCopy(std::move(what), true, damage); };
   // Cut short at many places.
   for (size_t cut : {size_t{20}, size_t{100}, font.size() / 10, font.size() / 3, font.size() / 2, font.size() - 5000,
                      font.size() - 1}) {
-    Copy c{"cut at " + std::to_string(cut), Bytes(font.begin(), font.begin() + static_cast<long>(cut)), true};
-    copies.push_back(std::move(c));
+    copies.push_back(Copy{"cut at " + std::to_string(cut), cut, {}, true});
   }
   // Bytes flipped and overwritten across each table the text code uses.
   for (const char* name : {"loca", "glyf", "cmap", "hhea", "hmtx", "head", "maxp", "kern", "GPOS"}) {
@@ -237,11 +253,11 @@ std::vector<Copy> DamagedCopies(const Bytes& font) {
 
 // Loads the copy and draws text with it at several sizes: true when it drew or was refused
 // with the error line.
-bool LoadsAndDrawsOrIsRefused(const Copy& copy, bool& loaded) {
+bool LoadsAndDrawsOrIsRefused(const Bytes& bytes, const std::string& what, bool& loaded) {
   Log::BeginCapture();
-  std::shared_ptr<Font> font = Font::LoadFromMemory(copy.bytes, copy.what);
+  std::shared_ptr<Font> font = Font::LoadFromMemory(bytes, what);
   loaded = font != nullptr;
-  if (!font) return Log::CapturedContains("not a usable TrueType font: " + copy.what, LogLevel::Error);
+  if (!font) return Log::CapturedContains("not a usable TrueType font: " + what, LogLevel::Error);
   std::string text;
   for (char32_t cp = 0x20; cp < 0x7F; ++cp) text += static_cast<char>(cp);
   text += "\xC3\xA9\xC3\xBC\xE2\x82\xAC\xE2\x80\x94";  // é ü € —
@@ -258,7 +274,7 @@ TEST(FontDamageTest, EveryDamagedCopyDrawsOrIsRefused) {
   const Bytes font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(font.size(), 100000u) << "fonts-dejavu-core must be installed";
   bool loaded = false;
-  ASSERT_TRUE(LoadsAndDrawsOrIsRefused({"shipped", font}, loaded));
+  ASSERT_TRUE(LoadsAndDrawsOrIsRefused(font, "shipped", loaded));
   ASSERT_TRUE(loaded) << "the undamaged font passes the check";
 
   const std::vector<Copy> copies = DamagedCopies(font);
@@ -267,7 +283,7 @@ TEST(FontDamageTest, EveryDamagedCopyDrawsOrIsRefused) {
   for (const Copy& copy : copies) {
     const testing::ChildEnd end = testing::RunBoundedChild([&] {
       bool drew = false;
-      return LoadsAndDrawsOrIsRefused(copy, drew);
+      return LoadsAndDrawsOrIsRefused(copy.Make(font), copy.what, drew);
     }, 60);
     if (end != testing::ChildEnd::Passed) ++crashed;
     EXPECT_EQ(end, testing::ChildEnd::Passed) << copy.what << ": " << testing::ChildEndName(end);
@@ -276,7 +292,10 @@ TEST(FontDamageTest, EveryDamagedCopyDrawsOrIsRefused) {
   int refused = 0;
   for (const Copy& copy : copies) {
     Log::BeginCapture();
-    if (!Font::LoadFromMemory(copy.bytes, copy.what)) ++refused; else EXPECT_FALSE(copy.mustRefuse) << copy.what << " was not refused";
+    if (!Font::LoadFromMemory(copy.Make(font), copy.what))
+      ++refused;
+    else
+      EXPECT_FALSE(copy.mustRefuse) << copy.what << " was not refused";
     Log::EndCapture();
   }
   EXPECT_EQ(crashed, 0);
