@@ -95,6 +95,18 @@ std::string Resources::FindFile(const std::string& path) { return Locate(path); 
 
 bool Resources::Exists(const std::string& path) { return !Locate(path).empty(); }
 
+std::string Resources::CheckedFile(const std::string& path, std::string* why) {
+  if (!IsSafePath(path, why)) return "";
+  fs::path file = fs::path(Paths::AssetsFolder()) / path;
+  std::error_code ec;
+  // A missing file is the reader's to report; a link (or a link's target) leading out is refused here.
+  if (fs::exists(fs::symlink_status(file, ec)) && !InsideAssets(file)) {
+    if (why) *why = "it leads outside the assets folder";
+    return "";
+  }
+  return file.string();
+}
+
 std::optional<std::string> Resources::LoadText(const std::string& path) {
   std::string why;
   if (!IsSafePath(path, &why)) {

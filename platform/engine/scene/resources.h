@@ -29,6 +29,10 @@ class Resources {
   [[nodiscard]] static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
   /// The file an asset path names (after the extension lookup), or "" when missing or refused.
   [[nodiscard]] static std::string FindFile(const std::string& path);
+  /// The file an asset path names as given (no extension lookup) when the path obeys the
+  /// rules and no link on it leads out of the assets folder; "" with `why` otherwise. The
+  /// file may still be missing, a folder, FIFO or device: read it with ReadRegularFile.
+  [[nodiscard]] static std::string CheckedFile(const std::string& path, std::string* why = nullptr);
   /// Checks an asset path without touching the disk; `why` says what is wrong.
   [[nodiscard]] static bool IsSafePath(const std::string& path, std::string* why = nullptr);
   /// Forgets the running engine's cached prefabs (after assets change on disk).
