@@ -410,6 +410,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
       std::fprintf(stderr, "veyra-runner: %s\n", frameworkError.c_str());
       return 2;
     case Veyra::FrameworkStart::BootSceneMissing:
+    case Veyra::FrameworkStart::SettingsUnusable:
       std::fprintf(stderr, "veyra-runner: the framework did not start: %s\n", frameworkError.c_str());
       return 1;
   }

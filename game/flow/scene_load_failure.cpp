@@ -55,7 +55,6 @@ void SceneLoadFailure::OnFailed(const std::string& scene, const std::string& cau
   const bool menuGone = scene == MENU_SCENE || !menuReached_;
   if (menuGone || endRunOnAnyFailure_) {
     fatalCause_ = "the scene '" + scene + "' cannot load: " + cause;
-    if (!menuGone) fatalCause_ += " (a run without a player at the window ends here)";
     engine::Log::Error(TAG, fatalCause_ + ": ending the run");
     e.Quit(1);
     return;
