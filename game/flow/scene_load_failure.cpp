@@ -28,10 +28,6 @@ SceneLoadFailure& SceneLoadFailure::Install(bool endRunOnAnyFailure) {
   return self;
 }
 
-SceneLoadFailure::~SceneLoadFailure() {
-  // The scene manager's lists live in the same engine and may be gone already: nothing to undo.
-}
-
 SceneLoadFailure* SceneLoadFailure::Find() {
   engine::Engine* e = engine::Engine::CurrentOrNull();
   return e ? e->FindSystem<SceneLoadFailure>() : nullptr;

@@ -29,9 +29,6 @@ class SceneLoadFailure final : public engine::EngineSystem {
   /// What ended the run ("the scene 'MainMenu' cannot load: …"), or empty.
   [[nodiscard]] const std::string& FatalCause() const { return fatalCause_; }
 
-  SceneLoadFailure() = default;
-  ~SceneLoadFailure() override;
-
  private:
   void OnLoaded(const std::string& scene);
   void OnFailed(const std::string& scene, const std::string& cause);
