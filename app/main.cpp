@@ -31,6 +31,7 @@
 #include "game/menu/level_listing.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/folder_lock.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/core/random.h"
@@ -217,6 +218,34 @@ std::string BuildAssetsFolder() {
   return read.bytes.substr(0, read.bytes.find('\n'));
 }
 
+// Takes the data folder for the rest of the process, or says why not. False: another
+// program holds it (or its lock file is unusable) and nothing in it was read or written.
+// `warning`: why a folder nothing can be stored in, or a file system without locks, goes
+// unlocked (logged once the log is open).
+bool LockDataFolder(const std::string& folder, std::string& warning) {
+  FolderLock lock;
+  switch (lock.Take(folder)) {
+    case FolderLockResult::Taken:
+      lock.KeepUntilExit();  // also over what destructors and threads store on the way out
+      return true;
+    case FolderLockResult::Unlocked:
+      warning = "the data folder '" + folder + "' is not locked against a second program (" + lock.error() + ")";
+      return true;
+    case FolderLockResult::InUse: {
+      const std::string by = lock.ownerPid() > 0 ? " (process " + std::to_string(lock.ownerPid()) + ")" : "";
+      std::fprintf(stderr,
+                   "veyra-runner: the data folder '%s' is in use by another veyra-runner%s: quit that one first, "
+                   "or give this one another folder with --data-dir\n",
+                   folder.c_str(), by.c_str());
+      return false;
+    }
+    case FolderLockResult::Failed:
+      std::fprintf(stderr, "veyra-runner: the data folder '%s' cannot be locked: %s\n", folder.c_str(), lock.error().c_str());
+      return false;
+  }
+  return false;
+}
+
 int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   AssetsSearch search;
   search.named = o.assetsDir;
@@ -228,18 +257,24 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   }
   Paths::SetAssetsFolder(assets.folder);
   if (!o.dataDir.empty()) Paths::SetDataFolder(o.dataDir);
-  if (!Paths::EnsureFolder(Paths::DataFolder())) {
-    std::fprintf(stderr, "veyra-runner: cannot create the data folder '%s'\n", Paths::DataFolder().c_str());
-    return 1;
-  }
   if (o.listLevels) {
-    PlayerPrefs::UseFileReadOnly(Paths::Join(Paths::DataFolder(), "prefs.json"));  // listing stores nothing
+    // Listing only reads: no lock (a game may be playing on the folder), nothing created; a
+    // missing folder lists what a fresh install has.
+    PlayerPrefs::UseFileReadOnly(Paths::Join(Paths::DataFolder(), "prefs.json"));
     std::string text, error;
     const bool listed = LevelListing::ListMenuLevels(text, error);
     if (!error.empty()) std::fprintf(stderr, "veyra-runner: %s\n", error.c_str());
     std::fputs(text.c_str(), stdout);
     return listed ? 0 : 1;
   }
+  if (!Paths::EnsureFolder(Paths::DataFolder())) {
+    std::fprintf(stderr, "veyra-runner: cannot create the data folder '%s'\n", Paths::DataFolder().c_str());
+    return 1;
+  }
+  // Every other run stores into the folder (preferences are read at start and written whole),
+  // so one program at a time: a second one would overwrite what the first stored.
+  std::string unlocked;
+  if (!LockDataFolder(Paths::DataFolder(), unlocked)) return 1;
   // Outputs are checked before anything runs and never waited on: a bad place is a bad command line.
   if (!o.logFile.empty()) {
     std::string why;
@@ -255,6 +290,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
       return 2;
     }
   }
+  if (!unlocked.empty()) Log::Warning("app", unlocked);
   PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
   // Checked before anything runs, like every file option: a bad place ends the run at once.
   RunReport report;

@@ -13,10 +13,11 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
-#include "platform/engine/core/paths.h"
+#include "platform/engine/io/text_excerpt.h"
 #include "platform/engine/media/material.h"
 #include "platform/engine/media/mesh_renderer.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/scene/resources.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
@@ -40,9 +41,17 @@ const BuildProfile* Profile() {
   return s ? s->BuildProfile() : nullptr;
 }
 
-// A texture resource by name: textures/<name>.png below the assets folder.
+// A texture resource by name: textures/<name>.png below the assets folder. The name comes
+// from the settings asset (packaged, or a file given on the command line), so it obeys the
+// asset-path rules like every path from content: no absolute paths, no "..", no links out,
+// and only a regular file of an image is read (a FIFO or device is refused unopened).
 std::shared_ptr<engine::Texture2D> TextureResource(const std::string& name) {
-  return engine::Texture2D::LoadFromFile(engine::Paths::Join(engine::Paths::AssetsFolder(), "textures/" + name + ".png"));
+  std::string why;
+  if (!engine::Resources::IsSafePath(name, &why)) {
+    engine::Log::Error(TAG, "refused texture resource '" + engine::Excerpt(name, 120) + "': " + why);
+    return nullptr;
+  }
+  return engine::Resources::LoadTexture("textures/" + name + ".png");
 }
 
 }  // namespace
@@ -223,9 +232,22 @@ void ExperienceAdSceneManager::Activate360Background() {
     if (engine::Material* material = renderer->material()) {
       const BuildProfile* bp = Profile();
       const bool custom = bp && !bp->custom360Background.empty();
-      const std::string name = custom ? bp->custom360Background : DEFAULT_BACKGROUND;
-      const float tiling = static_cast<float>(custom ? bp->backgroundTiling : DEFAULT_TILING);
-      if (auto texture = TextureResource(name)) material->set_mainTexture(texture);
+      std::shared_ptr<engine::Texture2D> texture;
+      float tiling = static_cast<float>(DEFAULT_TILING);
+      if (custom) {
+        texture = TextureResource(bp->custom360Background);
+        tiling = static_cast<float>(bp->backgroundTiling);
+        if (!texture) {
+          // The cause is logged above; the backdrop is still there, as shipped.
+          engine::Log::Warning(TAG, "custom360Background '" + engine::Excerpt(bp->custom360Background, 120) +
+                                        "' cannot be shown; the backdrop is the default '" + DEFAULT_BACKGROUND +
+                                        "' tiled " + std::to_string(DEFAULT_TILING) + " x " +
+                                        std::to_string(DEFAULT_TILING));
+          tiling = static_cast<float>(DEFAULT_TILING);
+        }
+      }
+      if (!texture) texture = TextureResource(DEFAULT_BACKGROUND);
+      if (texture) material->set_mainTexture(texture);
       material->SetVector("_MainTex_ST", {tiling, tiling, 0, 0});
     }
   }

@@ -120,9 +120,9 @@ void ModelMesh::ResetProcessState() { Shared() = SharedAssets{}; }
 std::shared_ptr<engine::Texture2D> ModelMesh::SharedTexture(const std::string& path) {
   auto [it, added] = Shared().textures.try_emplace(path);
   if (added) {
-    const std::string file = engine::Resources::FindFile(path);
-    if (!file.empty()) it->second = engine::Texture2D::LoadFromFile(file);
-    if (!it->second) engine::Log::Error(TAG, "texture '" + path + "' not read");
+    // The asset-path rules and the checked reader; LoadTexture logs the cause.
+    it->second = engine::Resources::LoadTexture(path);
+    if (!it->second) engine::Log::Error(TAG, "texture '" + path + "' not read; drawn without it");
   }
   return it->second;
 }
