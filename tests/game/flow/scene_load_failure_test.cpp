@@ -93,6 +93,7 @@ TEST_F(SceneLoadFailureTest, TheRunEndsWithCode1WhereTheMenuCannotGoOnOrNobodyRe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Engine run;
+    engine::Engine::Scope in(run);
     engine::SceneManager::SetBuildList(List());
     SceneLoadFailure& handling = SceneLoadFailure::Install(c.endRunOnAnyFailure);
     if (c.menuFirst) {
