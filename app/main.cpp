@@ -165,6 +165,8 @@ std::vector<app::OptionHandler> FrameworkHandlers(Veyra::FrameworkOptions& targe
       {"--remote-config", "  --remote-config FILE|URL  remote configuration from a JSON file or an http(s) URL\n"},
       {"--ads-config", "  --ads-config FILE the ad networks' simulation (default assets/ads/ads-simulation.json)\n"},
       {"--device-kind", "  --device-kind K   handheld (default), desktop or tv\n"},
+      {"--content-server", "  --content-server URL  every content service of the run below one base URL: the online settings,\n"
+                           "                    the promotion feed and tiles, native ads and bundles (docs/content.md)\n"},
       {"--dump-settings", "  --dump-settings   print every effective setting, its layer and the build profile after start-up\n"},
   };
   std::vector<app::OptionHandler> handlers;
