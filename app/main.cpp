@@ -45,7 +45,7 @@
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/gfx/audio/audio_device.h"
 #include "platform/gfx/sanitizer_pins.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 #if VEYRA_HAVE_UI_RENDER
 #include "platform/gfx/text/ui_render_system.h"
 #endif
