@@ -43,6 +43,7 @@
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/ui_components.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/gfx/audio/audio_device.h"
 #include "platform/gfx/sanitizer_pins.h"
 #include "platform/engine/input/desktop_controls.h"
@@ -312,7 +313,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   Engine engine(o.headless ? ClockMode::Simulated : ClockMode::Real, o.fps);
   const uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000);
   Random::InitState(seed);
-  InstallRuntimeSystems(engine);
+  InstallRuntimeSystems(engine, HttpNetwork());
   auto& inputSystem = engine.System<InputSystem>();
   std::string config = Paths::Join(Paths::AssetsFolder(), "input/input-config.json");
   if (!inputSystem.input().LoadConfig(config)) Log::Warning("app", "input configuration not loaded: " + config);
