@@ -209,6 +209,52 @@ TEST_F(PlayerTest, FirstVRRunShowsTheTutorialForFiveSecondsOnce) {
   }
 }
 
+// What the run tells its listeners (the HUD, in the scene), in order: the score as it grows,
+// the oxygen as it is set (before clamping), the alert going on and off, and the end once
+// with the final score, before the run summary; a listener gone hears nothing more, and one
+// may leave while it is being told something.
+TEST_F(PlayerTest, RunListenersHearScoreOxygenTheAlertAndTheEndOnce) {
+  struct Recorder final : RunListener {
+    std::vector<std::string> heard;
+    const std::vector<RunSummary>* summaries = nullptr;
+    RunSource* leaveFrom = nullptr;  // set: leaves at the run's end
+    void OnScoreChanged(int score) override { heard.push_back("score " + std::to_string(score)); }
+    void OnOxygenChanged(float oxygen) override { heard.push_back("oxygen " + std::to_string(static_cast<int>(oxygen))); }
+    void OnOxygenAlertChanged(bool on) override { heard.push_back(on ? "alert on" : "alert off"); }
+    void OnTutorialShown(bool shown) override { heard.push_back(shown ? "tutorial" : "tutorial off"); }
+    void OnRunOver(int finalScore) override {
+      heard.push_back("over " + std::to_string(finalScore) + " after " + std::to_string(summaries->size()) + " summaries");
+      if (leaveFrom) leaveFrom->RemoveRunListener(this);
+    }
+  };
+  Track();
+  Recorder first, second;
+  first.summaries = second.summaries = &summaries;
+  player->AddRunListener(&first);
+  player->AddRunListener(&first);  // once only
+  player->AddRunListener(&second);
+  EXPECT_EQ(player->RunListenerCount(), 2u);
+  player->score = 0;  // no frame runs: only what the test does is told
+  player->coinPoints = 10;
+  player->OnCoinCollected();
+  player->SetOxygenValue(150);
+  player->SetOxygenValue(30);
+  player->SetOxygenValue(100);
+  first.leaveFrom = player;
+  player->GameOver(true);
+  player->GameOver(false);  // a second ending is not told
+  const std::vector<std::string> expected{"score 10",        "oxygen 150", "oxygen 30", "alert on", "oxygen 100",
+                                          "alert off",       "over 10 after 0 summaries"};
+  EXPECT_EQ(first.heard, expected);
+  EXPECT_EQ(second.heard, expected) << "the second listener is told even though the first left meanwhile";
+  EXPECT_EQ(player->RunListenerCount(), 1u);
+  player->RemoveRunListener(&second);
+  player->OnCoinCollected();
+  player->SetOxygenValue(20);
+  EXPECT_EQ(second.heard.size(), expected.size()) << "a listener gone hears nothing more";
+  ASSERT_EQ(summaries.size(), 1u);
+}
+
 TEST_F(PlayerTest, OxygenDrainsAlertsBelow40AndAPickUpStopsTheAlertAtOnce) {
   Track();
   Seconds(1);
