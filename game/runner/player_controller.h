@@ -147,6 +147,10 @@ class PlayerController : public RunSource {
   void StopGame();
   /// StopGame: the player leaves the run.
   void StopRun() override { StopGame(); }
+  /// Bounds, oxygen, targetSpeed and tiltSensitivity.
+  [[nodiscard]] RunLook Look() const override {
+    return {minBounds, maxBounds, oxygen, targetSpeed, tiltSensitivity};
+  }
   /// Ends the run once (hit false: oxygen ran out) and loads the game-over scene 2 s later.
   void GameOver(bool hit = true);
   /// The score.

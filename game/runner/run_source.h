@@ -1,6 +1,7 @@
-// RunSource and RunListener: what a run tells whoever shows it, as it happens, without the two
-// sides knowing each other's classes. The player controller is the run's source; the HUD
-// listens (it names the source in its "player" field and subscribes when it wakes):
+// RunSource and RunListener: a run as others see it, without knowing the player controller's
+// class. Its look (RunLook) is a read-only copy of what a player can tell of the run, for a
+// player stand-in (the autopilot). And it tells whoever shows it, as it happens (the HUD
+// listens: it names the source in its "player" field and subscribes when it wakes):
 //  - the score (truncated), each time it changes;
 //  - the oxygen (0..100, as given, before clamping), each time it is set;
 //  - the low-oxygen alert going on (again each time its sound restarts) and off;
@@ -12,6 +13,21 @@
 #include <vector>
 
 #include "platform/engine/core/component.h"
+#include "platform/engine/core/math.h"
+
+/// What a player can tell of a run: where the jet may fly, the oxygen the HUD shows, how fast
+/// the level flies and how hard a tilt turns. A copy: nothing in it reaches back into the run.
+struct RunLook {
+  /// The rectangle (x, y) the player object flies in.
+  engine::Vector2 minBounds{-6, 1};
+  engine::Vector2 maxBounds{6, 7};
+  /// Oxygen, 0..100, as the HUD's bar shows it.
+  float oxygen = 100;
+  /// Forward speed of a level jet at the difficulty reached (units a second).
+  float levelSpeed = 20;
+  /// How far the phone's sideways tilt turns the jet (VR): yaw = this * 90 * tilt's share.
+  float tiltSensitivity = 2;
+};
 
 class RunListener {
  public:
@@ -34,6 +50,8 @@ class RunSource : public engine::Behaviour {
   /// Listeners subscribed now.
   [[nodiscard]] size_t RunListenerCount() const;
 
+  /// What a player can tell of the run now.
+  [[nodiscard]] virtual RunLook Look() const = 0;
   /// Freezes the run without a game over (the player leaves it, as from VR play).
   virtual void StopRun() = 0;
 

@@ -255,6 +255,28 @@ TEST_F(PlayerTest, RunListenersHearScoreOxygenTheAlertAndTheEndOnce) {
   ASSERT_EQ(summaries.size(), 1u);
 }
 
+// The run's look, what a player stand-in reads of it, follows the run as it goes: the oxygen
+// as it drains (run state that no scene file sets), the level's speed after a level-up, and
+// the scene's bounds and tilt strength.
+TEST_F(PlayerTest, TheRunsLookFollowsTheRun) {
+  Track();
+  player->minBounds = {-5, 2};
+  player->maxBounds = {5, 8};
+  player->tiltSensitivity = 3;
+  Seconds(1);
+  RunLook look = player->Look();
+  EXPECT_NEAR(look.oxygen, 95, 0.1f) << "drained, as the HUD shows it";
+  EXPECT_EQ(look.minBounds, (Vector2{-5, 2}));
+  EXPECT_EQ(look.maxBounds, (Vector2{5, 8}));
+  EXPECT_FLOAT_EQ(look.tiltSensitivity, 3);
+  EXPECT_FLOAT_EQ(look.levelSpeed, player->targetSpeed);
+  player->score = static_cast<float>(player->scoreStep) + 1;
+  player->CheckDifficulty();
+  EXPECT_FLOAT_EQ(player->Look().levelSpeed, look.levelSpeed + player->speedIncrease) << "a level-up flies faster";
+  player->SetOxygenValue(12);
+  EXPECT_FLOAT_EQ(player->Look().oxygen, 12);
+}
+
 TEST_F(PlayerTest, OxygenDrainsAlertsBelow40AndAPickUpStopsTheAlertAtOnce) {
   Track();
   Seconds(1);
