@@ -22,6 +22,7 @@
 #include "game/pilot/autopilot.h"
 #include "game/pilot/drag_steering.h"
 #include "game/pilot/run_report.h"
+#include "stereo/lens_controller.h"
 #include "stereo/stereo_components.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/scene.h"
@@ -30,6 +31,7 @@
 #include "game/menu/level_listing.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/folder_lock.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/core/random.h"
@@ -217,7 +219,41 @@ std::string BuildAssetsFolder() {
   return read.bytes.substr(0, read.bytes.find('\n'));
 }
 
-int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
+// Takes the data folder for the rest of the process, or says why not. False: another
+// program holds it (or its lock file is unusable) and nothing in it was read or written.
+// `warning`: why a folder nothing can be stored in, or a file system without locks, goes
+// unlocked (logged once the log is open).
+bool LockDataFolder(const std::string& folder, std::string& warning) {
+  FolderLock lock;
+  switch (lock.Take(folder)) {
+    case FolderLockResult::Taken:
+      lock.KeepUntilExit();  // also over what destructors and threads store on the way out
+      return true;
+    case FolderLockResult::Unlocked:
+      warning = "the data folder '" + folder + "' is not locked against a second program (" + lock.error() + ")";
+      return true;
+    case FolderLockResult::InUse: {
+      const std::string by = lock.ownerPid() > 0 ? " (process " + std::to_string(lock.ownerPid()) + ")" : "";
+      std::fprintf(stderr,
+                   "veyra-runner: the data folder '%s' is in use by another veyra-runner%s: quit that one first, "
+                   "or give this one another folder with --data-dir\n",
+                   folder.c_str(), by.c_str());
+      return false;
+    }
+    case FolderLockResult::Failed:
+      std::fprintf(stderr, "veyra-runner: the data folder '%s' cannot be locked: %s\n", folder.c_str(), lock.error().c_str());
+      return false;
+  }
+  return false;
+}
+
+// What the command line chose for the run's engine, given to it once it exists.
+struct RunChoices {
+  Veyra::VROptions vr;
+  std::optional<Veyra::Device> headset;
+};
+
+int Run(const app::Options& o, const Veyra::FrameworkOptions& framework, const RunChoices& choices) {
   AssetsSearch search;
   search.named = o.assetsDir;
   search.buildAssets = BuildAssetsFolder();
@@ -228,18 +264,24 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   }
   Paths::SetAssetsFolder(assets.folder);
   if (!o.dataDir.empty()) Paths::SetDataFolder(o.dataDir);
-  if (!Paths::EnsureFolder(Paths::DataFolder())) {
-    std::fprintf(stderr, "veyra-runner: cannot create the data folder '%s'\n", Paths::DataFolder().c_str());
-    return 1;
-  }
   if (o.listLevels) {
-    PlayerPrefs::UseFileReadOnly(Paths::Join(Paths::DataFolder(), "prefs.json"));  // listing stores nothing
+    // Listing only reads: no lock (a game may be playing on the folder), nothing created; a
+    // missing folder lists what a fresh install has.
+    PlayerPrefs::UseFileReadOnly(Paths::Join(Paths::DataFolder(), "prefs.json"));
     std::string text, error;
     const bool listed = LevelListing::ListMenuLevels(text, error);
     if (!error.empty()) std::fprintf(stderr, "veyra-runner: %s\n", error.c_str());
     std::fputs(text.c_str(), stdout);
     return listed ? 0 : 1;
   }
+  if (!Paths::EnsureFolder(Paths::DataFolder())) {
+    std::fprintf(stderr, "veyra-runner: cannot create the data folder '%s'\n", Paths::DataFolder().c_str());
+    return 1;
+  }
+  // Every other run stores into the folder (preferences are read at start and written whole),
+  // so one program at a time: a second one would overwrite what the first stored.
+  std::string unlocked;
+  if (!LockDataFolder(Paths::DataFolder(), unlocked)) return 1;
   // Outputs are checked before anything runs and never waited on: a bad place is a bad command line.
   if (!o.logFile.empty()) {
     std::string why;
@@ -255,6 +297,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
       return 2;
     }
   }
+  if (!unlocked.empty()) Log::Warning("app", unlocked);
   PlayerPrefs::UseFile(Paths::Join(Paths::DataFolder(), "prefs.json"));
   // Checked before anything runs, like every file option: a bad place ends the run at once.
   RunReport report;
@@ -291,9 +334,6 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
     if (!windowed && !o.controls.empty())
       Log::Warning("app", "--controls: without a window only its keys and view rates are used (the window's tilt, head and gamepad are not)");
   }
-  // The framework's mapped input (Back, Submit, the axes) follows the same keys and pad buttons.
-  Veyra::InputMapping::UseDesktopControls(controls);
-
   // The window outlives the engine: the renderer frees its GPU objects with the context current.
   Window window;
   if (windowed || offscreen) {
@@ -311,6 +351,11 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework) {
   }
 
   Engine engine(o.headless ? ClockMode::Simulated : ClockMode::Real, o.fps);
+  // The framework's mapped input (Back, Submit, the axes) follows the same keys and pad buttons.
+  Veyra::InputMapping::UseDesktopControls(controls);
+  Veyra::ApplyVROptions(choices.vr);  // before the runtime systems: the simulated phone is made with it
+  if (choices.headset) Veyra::LensController::SetStartDevice(*choices.headset);
+  report.Listen(engine);
   const uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000);
   Random::InitState(seed);
   InstallRuntimeSystems(engine, HttpNetwork());
@@ -464,11 +509,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Veyra::FrameworkOptions framework;
   std::vector<app::OptionHandler> handlers = FrameworkHandlers(framework);
-  Veyra::VROptions vr;
-  for (app::OptionHandler& h : VRHandlers(vr)) handlers.push_back(std::move(h));
-  handlers.push_back({Veyra::HEADSET_OPTION, Veyra::HEADSET_USAGE, [](const std::vector<std::string>& rest, std::string& error) {
+  RunChoices choices;
+  for (app::OptionHandler& h : VRHandlers(choices.vr)) handlers.push_back(std::move(h));
+  handlers.push_back({Veyra::HEADSET_OPTION, Veyra::HEADSET_USAGE, [&choices](const std::vector<std::string>& rest, std::string& error) {
                         if (rest.empty()) return error = std::string(Veyra::HEADSET_OPTION) + " needs a headset name", -1;
-                        return Veyra::ApplyHeadsetOption(rest[0], error) ? 1 : -1;
+                        choices.headset = Veyra::ParseHeadsetOption(rest[0], error);
+                        return choices.headset ? 1 : -1;
                       }});
   app::ParseResult parsed = app::ParseOptions(args, handlers);
   if (!parsed.error.empty()) {
@@ -483,10 +529,9 @@ int main(int argc, char** argv) {
     std::puts(app::VersionText().c_str());
     return 0;
   }
-  Veyra::ApplyVROptions(vr);  // before the engine: the simulated phone is made with it
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
-  int code = Run(parsed.options, framework);
+  int code = Run(parsed.options, framework, choices);
   Log::CloseFile();
   // Said last, once nothing more is logged: lines lost to a full disk or a closed pipe.
   if (!parsed.options.logFile.empty() && !Log::FileError().empty()) {

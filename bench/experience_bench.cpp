@@ -109,7 +109,6 @@ void BM_RenderExperience(benchmark::State& state) {
   }
   Log::EndCapture();
   RenderSettings::Reset();
-  ResetGameProcessState();
   PlayerPrefs::Reset();
 }
 BENCHMARK(BM_RenderExperience)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -48,7 +48,6 @@ void WithRenderedGameplay(benchmark::State& state, const std::string& scratch, i
   }
   engine::Log::EndCapture();
   engine::RenderSettings::Reset();
-  ResetGameProcessState();
   engine::PlayerPrefs::Reset();
 }
 

@@ -1,7 +1,8 @@
 // The stereo renderer's costs: one frame of the shipped "GameplayMode" at 1280x720
 // offscreen, mono (the view as it plays on the screen) beside stereo (the same view through
 // the LensVR runtime and the shipped rig: two eyes into a texture of the eye images' own
-// size, then both halves composed through the lens pass) and stereo with the usual fixed
+// size, then both halves composed: copied straight for a flat lens, through the lens pass
+// otherwise) and stereo with the usual fixed
 // 2048x1024 texture, each finished on the GPU; head-to-photon in frames (a gyroscope
 // turn fed between two frames, to the first frame whose pixels show it); and the distortion
 // meshes of one layout (two eyes, 21 x 21 vertices each), made only when the layout changes.

@@ -7,6 +7,7 @@
 #include "framework/core/settings.h"
 #include "framework/vr/gyro_camera.h"
 #include "framework/vr/vr_system.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/layers.h"
 #include "platform/engine/core/log.h"
@@ -33,7 +34,12 @@ namespace {
 constexpr const char* TAG = "stereo";
 constexpr const char* LENS_SHADER = "Hidden/LensDistortion";
 
-Device g_startDevice = Device::DEFAULT;
+// The preset rigs of one run start with, held by its engine.
+struct StartDeviceChoice final : engine::EngineService {
+  Device device = Device::DEFAULT;
+};
+
+Device& StartDeviceOfRun() { return engine::Engine::Current().Service<StartDeviceChoice>().device; }
 
 // The build profile's useAccelerometerNoGyro, read from the settings object when the
 // framework runs (without asking VyApi, which would start the framework); usually true.
@@ -63,13 +69,13 @@ engine::GameObject* MakeEye(const char* name, engine::GameObject* rig, bool left
 
 }  // namespace
 
-LensController::LensController() : deviceConfig(std::make_shared<LensConfig>(LensDevice::GetConfig(g_startDevice))) {}
+LensController::LensController() : deviceConfig(std::make_shared<LensConfig>(LensDevice::GetConfig(StartDeviceOfRun()))) {}
 
 LensController::~LensController() = default;
 
-Device LensController::StartDevice() { return g_startDevice; }
+Device LensController::StartDevice() { return StartDeviceOfRun(); }
 
-void LensController::SetStartDevice(Device device) { g_startDevice = device; }
+void LensController::SetStartDevice(Device device) { StartDeviceOfRun() = device; }
 
 void LensController::VisitFields(engine::FieldVisitor& v) {
   v.Field("crosshairsEnabled", crosshairsEnabled);
@@ -100,7 +106,7 @@ void LensController::Init() {
   engine::GameObject* rig = gameObject();
 
   // The menu talks to the rig built last.
-  LensGUI::controller = this;
+  LensGUI::controller() = this;
 
   if (!head) {
     head = engine::GameObject::Create("LensHead", rig);

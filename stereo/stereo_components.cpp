@@ -26,14 +26,10 @@ void RegisterStereoComponents() {
   ComponentRegistry::Register<LensGyro>("LensGyro");
 }
 
-bool ApplyHeadsetOption(const std::string& name, std::string& error) {
+std::optional<Device> ParseHeadsetOption(const std::string& name, std::string& error) {
   const std::optional<Device> device = LensDevice::FromName(name);
-  if (!device) {
-    error = "unknown headset '" + name + "': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY";
-    return false;
-  }
-  LensController::SetStartDevice(*device);
-  return true;
+  if (!device) error = "unknown headset '" + name + "': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY";
+  return device;
 }
 
 }  // namespace Veyra

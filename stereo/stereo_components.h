@@ -1,6 +1,9 @@
 // The stereo renderer's scene component types, and the command line's headset choice.
 #pragma once
+#include <optional>
 #include <string>
+
+#include "stereo/lens_config.h"
 
 namespace Veyra {
 
@@ -14,8 +17,9 @@ inline constexpr const char* HEADSET_USAGE =
     "  --headset NAME    the headset preset the stereo rig starts with: DEFAULT (default), ALTERGAZE,\n"
     "                    CARDBOARD or FIREFLY (the device menu, a right swipe, changes it while running)\n";
 
-/// Takes the value of --headset (case as given). False with `error` naming the value and
-/// the choices when it names no headset; nothing changes then.
-bool ApplyHeadsetOption(const std::string& name, std::string& error);
+/// Reads the value of --headset (case as given): the preset, or none with `error` naming the
+/// value and the choices when it names no headset. The program gives it to
+/// LensController::SetStartDevice once its engine exists.
+std::optional<Device> ParseHeadsetOption(const std::string& name, std::string& error);
 
 }  // namespace Veyra

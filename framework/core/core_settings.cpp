@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/core/text_util.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/io/file_read.h"
 #include "platform/engine/io/json_read.h"
@@ -291,10 +292,12 @@ struct Source {
   std::string error;  // why the last load gave nothing
 };
 
-Source& TheSource() {
-  static Source source;
-  return source;
-}
+// The settings asset of the run: the file and profile chosen and what was loaded, held by its engine.
+struct SettingsSource final : engine::EngineService {
+  Source source;
+};
+
+Source& TheSource() { return engine::Engine::Current().Service<SettingsSource>().source; }
 
 }  // namespace
 

@@ -74,7 +74,7 @@ bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
     UiMode::SetCurrentModeType(o.deviceKind == "tv" ? UiModeType::Television : UiModeType::Normal);
   }
   if (o.dumpSettings) {
-    VyApi::OnInitComplete.Add([](bool) {
+    VyApi::OnInitComplete().Add([](bool) {
       const std::string text = DumpSettings();
       std::fwrite(text.data(), 1, text.size(), stdout);
       std::fflush(stdout);
@@ -101,14 +101,14 @@ FrameworkStart StartFramework(const FrameworkOptions& options, std::string& erro
 
 bool FrameworkRootStarted(std::string& error, const std::string& bootScene) {
   error.clear();
-  if (VyApi::_instance) return true;
+  if (VyApi::_instance()) return true;
   if (engine::SceneManager::GetSceneByName(bootScene))
     return Fail(error, "the boot scene '" + bootScene + "' has no active object with a VyApi");
   return Fail(error, "the boot scene '" + bootScene + "' could not be loaded (see the log)");
 }
 
 std::string DumpSettings() {
-  Veyra::Settings* s = VyApi::_instance ? VyApi::_instance->_settings : nullptr;
+  Veyra::Settings* s = VyApi::_instance() ? VyApi::_instance()->_settings : nullptr;
   std::string out = "== settings\n";
   if (!s) return out + "(no settings: the framework root has not initialised)\n";
   const BuildProfile* bp = s->BuildProfile();
@@ -122,12 +122,12 @@ std::string DumpSettings() {
   std::set<std::string> names;
   if (s->haveFirebaseSettings)
     for (const auto& [k, v] : s->firebaseKeys) names.insert(k);
-  for (const auto& [k, v] : Veyra::Settings::onlineSettings) names.insert(k);
-  for (const auto& [k, v] : Veyra::Settings::defaultSettings) names.insert(k);
+  for (const auto& [k, v] : Veyra::Settings::onlineSettings()) names.insert(k);
+  for (const auto& [k, v] : Veyra::Settings::defaultSettings()) names.insert(k);
   auto layerOf = [s](const std::string& name) -> const char* {
     if (s->haveFirebaseSettings && s->firebaseKeys.count(name)) return "remote";
-    if (Veyra::Settings::onlineSettings.count(name)) return "online";
-    if (Veyra::Settings::defaultSettings.count(name)) return "default";
+    if (Veyra::Settings::onlineSettings().count(name)) return "online";
+    if (Veyra::Settings::defaultSettings().count(name)) return "default";
     return nullptr;
   };
   const std::string& ab = ABHelper::GetABId();

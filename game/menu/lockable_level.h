@@ -66,7 +66,7 @@ class LockableLevel : public LevelChoice {
   bool showTimer = false;
 
   /// Raised with the levelId when a Locked level opens, before its new state is stored.
-  static engine::CallbackList<const std::string&> OnLevelUnlockedEvent;
+  static engine::CallbackList<const std::string&>& OnLevelUnlockedEvent();
 
   /// levelId.
   [[nodiscard]] const std::string& OpensLevel() const override { return levelId; }
@@ -76,7 +76,7 @@ class LockableLevel : public LevelChoice {
 
   /// Shows the level locked, counting down when `showTimer`; opens it instead when the stored state says open.
   void SetLocked(bool showTimer);
-  /// Shows the level open; the first time, raises OnLevelUnlockedEvent (Locked levels) and stores it open.
+  /// Shows the level open; the first time, raises OnLevelUnlockedEvent() (Locked levels) and stores it open.
   void SetUnlocked();
   /// True when the stored state says open (<= 0).
   [[nodiscard]] bool IsUnlocked() const;
@@ -111,8 +111,6 @@ class LockableLevel : public LevelChoice {
   /// Whole UTC seconds since 1970 now, from the engine's clock, else the system's (truncated).
   [[nodiscard]] static int64_t NowSeconds();
 
-  /// Drops every listener of OnLevelUnlockedEvent, as a new process would.
-  static void ResetProcessState();
 
   void Awake() override;
   void OnEnable() override;

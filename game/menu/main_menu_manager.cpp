@@ -36,11 +36,11 @@ void MainMenuManager::Awake() {
   // A level may have left the game paused or slowed, and its sounds paused.
   engine::Time::set_timeScale(1);
   engine::AudioListener::set_pause(false);
-  unlockListener_ = LockableLevel::OnLevelUnlockedEvent.Add([this](const std::string& id) { OnLevelUnlocked(id); });
+  unlockListener_ = LockableLevel::OnLevelUnlockedEvent().Add([this](const std::string& id) { OnLevelUnlocked(id); });
 }
 
 void MainMenuManager::OnDestroy() {
-  if (unlockListener_) (void)LockableLevel::OnLevelUnlockedEvent.Remove(unlockListener_);
+  if (unlockListener_) (void)LockableLevel::OnLevelUnlockedEvent().Remove(unlockListener_);
   unlockListener_ = 0;
 }
 

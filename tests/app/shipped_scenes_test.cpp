@@ -59,6 +59,5 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
     Log::EndCapture();
   }
   Veyra::ResetProcessState();
-  ResetGameProcessState();
   PlayerPrefs::Reset();
 }

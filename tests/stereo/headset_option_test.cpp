@@ -24,16 +24,15 @@ TEST(HeadsetOption, NamesThePresetRigsStartWith) {
                         {"OCULUS", false, Device::DEFAULT}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    LensController::SetStartDevice(Device::DEFAULT);
     std::string error;
-    EXPECT_EQ(ApplyHeadsetOption(c.value, error), c.taken);
-    EXPECT_EQ(LensController::StartDevice(), c.device);
+    const std::optional<Device> device = ParseHeadsetOption(c.value, error);
+    EXPECT_EQ(device.has_value(), c.taken);
+    if (device) EXPECT_EQ(*device, c.device);
     if (!c.taken)
       EXPECT_EQ(error, std::string("unknown headset '") + c.value + "': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY");
     else
       EXPECT_TRUE(error.empty());
   }
-  LensController::SetStartDevice(Device::DEFAULT);
 }
 
 // Runs the program with `args`; its exit code, its standard error in `err`.

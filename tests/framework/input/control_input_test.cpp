@@ -324,7 +324,7 @@ TEST_F(ControlInputTest, TheHandControllerReportsNothingWithoutAController) {
   EXPECT_FALSE(DaydreamInput::directIsTouching() || DaydreamInput::directClickButton() || DaydreamInput::directAppButtonDown());
   EXPECT_EQ(DaydreamInput::FindControllerModel(), nullptr);
   EXPECT_STREQ(DaydreamInput::LABEL_INSIDE_TOUCH, "Daydream.Label.InsideTouch");
-  EXPECT_FALSE(DaydreamInput::settingAppButtonIsBack);
+  EXPECT_FALSE(DaydreamInput::settingAppButtonIsBack());
 
   bp.vr = Veyra::VRRuntime::None;
   ci->CreateOverRideInputSupplier(nullptr);

@@ -58,7 +58,6 @@ class CameraRotationTest : public ::testing::Test {
   }
   void TearDown() override {
     Input::SetCurrent(nullptr);
-    Veyra::InputMapping::ResetProcessState();
   }
 
   void Steps(int frames) {

@@ -77,7 +77,6 @@ class ShippedGameTest : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
     BeforeStart();
     InstallRuntimeSystems(*engine, HttpNetwork());
@@ -91,7 +90,6 @@ class ShippedGameTest : public veyra_test::FrameworkTest {
   }
   void TearDown() override {
     FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
   virtual void BeforeStart() {}
 
@@ -116,13 +114,11 @@ class HudFixture : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
   }
   void TearDown() override {
     if (!savedAssets.empty()) Paths::SetAssetsFolder(savedAssets);
     FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
 
   /// Starts the framework with `variables` (JSON members of defaultVariables entries).

@@ -184,7 +184,7 @@ TEST_F(HudTest, InVRThePadPausesUnderThePanelAndLeavingFromThePauseEndsIt) {
   EXPECT_FALSE(hud->IsPaused()) << "refused while leaving";
   EXPECT_EQ(reticle.back(), false);
   engine->RunFor(3.1 / 0.5);
-  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu") << "the notice's wait ends";
+  EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu") << "the notice's wait ends";
 }
 
 TEST_F(HudTest, InVRGameOverPutsAwayAPadThatIsOut) {
@@ -292,10 +292,10 @@ TEST_F(HudTest, LeavingVRPlayTakesTheWarningPathUnlessTheVariableIsExactlyTrue) 
     TapBack();  // a second Back while leaving starts nothing new
     EXPECT_EQ(hud->RunningRoutineCount(), 1u);
     engine->RunFor(2.8);
-    EXPECT_EQ(ApplicationModel::nextScene, "") << "3 s of game time first";
+    EXPECT_EQ(ApplicationModel::nextScene(), "") << "3 s of game time first";
     engine->RunFor(0.3);
-    EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
-    EXPECT_FALSE(ApplicationModel::showExperienceAd);
+    EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu");
+    EXPECT_FALSE(ApplicationModel::showExperienceAd());
     engine->Step();
     EXPECT_EQ(ActiveScene(), "SwitchToNormal");
   }

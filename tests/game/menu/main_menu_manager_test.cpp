@@ -65,7 +65,6 @@ class MainMenuTest : public veyra_test::AdsTest {
   void SetUp() override {
     AdsTest::SetUp();
     LocalNotifications::ResetDefault();
-    ResetGameProcessState();
     RegisterGameComponents();
     engine->clock().SetUtcNow(T0);
     // The scenes the menu leads to, as empty stand-ins.
@@ -82,7 +81,6 @@ class MainMenuTest : public veyra_test::AdsTest {
     engine::Paths::SetAssetsFolder(oldAssets);
     AdsTest::TearDown();
     LocalNotifications::ResetDefault();
-    ResetGameProcessState();
   }
 
   /// Starts the framework with `profile` fields, then builds the menu with these levels.
@@ -298,8 +296,8 @@ TEST_F(MainMenuTest, VrModeStartsLevelsAtOnceAndBackLeavesVr) {
   Script("frame " + std::to_string(engine::Time::frameCount() + 2) + " key tap Escape\n");
   engine->Run(5);
   EXPECT_EQ(ActiveSceneName(), "SwitchToNormal");
-  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
-  EXPECT_FALSE(ApplicationModel::showExperienceAd);
+  EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu");
+  EXPECT_FALSE(ApplicationModel::showExperienceAd());
 }
 
 // Choosing VR in normal mode: the VR loading screen for three seconds, then the switch to VR
@@ -318,8 +316,8 @@ TEST_F(MainMenuTest, ChoosingVrSwitchesAfterTheLoadingScreen) {
   EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<long>(before), names.end()),
             (std::vector<std::string>{Ev("vr-mode"), Ev("Reef Runner")}));
   EXPECT_EQ(ActiveSceneName(), "SwitchToVR");
-  EXPECT_EQ(ApplicationModel::nextScene, "GameplayMode");
-  EXPECT_TRUE(ApplicationModel::showExperienceAd);
+  EXPECT_EQ(ApplicationModel::nextScene(), "GameplayMode");
+  EXPECT_TRUE(ApplicationModel::showExperienceAd());
 }
 
 // "Back" acts once per press: held over many frames, it closes the mode choice and stays.

@@ -39,15 +39,12 @@ class MainMenuSceneTest : public veyra_test::AdsTest {
   void SetUp() override {
     AdsTest::SetUp();
     sdk::notifications::LocalNotifications::ResetDefault();
-    ResetGameProcessState();
     RegisterGameComponents();
     engine->clock().SetUtcNow(1.8e9);
   }
   void TearDown() override {
     AdsTest::TearDown();
     sdk::notifications::LocalNotifications::ResetDefault();
-    ResetGameProcessState();
-    ModelMesh::ResetProcessState();
   }
 
   /// Starts the framework (ads over the simulation) for a player who has answered nothing yet.

@@ -97,7 +97,6 @@ class GameplayDebugPanelTest : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
     engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     ASSERT_TRUE(engine->System<engine::InputSystem>().input().LoadConfig(engine::InputConfig::DefaultPath()));
@@ -117,7 +116,6 @@ class GameplayDebugPanelTest : public veyra_test::FrameworkTest {
   }
   void TearDown() override {
     FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
   /// Plays `text` (frame numbers counted from the next frame) and steps past it.
   void Play(const std::string& text, int frames) {

@@ -90,13 +90,11 @@ class AutopilotTest : public uitest::UIFixture {
   void SetUp() override {
     UIFixture::SetUp();
     Screen::SetResolution(800, 600);
-    RunEvents::ResetProcessState();
     MakeEventSystem();
     canvas = MakeCanvas("Canvas");
   }
   void TearDown() override {
     pilot.reset();
-    RunEvents::ResetProcessState();
     UIFixture::TearDown();
   }
   void Start(const std::string& scene, AutopilotSettings settings = {}) {

@@ -91,7 +91,6 @@ TEST(GameplayRender, ARunShowsWaterFloorTrackAndHud) {
   }
   Log::EndCapture();
   RenderSettings::Reset();
-  ResetGameProcessState();
   PlayerPrefs::Reset();
 
   std::set<uint32_t> colours;
