@@ -18,6 +18,7 @@
 #include "framework/core/framework_start.h"
 #include "framework/input/input_mapping.h"
 #include "framework/vr/vr_options.h"
+#include "game/flow/scene_load_failure.h"
 #include "game/game_components.h"
 #include "game/pilot/autopilot.h"
 #include "game/pilot/drag_steering.h"
@@ -440,6 +441,9 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework, const R
       return 1;
     }
   }
+  // A level or screen that cannot load sends the player back to the menu, which says why; the
+  // menu failing, or any failure in a run without a player at the window, ends the run.
+  SceneLoadFailure* loadFailure = demo ? nullptr : &SceneLoadFailure::Install(o.headless || o.autopilot);
   // From the first frame on, the title and the start-up's progress until the menu: the boot
   // scene only loads at that frame's end. The demo plays from the first frame instead.
   if (!demo) app::BuildStartupScreen(Veyra::BOOT_SCENE);
@@ -452,6 +456,7 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework, const R
       std::fprintf(stderr, "veyra-runner: %s\n", frameworkError.c_str());
       return 2;
     case Veyra::FrameworkStart::BootSceneMissing:
+    case Veyra::FrameworkStart::SettingsUnusable:
       std::fprintf(stderr, "veyra-runner: the framework did not start: %s\n", frameworkError.c_str());
       return 1;
   }
@@ -466,6 +471,10 @@ int Run(const app::Options& o, const Veyra::FrameworkOptions& framework, const R
   while (frameworkStarted && !nothingToRun && !engine.QuitRequested()) engine.Step();
 
   int code = frameworkStarted ? engine.ExitCode() : 1;
+  if (loadFailure && !loadFailure->FatalCause().empty()) {
+    std::fprintf(stderr, "veyra-runner: %s\n", loadFailure->FatalCause().c_str());
+    if (code == 0) code = 1;
+  }
   app::DemoResult r = app::DemoProgress();
   Log::Info("app", "ended after " + std::to_string(engine.clock().FrameCount()) + " frames" +
                        (demo ? ", " + std::to_string(r.collected) + " of " + std::to_string(r.spawned) + " orbs collected" : ""));

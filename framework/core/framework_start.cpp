@@ -92,6 +92,14 @@ FrameworkStart StartFramework(const FrameworkOptions& options, std::string& erro
   if (!engine::ComponentRegistry::IsRegistered("Canvas")) engine::RegisterUIComponents();
   if (!engine::ComponentRegistry::IsRegistered("Camera")) engine::RegisterMediaComponents();
   if (!ApplyFrameworkOptions(options, error)) return FrameworkStart::BadOption;
+  // The framework initialises from its settings: without them every flow would wait for an
+  // initialisation that never comes (a level chosen in the menu would never start).
+  // (A readable asset without a current profile still starts: the start-up ends at once.)
+  if (!CoreSettings::Load()) {
+    const std::string& why = CoreSettings::LoadError();
+    (void)Fail(error, "the settings cannot be used: " + (why.empty() ? std::string("they could not be read") : why));
+    return FrameworkStart::SettingsUnusable;
+  }
   if (!engine::SceneManager::LoadScene(bootScene)) {
     (void)Fail(error, "the boot scene '" + bootScene + "' is missing");
     return FrameworkStart::BootSceneMissing;
