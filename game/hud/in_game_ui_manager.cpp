@@ -53,9 +53,10 @@ void InGameUIManager::SetCameraRotationEnabled(bool enabled) {
 }
 
 void InGameUIManager::ListenToPlayer() {
-  RunSource* before = listening_.Get();
-  if (before == player) return;
-  if (before) before->RemoveRunListener(this);
+  // The same source, alive or gone since: nothing to do (a source gone is never touched).
+  if (player == listenedTo_) return;
+  if (RunSource* before = listening_.Get()) before->RemoveRunListener(this);
+  listenedTo_ = player;
   listening_ = player;
   if (player) player->AddRunListener(this);
 }
@@ -67,6 +68,7 @@ void InGameUIManager::Awake() { ListenToPlayer(); }
 void InGameUIManager::OnDestroy() {
   if (RunSource* source = listening_.Get()) source->RemoveRunListener(this);
   listening_ = nullptr;
+  listenedTo_ = nullptr;
 }
 
 void InGameUIManager::OnRunOver(int finalScore) {

@@ -135,7 +135,8 @@ class InGameUIManager : public engine::Behaviour, public RunListener {
   engine::Routine AdExitRoutine();
   engine::Routine WarningExitRoutine();
   engine::Routine ControlsHintRoutine();
-  engine::WeakRef<RunSource> listening_;  ///< the run source it is subscribed to
+  engine::WeakRef<RunSource> listening_;  ///< the run source it is subscribed to, while alive
+  const RunSource* listenedTo_ = nullptr;  ///< the field's value it subscribed for
   bool leaving_ = false;
   bool reticleOn_ = false;
   bool fillSaved_ = false;
