@@ -10,6 +10,7 @@
 #include "framework/core/content_server.h"
 #include "framework/crosspromo/cross_promo_data.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/services/system_info.h"
 #include "tests/framework/services/services_fixture.h"
 #include "tools/devserver/dev_server.h"
@@ -37,7 +38,7 @@ class CrossPromoTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     server = std::make_unique<devserver::DevServer>(devserver::DevServerOptions{content.Path()});
     std::string error;
     ASSERT_TRUE(server->Start(&error)) << error;
@@ -119,7 +120,7 @@ TEST_F(CrossPromoTest, StoreLinksFollowTheTargetStoreAndTheCustomerCampaign) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     Restart();
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     Start(PromoSettings(Var("vy_promo_1", c.entry), "Play-Store_EU", c.target));
     ASSERT_EQ(CrossPromoData::entries().size(), 1u);
     EXPECT_EQ(CrossPromoData::entries()[0].linkURL, c.link);
@@ -188,7 +189,7 @@ TEST_F(CrossPromoTest, AFeedThatIsBadSlowOrMissingGivesNoEntries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Restart();
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     std::filesystem::remove(content.File("feed.xml"));
     if (c.body) engine::testing::WriteFile(content.File("feed.xml"), c.body);
     Start(PromoSettings(Var("vy_promo_server", base + "feed.xml") + ", " + Var("vy_promo_1", "A,a.png,com.o.a")));
@@ -197,7 +198,7 @@ TEST_F(CrossPromoTest, AFeedThatIsBadSlowOrMissingGivesNoEntries) {
   }
   // A feed past its size limit is refused whole.
   Restart();
-  engine::InstallRuntimeSystems(*engine);
+  engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
   std::string huge = "<ads>";
   while (huge.size() <= CrossPromoData::FEED_MAX_BYTES) huge += R"(<ad title="x" image="x.png" url="com.x"/>)";
   engine::testing::WriteFile(content.File("feed.xml"), huge + "</ads>");
