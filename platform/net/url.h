@@ -1,4 +1,5 @@
-// URL text: encoding a value for a URL and decoding one. Pure string work, no network.
+// URL text: encoding a value for a URL, decoding one, and resolving a reference found in a
+// document against the URL that document came from. Pure string work, no network.
 //
 // Encoding keeps exactly the unreserved characters (A-Z a-z 0-9 - . _ ~) and writes every
 // other byte as "%" and two upper-case hex digits, byte by byte, so UTF-8 text becomes its
@@ -24,5 +25,33 @@ enum class PlusSign { Literal, Blank };
 /// Decoded bytes come back as they are (a "%00" gives a NUL byte): a caller that needs text
 /// without control bytes checks for them.
 [[nodiscard]] std::optional<std::string> UrlDecode(std::string_view text, PlusSign plus = PlusSign::Literal);
+
+/// The parts of a URL reference, split as the generic URL syntax does:
+/// scheme ":" "//" authority path "?" query "#" fragment. An absent part (no "?" at all) is
+/// told from an empty one ("?" followed by nothing).
+struct UrlParts {
+  std::optional<std::string> scheme;
+  std::optional<std::string> authority;
+  std::string path;
+  std::optional<std::string> query;
+  std::optional<std::string> fragment;
+
+  /// Splits `reference` (any text splits; nothing is checked or decoded).
+  [[nodiscard]] static UrlParts Split(std::string_view reference);
+  /// The parts written back as one reference.
+  [[nodiscard]] std::string Join() const;
+};
+
+/// `path` with its "." and ".." segments worked out ("/a/b/../c/./d" → "/a/c/d"); ".." above
+/// the root stays at the root.
+[[nodiscard]] std::string RemoveDotSegments(std::string_view path);
+
+/// The URL `reference` names when read in a document fetched from `base`: a reference with a
+/// scheme is kept (its dot segments worked out); "//host/x" takes the base's scheme; "/x" the
+/// base's scheme and host; "x", "./x", "../x" are taken relative to the base path's folder;
+/// "?q" keeps the base path; "#f" and "" keep the base's path and query. The base's own
+/// fragment never carries over. `base` should be absolute (with a scheme); one without is
+/// used as it is.
+[[nodiscard]] std::string ResolveUrl(std::string_view base, std::string_view reference);
 
 }  // namespace engine
