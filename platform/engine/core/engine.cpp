@@ -447,6 +447,7 @@ void Engine::ForEachObject(const std::function<void(GameObject*)>& fn) const {
     while (!stack.empty()) {
       GameObject* g = stack.back();
       stack.pop_back();
+      ++objectsSearched_;
       fn(g);
       for (size_t i = g->children_.size(); i-- > 0;) stack.push_back(g->children_[i].get());
     }

@@ -113,6 +113,11 @@ class Engine {
   void MoveGameObjectToScene(GameObject* object, Scene* scene);
   /// Calls `fn` for every object of every loaded scene and the persistent one, depth first.
   void ForEachObject(const std::function<void(GameObject*)>& fn) const;
+  /// Objects looked at by searches of the whole scene so far (ForEachObject, Find by name,
+  /// by tag or by type): a frame of a running game should add nothing, whatever the scene's size.
+  [[nodiscard]] uint64_t ObjectsSearched() const { return objectsSearched_; }
+  /// A search outside ForEachObject looked at `count` objects.
+  void CountObjectsSearched(uint64_t count) const { objectsSearched_ += count; }
 
   /// Work to run after this frame's deferred destruction (scene loads use it).
   void AtEndOfFrame(std::function<void()> work);
@@ -222,6 +227,7 @@ class Engine {
   std::vector<PendingDestroy> destroys_;
   std::vector<std::function<void()>> endOfFrame_;
 
+  mutable uint64_t objectsSearched_ = 0;
   bool paused_ = false, focused_ = true;
   bool quitRequested_ = false;
   int exitCode_ = 0;
