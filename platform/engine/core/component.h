@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/core/component_class.h"
 #include "platform/engine/core/field.h"
 #include "platform/engine/core/message.h"
 #include "platform/engine/core/object.h"
@@ -99,6 +100,7 @@ class Component : public Object {
   bool startQueued_ = false;
   uint8_t frameCalls_ = FrameCalls::ALL;
   int32_t frameSlots_[3] = {-1, -1, -1};  // places in the engine's Update, LateUpdate, OnGUI lists
+  mutable const ComponentClass* class_ = nullptr;  // of its concrete class, found on the first GetComponent
 };
 
 /// The frame callbacks class T overrides, found at compile time: `&T::Update` names the
