@@ -17,13 +17,6 @@ std::vector<Engine*>& LiveEngines() {
   return engines;
 }
 
-// The back of LiveEngines, kept apart: game code asks for it many times a frame.
-Engine* g_current = nullptr;
-
-void UpdateCurrent() {
-  const auto& live = LiveEngines();
-  g_current = live.empty() ? nullptr : live.back();
-}
 
 EngineDef DefWithClock(ClockMode mode, double framesPerSecond) {
   EngineDef def = DefaultEngineDef();
@@ -35,6 +28,11 @@ EngineDef DefWithClock(ClockMode mode, double framesPerSecond) {
 }  // namespace
 
 Engine::Engine(ClockMode mode, double framesPerSecond) : Engine(DefWithClock(mode, framesPerSecond)) {}
+
+void Engine::UpdateCurrent() {
+  const auto& live = LiveEngines();
+  current_ = live.empty() ? nullptr : live.back();
+}
 
 Engine::Engine(const EngineDef& def) : clock_(def.clockMode, def.framesPerSecond) {
   clock_.SetTimeScale(def.timeScale);
@@ -70,16 +68,10 @@ Engine::~Engine() {
   UpdateCurrent();
 }
 
-Engine& Engine::Current() {
-  Engine* e = CurrentOrNull();
-  if (!e) {
-    Log::Error("engine", "no engine is running");
-    std::abort();
-  }
-  return *e;
+void Engine::NoEngineRunning() {
+  Log::Error("engine", "no engine is running");
+  std::abort();
 }
-
-Engine* Engine::CurrentOrNull() { return g_current; }
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
@@ -181,6 +173,7 @@ void Engine::ActivateComponent(Component* c) {
   }
   if (!c->IsEnabledFlag() || c->enabledCalled_) return;
   c->enabledCalled_ = true;
+  if (c->transform_) c->transform_->MarkSubtreeChanged();
   AddToFrameLists(c);
   c->OnEnable();
   if (!c->started_ && !c->startQueued_) {
@@ -192,6 +185,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::DeactivateComponent(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  if (c->transform_) c->transform_->MarkSubtreeChanged();
   RemoveFromFrameLists(c);
   c->OnDisable();
 }
@@ -282,7 +276,11 @@ void Engine::ScheduleDestroy(Object* object, double delaySeconds) {
 void Engine::MarkDestroyRequested(Object* object) {
   object->destroyRequested_ = true;
   auto* go = dynamic_cast<GameObject*>(object);
-  if (!go) return;
+  if (!go) {
+    if (auto* c = dynamic_cast<Component*>(object); c && c->transform_) c->transform_->MarkSubtreeChanged();
+    return;
+  }
+  go->transform_->MarkSubtreeChanged();
   for (auto& c : go->components_) c->destroyRequested_ = true;
   for (auto& child : go->children_) MarkDestroyRequested(child.get());
 }
@@ -645,7 +643,6 @@ void Engine::RunInvokes() {
 
 // ---------------------------------------------------------------- Time
 
-float Time::deltaTime() { return static_cast<float>(Engine::Current().clock().DeltaTime()); }
 float Time::unscaledDeltaTime() { return static_cast<float>(Engine::Current().clock().UnscaledDeltaTime()); }
 float Time::time() { return static_cast<float>(Engine::Current().clock().Time()); }
 float Time::unscaledTime() { return static_cast<float>(Engine::Current().clock().UnscaledTime()); }

@@ -55,8 +55,11 @@ class Engine {
 
   /// The current engine (the most recently constructed one still alive, whatever order
   /// engines end in).
-  [[nodiscard]] static Engine& Current();
-  [[nodiscard]] static Engine* CurrentOrNull();
+  [[nodiscard]] static Engine& Current() {
+    if (!current_) NoEngineRunning();
+    return *current_;
+  }
+  [[nodiscard]] static Engine* CurrentOrNull() { return current_; }
 
   [[nodiscard]] Clock& clock() { return clock_; }
   [[nodiscard]] const Clock& clock() const { return clock_; }
@@ -176,6 +179,11 @@ class Engine {
   void CompactFrameLists();
   void DestroyAllScenes();
 
+  [[noreturn]] static void NoEngineRunning();
+  static void UpdateCurrent();
+  // The back of the live engines, kept apart: game code asks for it many times a frame.
+  inline static Engine* current_ = nullptr;
+
   // Declared first so it goes last: objects leave it as the scenes are torn down.
   ObjectRegistry objects_;
   Clock clock_;
@@ -236,7 +244,7 @@ class Engine {
 
 /// Static view of the current engine's clock, as game code reads it.
 struct Time {
-  [[nodiscard]] static float deltaTime();
+  [[nodiscard]] static float deltaTime() { return static_cast<float>(Engine::Current().clock().DeltaTime()); }
   [[nodiscard]] static float unscaledDeltaTime();
   [[nodiscard]] static float time();
   [[nodiscard]] static float unscaledTime();

@@ -40,6 +40,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
     go->parent_ = parent;
     go->scene_ = parent->scene_;
     parent->children_.push_back(std::move(owned));
+    parent->transform_->MarkSubtreeChanged();
   } else {
     Scene* scene = e.ActiveScene();
     if (!scene) scene = e.PersistentScene();  // made while the engine shuts down (an OnDestroy)
@@ -176,7 +177,10 @@ void GameObject::SetParent(GameObject* newParent) {
     return;
   }
   Scene* targetScene = newParent ? newParent->scene_ : scene_;
+  if (parent_) parent_->transform_->MarkSubtreeChanged();
   parent_ = newParent;
+  transform_->MarkPoseChanged();
+  if (newParent) newParent->transform_->MarkSubtreeChanged();  // this one may be stamped already
   if (newParent)
     newParent->children_.push_back(std::move(owned));
   else

@@ -3,7 +3,11 @@
 // A collider on an active object, while enabled, is known to the PhysicsSystem. Its shape
 // follows the object's Transform: world position, rotation and lossy scale (scale under a
 // rotated parent is taken per axis; shear is ignored). Colliders get no frame calls.
+// The world shape is kept between uses until the object's Transform, an ancestor's, or the
+// collider's own shape fields change (Transform change stamps), so resting colliders cost
+// nothing to place in a physics pass.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/engine/core/component.h"
@@ -37,6 +41,8 @@ class Collider : public Component {
   [[nodiscard]] bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
   /// The shape in world space now, from the Transform.
   [[nodiscard]] virtual WorldShape ComputeWorldShape() const = 0;
+  /// As ComputeWorldShape, from the kept shape when nothing it depends on changed.
+  [[nodiscard]] const WorldShape& WorldShapeNow() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -50,11 +56,21 @@ class Collider : public Component {
     Vector3 scale;
   };
   [[nodiscard]] WorldPose ComputeWorldPose() const;
+  /// The fields beside the pose that the shape is made from (centre, size, radius): a
+  /// change of any makes the kept shape anew.
+  [[nodiscard]] virtual std::array<float, 6> ShapeFields() const = 0;
 
  private:
   friend class PhysicsSystem;
+  /// The kept shape, made anew when the pose or the shape fields changed since it was made;
+  /// `snapshot` is a Transform change snapshot taken before this pose was read.
+  const WorldShape& KeptWorldShape(uint64_t snapshot) const;
   bool enabled_ = true;
   int32_t physicsIndex_ = -1;  // slot in the PhysicsSystem while registered
+  mutable bool shapeKept_ = false;
+  mutable uint64_t shapeMadeAt_ = 0;  // the snapshot it was made after
+  mutable std::array<float, 6> shapeFields_{};
+  mutable WorldShape shape_;
 };
 
 }  // namespace engine
