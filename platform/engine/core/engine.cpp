@@ -58,9 +58,9 @@ Engine::~Engine() {
   endOfFrameRoutines_.clear();
   // Systems go in reverse order of creation.
   for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) {
-    for (auto s = systems_.begin(); s != systems_.end(); ++s)
-      if (s->second.get() == *it) {
-        systems_.erase(s);
+    for (auto& s : systems_)
+      if (s.get() == *it) {
+        s.reset();
         break;
       }
   }
@@ -73,14 +73,17 @@ void Engine::NoEngineRunning() {
   std::abort();
 }
 
-void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+uint32_t Engine::NextSystemSlot() {
+  static uint32_t next = 0;
+  return next++;
+}
+
+void Engine::AddSystem(uint32_t slot, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
-  auto old = systems_.find(type);
-  if (old != systems_.end()) {
-    systemOrder_.erase(std::remove(systemOrder_.begin(), systemOrder_.end(), old->second.get()), systemOrder_.end());
-    systems_.erase(old);
-  }
-  systems_.emplace(type, std::move(system));
+  if (slot >= systems_.size()) systems_.resize(slot + 1);
+  if (EngineSystem* old = systems_[slot].get())
+    systemOrder_.erase(std::remove(systemOrder_.begin(), systemOrder_.end(), old), systemOrder_.end());
+  systems_[slot] = std::move(system);
   systemOrder_.push_back(raw);
   std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                    [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });

@@ -10,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/clock.h"
@@ -79,24 +77,23 @@ class Engine {
   /// The system of type T, created on first use.
   template <class T>
   T& System() {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    if (it != systems_.end()) return static_cast<T&>(*it->second);
+    if (T* found = FindSystem<T>()) return *found;
     auto owned = std::make_unique<T>();
     T& ref = *owned;
-    AddSystem(std::type_index(typeid(T)), std::move(owned));
+    AddSystem(SystemSlot<T>(), std::move(owned));
     return ref;
   }
   /// The system of type T, or null if none was made.
   template <class T>
   [[nodiscard]] T* FindSystem() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const uint32_t slot = SystemSlot<T>();
+    return slot < systems_.size() ? static_cast<T*>(systems_[slot].get()) : nullptr;
   }
   /// Installs a system (a backend may install a subclass under a base type).
   template <class T>
   T& InstallSystem(std::unique_ptr<T> system) {
     T& ref = *system;
-    AddSystem(std::type_index(typeid(T)), std::move(system));
+    AddSystem(SystemSlot<T>(), std::move(system));
     return ref;
   }
 
@@ -161,7 +158,15 @@ class Engine {
   [[nodiscard]] bool HasInvoke(const Behaviour* owner, const std::string* method) const;
 
  private:
-  void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+  // Every system type gets a slot number on first use, the same in every engine; an engine
+  // holds its systems by slot, so finding one is an index, not a lookup by type.
+  static uint32_t NextSystemSlot();
+  template <class T>
+  static uint32_t SystemSlot() {
+    static const uint32_t slot = NextSystemSlot();
+    return slot;
+  }
+  void AddSystem(uint32_t slot, std::unique_ptr<EngineSystem> system);
   void RunStarts();
   void ResumeRoutines();
   void ResumeEndOfFrameRoutines();
@@ -187,7 +192,7 @@ class Engine {
   // Declared first so it goes last: objects leave it as the scenes are torn down.
   ObjectRegistry objects_;
   Clock clock_;
-  std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;  // by slot; null where none
   std::vector<EngineSystem*> systemOrder_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistent_;
