@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/physics/bounds.h"
@@ -57,8 +58,11 @@ class Collider : public Component {
   };
   [[nodiscard]] WorldPose ComputeWorldPose() const;
   /// The fields beside the pose that the shape is made from (centre, size, radius): a
-  /// change of any makes the kept shape anew.
-  [[nodiscard]] virtual std::array<float, 6> ShapeFields() const = 0;
+  /// change of any makes the kept shape anew. A subclass that does not say never keeps it.
+  [[nodiscard]] virtual std::array<float, 6> ShapeFields() const {
+    const float never = std::numeric_limits<float>::quiet_NaN();  // unequal to itself
+    return {never, never, never, never, never, never};
+  }
 
  private:
   friend class PhysicsSystem;
