@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "framework/ads/pubnative_rt.h"
 #include "framework/core/analytics.h"
 #include "framework/core/build_profile.h"
 #include "framework/core/content_server.h"
@@ -21,9 +22,11 @@
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/services/application.h"
+#include "platform/engine/services/installed_packages.h"
 #include "platform/engine/services/system_info.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_request.h"
+#include "platform/net/url.h"
 #include "platform/net/xml.h"
 
 namespace Veyra {
@@ -42,27 +45,14 @@ namespace {
 
 constexpr const char* TAG = "veyra";
 
-// BRANCH-LOCAL until the platform's URL encoding and installed-package service land.
-std::string Encode(const std::string& in, bool form) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : in) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-    else if (form && c == ' ') out += '+';
-    else { out += '%'; out += hex[c >> 4]; out += hex[c & 15]; }
-  }
-  return out;
-}
-std::string UrlEncodeLocal(const std::string& s) { return Encode(s, false); }
-std::string FormEncodeLocal(const std::string& s) { return Encode(s, true); }
-bool PackageInstalledLocal(const std::string&) { return false; }
 
 // The catalogue of one run, held by the engine that runs the framework.
 struct Catalogue final : engine::EngineService {
   std::vector<CrossPromoEntry> entries;
   int currentEntry = 0;
   std::vector<CrossPromoEntry> pendingNotifications;
-  std::shared_ptr<IRealTimeKestrelProvider> realtimeProvider;
+  // Made with the catalogue and kept: the native-ad source of sponsored entries.
+  std::shared_ptr<IRealTimeKestrelProvider> realtimeProvider = std::make_shared<Internal::PubnativeRT>();
 };
 
 Catalogue& TheCatalogue() { return engine::Engine::Current().Service<Catalogue>(); }
@@ -106,7 +96,7 @@ std::string ProcessLink(const std::string& link, bool customerCampaign) {
     const BuildProfile* bp = s ? s->BuildProfile() : nullptr;
     for (char c : Internal::ToLower(bp ? bp->name : std::string()))
       if (c != ' ' && c != '-' && c != '_') campaign += c;
-    campaign = UrlEncodeLocal(campaign);
+    campaign = engine::UrlEncode(campaign);
   }
   return Variable(CrossPromoData::GOOGLE_PLAY_WEB_VARIABLE, CrossPromoData::GOOGLE_PLAY_WEB_DEFAULT) +
          "/store/apps/details?id=" + link + "&referrer=utm_source%3D" + source +
@@ -257,7 +247,7 @@ bool CrossPromoData::AddFields(const std::vector<std::string>& fields, const std
   const std::string tileURL = GetUrlWithParameters(ProcessTile(fields[1]));
   const std::string linkURL = GetUrlWithParameters(ProcessLink(link, !customer.empty()));
   if (!StartsWithHttp(link) && package.empty()) package = link;
-  if (!package.empty() && PackageInstalledLocal(package)) return false;
+  if (!package.empty() && engine::InstalledPackages::IsInstalled(package)) return false;
   if (!vrTarget.empty() && Internal::ToLower(vrTarget) != Internal::ToLower(ActiveVRSystemName())) return false;
   TheCatalogue().entries.emplace_back(fields[0], tileURL, linkURL, hint, customer, package, true);
   return true;
@@ -280,7 +270,7 @@ std::string CrossPromoData::GetUrlWithParameters(const std::string& url) {
   };
   std::string out = url;
   for (const auto& [placeholder, value] : values)
-    if (out.find(placeholder) != std::string::npos) out = Internal::ReplaceAll(out, placeholder, FormEncodeLocal(value));
+    if (out.find(placeholder) != std::string::npos) out = Internal::ReplaceAll(out, placeholder, engine::FormUrlEncode(value));
   return out;
 }
 

@@ -44,7 +44,8 @@ class CrossPromoData {
   static std::vector<CrossPromoEntry>& pendingNotifications();
   /// The content server's base ("vy_content_server") followed by TILE_PATH.
   [[nodiscard]] static std::string TILE_PREFIX();
-  /// The source of real-time sponsored entries (set by the native-ad source; may be null).
+  /// The source of real-time sponsored entries: the native-ad source PubnativeRT unless
+  /// replaced (null: none).
   static std::shared_ptr<IRealTimeKestrelProvider>& realtimeProvider();
 
   /// Fills the catalogue; calls `completed(count)` with the number of entries taken.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ads/pubnative_rt.h"
 #include "framework/core/content_server.h"
 #include "framework/crosspromo/cross_promo_data.h"
 #include "platform/engine/runtime/runtime_systems.h"
@@ -244,6 +245,9 @@ TEST_F(CrossPromoTest, TheRealTimeEntryIsPreferredAndTheCatalogueIsTheFallback) 
   std::vector<std::string> got;
   auto ok = [&](const CrossPromoEntry& e) { got.push_back(e.title); };
   auto no = [&](const std::string& why) { got.push_back("failed: " + why); };
+  CrossPromoData::LoadRealtimeCrossPromo(ok, no);  // the native-ad source, with no app token
+  auto kept = CrossPromoData::realtimeProvider();
+  CrossPromoData::realtimeProvider() = nullptr;
   CrossPromoData::LoadRealtimeCrossPromo(ok, no);
   CrossPromoData::LoadCrossPromo(ok, no);
   auto provider = std::make_shared<ScriptedProvider>();
@@ -254,7 +258,9 @@ TEST_F(CrossPromoTest, TheRealTimeEntryIsPreferredAndTheCatalogueIsTheFallback) 
   CrossPromoData::entries().clear();
   CrossPromoData::LoadCrossPromo(ok, no);
   CrossPromoData::LoadCrossPromo(nullptr, nullptr);  // absent callbacks are skipped
-  EXPECT_EQ(got, (std::vector<std::string>{"failed: No realtime provider", "A", "Sponsored", "A", "failed: No promo"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"failed: No apptoken or weight (skip)", "failed: No realtime provider", "A",
+                                           "Sponsored", "A", "failed: No promo"}));
+  EXPECT_NE(dynamic_cast<Veyra::Internal::PubnativeRT*>(kept.get()), nullptr) << "the catalogue's own real-time source";
   EXPECT_EQ(provider->calls, 4);
 }
 
