@@ -1,11 +1,9 @@
 #include "game/misc/native_utils.h"
 
+#include "platform/engine/services/installed_packages.h"
+
 namespace NativeUtils {
 
-bool IsPackageInstalled(const std::string& /*packageName*/) {
-  // The desktop build has no package manager: cross-promotion shows every promoted app
-  // as not installed, as it does on any platform but Android.
-  return false;
-}
+bool IsPackageInstalled(const std::string& packageName) { return engine::InstalledPackages::IsInstalled(packageName); }
 
 }  // namespace NativeUtils

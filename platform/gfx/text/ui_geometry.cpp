@@ -132,7 +132,10 @@ void UIGeometry::AddImage(const Image& image, const Matrix4x4& toWorld) {
 void UIGeometry::AddRawImage(const RawImage& image, const Matrix4x4& toWorld) {
   const Color color = image.FinalColor();
   if (color.a <= 0) return;
-  AddRect(toWorld, image.rectTransform()->rect(), image.uvRect, color, sprites_.Get(image.texture));
+  // A texture set from code wins over the named one; with neither, a plain rectangle.
+  std::shared_ptr<Texture> texture = image.runtimeTexture();
+  if (!texture) texture = sprites_.Get(image.texture);
+  AddRect(toWorld, image.rectTransform()->rect(), image.uvRect, color, std::move(texture));
 }
 
 void UIGeometry::PrepareText(const Text& text, float pixelsPerUnit) {

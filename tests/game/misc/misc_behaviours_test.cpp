@@ -30,6 +30,7 @@
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/net/http_network.h"
 #include "platform/engine/scene/scene_manager.h"
+#include "platform/engine/services/installed_packages.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/ui_components.h"
@@ -389,7 +390,16 @@ TEST_F(MiscTest, BuildSwitchesOutsideADaydreamBuild) {
 }
 
 TEST(NativeUtilsTest, NoAppCountsAsInstalledOnTheDesktop) {
+  engine::InstalledPackages::Reset();
   for (const char* p : {"com.veyra.runner", "", "com.android.vending"}) EXPECT_FALSE(NativeUtils::IsPackageInstalled(p));
+}
+
+TEST(NativeUtilsTest, AnswersWhatTheEngineSaysIsInstalled) {
+  engine::InstalledPackages::Set({"com.example.game"});
+  EXPECT_TRUE(NativeUtils::IsPackageInstalled("com.example.game"));
+  EXPECT_FALSE(NativeUtils::IsPackageInstalled("com.example.other"));
+  engine::InstalledPackages::Reset();
+  EXPECT_FALSE(NativeUtils::IsPackageInstalled("com.example.game"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/raw_image.h"
 #include "platform/engine/ui/text.h"
 #include "platform/gfx/text/sprite_cache.h"
 #include "tests/platform/gfx/text/font_ui_fixture.h"
@@ -85,6 +86,34 @@ TEST_F(UIGeometryTest, SpritesAspectTilingAndFills) {
   EXPECT_EQ(quads[1].corners[2].uv, (Vector2{3, 3})) << "60x30 units repeat a 20x10 sprite three times";
   EXPECT_EQ(Bounds(quads[2]), (Rect{350, 290, 25, 20}));
   EXPECT_EQ(quads[2].corners[2].uv, (Vector2{0.25f, 1})) << "a fill cuts the texture with the rect";
+}
+
+TEST_F(UIGeometryTest, RawImagesShowATextureSetFromCodeOverTheNamedOne) {
+  auto named = std::make_shared<Texture2D>(4, 4);
+  sprites.Put("named", named);
+  auto made = std::make_shared<Texture2D>(600, 300);
+  RawImage* shown = Make<RawImage>(canvasObject, "shown", {0, 0}, {150, 100});
+  shown->texture = "named";
+  shown->SetTexture(made);
+  shown->uvRect = CenterCropUV(made->width(), made->height(), 1.5f);
+  RawImage* fallback = Make<RawImage>(canvasObject, "fallback", {0, 0}, {10, 10});
+  fallback->texture = "named";
+  RawImage* plain = Make<RawImage>(canvasObject, "plain", {0, 0}, {10, 10});
+  plain->color = Color(0, 0, 1, 1);
+  Step();
+
+  auto quads = Build();
+  ASSERT_EQ(quads.size(), 3u);
+  EXPECT_EQ(quads[0].texture, made);
+  EXPECT_EQ(quads[0].corners[0].uv, (Vector2{0.125f, 0})) << "600x300 at 3:2 keeps 450x300 from x = 75";
+  EXPECT_EQ(quads[0].corners[2].uv, (Vector2{0.875f, 1}));
+  EXPECT_EQ(quads[1].texture, named) << "no texture set: the named one";
+  EXPECT_EQ(quads[2].texture, nullptr) << "neither: a plain rectangle of its colour";
+  EXPECT_EQ(quads[2].corners[0].color, Color(0, 0, 1, 1));
+
+  shown->SetTexture(nullptr);
+  quads = Build();
+  EXPECT_EQ(quads[0].texture, named) << "clearing the set texture shows the named one again";
 }
 
 TEST_F(UIGeometryTest, TextGlyphsSitInsideTheirRectByAlignment) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/media/material.h"
@@ -15,13 +18,16 @@
 #include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/gui.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/raw_image.h"
 #include "platform/engine/ui/standalone_input_module.h"
 #include "platform/engine/ui/text.h"
+#include "platform/gfx/render/pixel_image.h"
 #include "platform/gfx/render/render_system.h"
 #include "platform/gfx/text/camera_ui_adapter.h"
 #include "platform/gfx/text/ui_render_system.h"
 #include "tests/platform/gfx/text/ui_render_fixture.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace uirender {
 namespace {
@@ -120,6 +126,78 @@ TEST_F(UIRenderTest, ImageFillsSpritesGroupsAndSortingOrder) {
   EXPECT_TRUE(Near(PixelAt(175, 30), Color(0, 1, 0, 1)));
   EXPECT_TRUE(Near(PixelAt(10, 150), fills[0].color)) << "left 30 % of the first bar";
   EXPECT_TRUE(Near(PixelAt(40, 150), Color(0.12f, 0.12f, 0.14f, 1))) << "right of the fill stays clear";
+}
+
+// A 120x40 picture made in code: a red third, a green third with a yellow square in its
+// middle, a blue third.
+std::shared_ptr<Texture2D> Banded() {
+  auto t = std::make_shared<Texture2D>(120, 40);
+  t->filterMode = FilterMode::Point;
+  t->wrapMode = TextureWrapMode::Clamp;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) {
+      Color c = x < 40 ? Color(0.9f, 0.2f, 0.2f, 1) : x < 80 ? Color(0.2f, 0.7f, 0.3f, 1) : Color(0.2f, 0.3f, 0.9f, 1);
+      if (x >= 50 && x < 70 && y >= 10 && y < 30) c = Color(1, 0.9f, 0.1f, 1);
+      t->SetPixel(x, y, c);
+    }
+  t->Apply();
+  return t;
+}
+
+TEST_F(UIRenderTest, RawImagesShowTexturesMadeAtRunTimeCroppedAndUploadedAgainWhenChanged) {
+  const Color red(0.9f, 0.2f, 0.2f, 1), green(0.2f, 0.7f, 0.3f, 1), blue(0.2f, 0.3f, 0.9f, 1),
+      yellow(1, 0.9f, 0.1f, 1), magenta(0.9f, 0.1f, 0.9f, 1), orange(1, 0.5f, 0.1f, 1);
+  GameObject* canvas = MakeCanvas("Tiles")->gameObject();
+  std::shared_ptr<Texture2D> made = Banded();
+  // The middle third, cropped to the square image's shape.
+  RawImage* square = Make<RawImage>(canvas, "square", {16, 100}, {64, 64});
+  square->SetTexture(made);
+  square->uvRect = CenterCropUV(made->width(), made->height(), 1.0f);
+  // The whole picture.
+  RawImage* whole = Make<RawImage>(canvas, "whole", {96, 120}, {144, 48});
+  whole->SetTexture(made);
+  // The same picture through a PNG file's bytes, as a download arrives, cropped to 3:2.
+  engine::testing::TempFolder folder;
+  const std::string png = folder.Path() + "/banded.png";
+  ASSERT_TRUE(PixelImage::FromTexture(*made).SavePng(png));
+  std::ifstream in(png, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto decoded = std::make_shared<Texture2D>(1, 1);
+  decoded->filterMode = FilterMode::Point;
+  ASSERT_TRUE(decoded->LoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_EQ(decoded->width(), 120);
+  RawImage* tile = Make<RawImage>(canvas, "tile", {96, 40}, {90, 60});
+  tile->SetTexture(decoded);
+  tile->uvRect = CenterCropUV(decoded->width(), decoded->height(), 1.5f);
+  // No texture at all: a plain rectangle of its colour.
+  Make<RawImage>(canvas, "plain", {200, 40}, {40, 40})->color = orange;
+
+  EXPECT_TRUE(FrameMatchesGolden("ui_raw_image"));
+  EXPECT_TRUE(Near(PixelAt(18, 102), green)) << "the square's corner is the middle third, not red";
+  EXPECT_TRUE(Near(PixelAt(78, 162), green)) << "the square's far corner is not blue";
+  EXPECT_TRUE(Near(PixelAt(48, 132), yellow));
+  EXPECT_TRUE(Near(PixelAt(100, 144), red));
+  EXPECT_TRUE(Near(PixelAt(168, 144), yellow));
+  EXPECT_TRUE(Near(PixelAt(236, 144), blue));
+  EXPECT_TRUE(Near(PixelAt(98, 70), red)) << "3:2 keeps 60 texels from x = 30: a strip of red";
+  EXPECT_TRUE(Near(PixelAt(141, 70), yellow));
+  EXPECT_TRUE(Near(PixelAt(184, 70), blue));
+  EXPECT_TRUE(Near(PixelAt(220, 60), orange));
+
+  // New pixels in the same texture reach the screen on the next frame.
+  for (int y = 0; y < 40; ++y)
+    for (int x = 40; x < 80; ++x) made->SetPixel(x, y, magenta);
+  made->Apply();
+  ASSERT_TRUE(RenderFrame());
+  EXPECT_TRUE(Near(PixelAt(48, 132), magenta)) << "changed pixels are uploaded again";
+  EXPECT_TRUE(Near(PixelAt(168, 144), magenta));
+  EXPECT_TRUE(Near(PixelAt(141, 70), yellow)) << "the decoded copy is its own texture";
+  // Another texture set in its place shows at once; taking it away leaves the plain colour.
+  square->SetTexture(Banded());
+  tile->SetTexture(nullptr);
+  ASSERT_TRUE(RenderFrame());
+  EXPECT_TRUE(Near(PixelAt(48, 132), yellow));
+  EXPECT_TRUE(Near(PixelAt(141, 70), Color::white())) << "no texture: the image's own white";
 }
 
 class UIRenderInputTest : public UIRenderTest {
