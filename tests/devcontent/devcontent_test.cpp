@@ -15,6 +15,7 @@
 
 #include "platform/engine/io/json_read.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/net/xml.h"
 #include "tests/framework/core/framework_test_env.h"
 #include "tools/devserver/dev_server.h"
@@ -248,7 +249,7 @@ TEST_F(DevContentSettingsTest, AStartUpFromTheServedFolderFillsTheBuildProfile) 
   devserver::DevServer server(devserver::DevServerOptions{ROOT});
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
-  engine::InstallRuntimeSystems(*engine);
+  engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
   UseSettings(SettingsJson(R"("onlineSettings": true, "onlineSettingsURL": ")" + server.Url("/settings.xml?r=@@rnd@@") + "\""));
   WatchInitComplete();
   MakeRoot();
