@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/content_server.h"
 #include "platform/engine/io/json_read.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/net/http_network.h"
@@ -245,12 +246,16 @@ TEST_F(DevContentSettingsTest, TheFrameworkReadsThePromotionAndNativeAdVariables
   }
 }
 
-TEST_F(DevContentSettingsTest, AStartUpFromTheServedFolderFillsTheBuildProfile) {
+TEST_F(DevContentSettingsTest, AStartUpWithTheServedFolderAsContentServerFillsTheBuildProfile) {
   devserver::DevServer server(devserver::DevServerOptions{ROOT});
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
   engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
-  UseSettings(SettingsJson(R"("onlineSettings": true, "onlineSettingsURL": ")" + server.Url("/settings.xml?r=@@rnd@@") + "\""));
+  UseSettings(SettingsJson());  // online settings off: the content server turns them on
+  std::string why;
+  const std::string base = Veyra::ContentServer::Base(server.BaseUrl(), why);
+  ASSERT_EQ(why, "");
+  Veyra::ContentServer::Use(base);
   WatchInitComplete();
   MakeRoot();
   ASSERT_TRUE(RunUntilStarted());
@@ -262,6 +267,8 @@ TEST_F(DevContentSettingsTest, AStartUpFromTheServedFolderFillsTheBuildProfile) 
   EXPECT_EQ(s->BuildProfile()->pubnativeID, Settings::onlineSettings()["vy_ads_pubnative"]);
   EXPECT_FALSE(s->BuildProfile()->pubnativeID.empty());
   EXPECT_EQ(s->BuildProfile()->pubnativeWeight, 100);
+  EXPECT_EQ(s->GetVariable("vy_promo_server"), base + "cp/feed.xml?appid=@@appid@@&version=@@version@@&lang=@@lang@@&devicetype=@@devicetype@@")
+      << "the feed's address comes from the command line, not from the settings document";
   server.Stop();
 }
 
