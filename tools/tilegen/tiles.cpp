@@ -270,7 +270,7 @@ void DrawCoralQuest(Canvas& c) {
   // Coral: branching stalks along the bottom.
   const Rgb corals[] = {{1.0, 0.45, 0.45}, {1.0, 0.62, 0.35}, {0.85, 0.35, 0.65}};
   for (int i = 0; i < 11; ++i) {
-    const double bx = w * (i + 0.3 * Hash01(i, 1, 0xC0)) / 10.5, tall = h * (0.12 + 0.16 * Hash01(i, 2, 0xC0));
+    const double bx = w * (i + 0.3 * Hash01(i, 1, 0xC0)) / 10.5, tall = h * (0.10 + 0.12 * Hash01(i, 2, 0xC0));
     const double r = h * 0.022;
     const Rgb col = corals[i % 3];
     c.RoundBox(bx - r, h - tall, bx + r, h + r, r, col);
@@ -278,6 +278,11 @@ void DrawCoralQuest(Canvas& c) {
     c.RoundBox(bx - r * 3.2, h - tall * 0.42, bx, h - tall * 0.3, r * 0.6, col);
     c.RoundBox(bx + r * 1.4, h - tall * 0.9, bx + r * 3.0, h - tall * 0.45, r * 0.8, col);
     c.RoundBox(bx, h - tall * 0.58, bx + r * 3.0, h - tall * 0.45, r * 0.6, col);
+    // Round polyps at the tips, lighter.
+    const Rgb tip = Mix(col, Rgb{1, 1, 1}, 0.35);
+    c.Disc(bx, h - tall, r * 1.5, tip);
+    c.Disc(bx - r * 2.3, h - tall * 0.75, r * 1.3, tip);
+    c.Disc(bx + r * 2.2, h - tall * 0.9, r * 1.3, tip);
   }
   Speckle(c, 26, h * 0.008, h * 0.025, {0.85, 1, 1}, 0.25, 0.6, 0xB0B);
   const double x = c.cx(), y = c.cy(), u = c.unit();
@@ -360,7 +365,7 @@ void DrawTidePool(Canvas& c) {
   Speckle(c, 160, 0.6, 1.8, {0.75, 0.58, 0.38}, 0.4, 0.9, 0x71DE);
   // Pebbles and shells.
   for (int i = 0; i < 9; ++i) {
-    const double px = w * Hash01(i, 5, 0x5E11), py = h * (0.5 + 0.45 * Hash01(i, 6, 0x5E11)), r = h * (0.02 + 0.03 * Hash01(i, 7, 0x5E11));
+    const double px = w * Hash01(i, 5, 0x5E11), py = h * (0.5 + 0.45 * Hash01(i, 6, 0x5E11)), r = h * (0.012 + 0.018 * Hash01(i, 7, 0x5E11));
     c.Disc(px, py, r, Mix(Rgb{0.7, 0.66, 0.62}, Rgb{0.98, 0.95, 0.9}, Hash01(i, 8, 0x5E11)));
   }
   const double x = c.cx(), y = c.cy() + c.unit() * 0.1, u = c.unit();
