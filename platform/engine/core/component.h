@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/core/component_class.h"
 #include "platform/engine/core/field.h"
 #include "platform/engine/core/message.h"
 #include "platform/engine/core/object.h"
@@ -94,14 +95,16 @@ class Component : public Object {
   friend class ComponentRegistry;
   /// For components with an enabled flag: runs OnEnable/OnDisable for a flag just changed.
   void ApplyEnabledChange(bool enabled);
-  GameObject* gameObject_ = nullptr;
-  Transform* transform_ = nullptr;
+  // The flags first: they fill the padding after Object's last field.
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and no OnDisable since
   bool startQueued_ = false;
   uint8_t frameCalls_ = FrameCalls::ALL;
+  GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;
   int32_t frameSlots_[3] = {-1, -1, -1};  // places in the engine's Update, LateUpdate, OnGUI lists
+  mutable const ComponentClass* class_ = nullptr;  // of its concrete class, found on the first GetComponent
 };
 
 /// The frame callbacks class T overrides, found at compile time: `&T::Update` names the

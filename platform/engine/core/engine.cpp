@@ -18,22 +18,10 @@ std::vector<Engine*>& LiveEngines() {
   return engines;
 }
 
-// The only live engine, or null when there are none or several: kept apart because game
-// code asks for the current engine many times a frame.
-std::atomic<Engine*> g_only{nullptr};
-
-void UpdateOnly() {
-  const auto& live = LiveEngines();
-  g_only.store(live.size() == 1 ? live.front() : nullptr, std::memory_order_release);
-}
-
 uint64_t NextEngineId() {
   static std::atomic<uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
 }
-
-// The engine whose frame or Scope runs on this thread.
-thread_local Engine* t_entered = nullptr;
 
 EngineDef DefWithClock(ClockMode mode, double framesPerSecond) {
   EngineDef def = DefaultEngineDef();
@@ -77,9 +65,9 @@ void Engine::TearDown() {
   endOfFrameRoutines_.clear();
   // Systems go in reverse order of creation.
   for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) {
-    for (auto s = systems_.begin(); s != systems_.end(); ++s)
-      if (s->second.get() == *it) {
-        systems_.erase(s);
+    for (auto& s : systems_)
+      if (s.get() == *it) {
+        s.reset();
         break;
       }
   }
@@ -87,21 +75,21 @@ void Engine::TearDown() {
   EndServices();
 }
 
-Engine& Engine::Current() {
-  Engine* e = CurrentOrNull();
-  if (!e) {
-    size_t live = LiveEngines().size();
-    Log::Error("engine", live == 0 ? std::string("no engine is running")
-                                   : std::to_string(live) +
-                                         " engines are alive and none runs on this thread: enter one with Engine::Scope");
-    std::abort();
-  }
-  return *e;
+void Engine::NoEngineRunning() {
+  const size_t live = LiveEngines().size();
+  Log::Error("engine", live == 0 ? std::string("no engine is running")
+                                 : std::to_string(live) + " engines are alive and none runs on this thread: enter one with Engine::Scope");
+  std::abort();
 }
 
-Engine* Engine::CurrentOrNull() {
-  if (t_entered) return t_entered;
-  return g_only.load(std::memory_order_acquire);
+void Engine::UpdateOnly() {
+  const auto& live = LiveEngines();
+  only_.store(live.size() == 1 ? live.front() : nullptr, std::memory_order_release);
+}
+
+uint32_t Engine::NextSystemSlot() {
+  static uint32_t next = 0;
+  return next++;
 }
 
 size_t Engine::LiveCount() { return LiveEngines().size(); }
@@ -112,8 +100,8 @@ Engine* Engine::FindLive(uint64_t id) {
   return nullptr;
 }
 
-Engine::Scope::Scope(Engine& engine) : previous_(t_entered) { t_entered = &engine; }
-Engine::Scope::~Scope() { t_entered = previous_; }
+Engine::Scope::Scope(Engine& engine) : previous_(entered_) { entered_ = &engine; }
+Engine::Scope::~Scope() { entered_ = previous_; }
 
 size_t detail::NextServiceSlot() {
   static std::atomic<size_t> next{0};
@@ -137,14 +125,12 @@ void Engine::EndServices() {
   services_.clear();
 }
 
-void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+void Engine::AddSystem(uint32_t slot, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
-  auto old = systems_.find(type);
-  if (old != systems_.end()) {
-    systemOrder_.erase(std::remove(systemOrder_.begin(), systemOrder_.end(), old->second.get()), systemOrder_.end());
-    systems_.erase(old);
-  }
-  systems_.emplace(type, std::move(system));
+  if (slot >= systems_.size()) systems_.resize(slot + 1);
+  if (EngineSystem* old = systems_[slot].get())
+    systemOrder_.erase(std::remove(systemOrder_.begin(), systemOrder_.end(), old), systemOrder_.end());
+  systems_[slot] = std::move(system);
   systemOrder_.push_back(raw);
   std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                    [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
@@ -241,6 +227,7 @@ void Engine::ActivateComponent(Component* c) {
   }
   if (!c->IsEnabledFlag() || c->enabledCalled_) return;
   c->enabledCalled_ = true;
+  if (c->transform_) c->transform_->MarkSubtreeChanged();
   AddToFrameLists(c);
   c->OnEnable();
   if (!c->started_ && !c->startQueued_) {
@@ -252,6 +239,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::DeactivateComponent(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  if (c->transform_) c->transform_->MarkSubtreeChanged();
   RemoveFromFrameLists(c);
   c->OnDisable();
 }
@@ -342,7 +330,11 @@ void Engine::ScheduleDestroy(Object* object, double delaySeconds) {
 void Engine::MarkDestroyRequested(Object* object) {
   object->destroyRequested_ = true;
   auto* go = dynamic_cast<GameObject*>(object);
-  if (!go) return;
+  if (!go) {
+    if (auto* c = dynamic_cast<Component*>(object); c && c->transform_) c->transform_->MarkSubtreeChanged();
+    return;
+  }
+  go->transform_->MarkSubtreeChanged();
   for (auto& c : go->components_) c->destroyRequested_ = true;
   for (auto& child : go->children_) MarkDestroyRequested(child.get());
 }
@@ -507,6 +499,7 @@ void Engine::ForEachObject(const std::function<void(GameObject*)>& fn) const {
     while (!stack.empty()) {
       GameObject* g = stack.back();
       stack.pop_back();
+      ++objectsSearched_;
       fn(g);
       for (size_t i = g->children_.size(); i-- > 0;) stack.push_back(g->children_[i].get());
     }
@@ -704,7 +697,6 @@ void Engine::RunInvokes() {
 
 // ---------------------------------------------------------------- Time
 
-float Time::deltaTime() { return static_cast<float>(Engine::Current().clock().DeltaTime()); }
 float Time::unscaledDeltaTime() { return static_cast<float>(Engine::Current().clock().UnscaledDeltaTime()); }
 float Time::time() { return static_cast<float>(Engine::Current().clock().Time()); }
 float Time::unscaledTime() { return static_cast<float>(Engine::Current().clock().UnscaledTime()); }

@@ -10,12 +10,12 @@
 // end-of-frame routines; systems' OnFrameEnd; deferred destruction; end-of-frame work
 // (pending scene loads).
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/clock.h"
@@ -79,8 +79,15 @@ class Engine {
   /// The engine the static facades read: the one whose frame (or Scope) is running on this
   /// thread; outside any, the only live engine. With several alive and none entered, this
   /// is a programming error: Current() stops the program saying so, CurrentOrNull() is null.
-  [[nodiscard]] static Engine& Current();
-  [[nodiscard]] static Engine* CurrentOrNull();
+  [[nodiscard]] static Engine& Current() {
+    Engine* e = CurrentOrNull();
+    if (!e) NoEngineRunning();
+    return *e;
+  }
+  [[nodiscard]] static Engine* CurrentOrNull() {
+    if (entered_) return entered_;
+    return only_.load(std::memory_order_acquire);
+  }
   /// How many engines are alive in the process.
   [[nodiscard]] static size_t LiveCount();
   /// This engine's number, unique in the process (never reused, never 0): what outlives an
@@ -140,24 +147,23 @@ class Engine {
   /// The system of type T, created on first use.
   template <class T>
   T& System() {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    if (it != systems_.end()) return static_cast<T&>(*it->second);
+    if (T* found = FindSystem<T>()) return *found;
     auto owned = std::make_unique<T>();
     T& ref = *owned;
-    AddSystem(std::type_index(typeid(T)), std::move(owned));
+    AddSystem(SystemSlot<T>(), std::move(owned));
     return ref;
   }
   /// The system of type T, or null if none was made.
   template <class T>
   [[nodiscard]] T* FindSystem() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const uint32_t slot = SystemSlot<T>();
+    return slot < systems_.size() ? static_cast<T*>(systems_[slot].get()) : nullptr;
   }
   /// Installs a system (a backend may install a subclass under a base type).
   template <class T>
   T& InstallSystem(std::unique_ptr<T> system) {
     T& ref = *system;
-    AddSystem(std::type_index(typeid(T)), std::move(system));
+    AddSystem(SystemSlot<T>(), std::move(system));
     return ref;
   }
 
@@ -177,6 +183,11 @@ class Engine {
   void MoveGameObjectToScene(GameObject* object, Scene* scene);
   /// Calls `fn` for every object of every loaded scene and the persistent one, depth first.
   void ForEachObject(const std::function<void(GameObject*)>& fn) const;
+  /// Objects looked at by searches of the whole scene so far (ForEachObject, Find by name,
+  /// by tag or by type): a frame of a running game should add nothing, whatever the scene's size.
+  [[nodiscard]] uint64_t ObjectsSearched() const { return objectsSearched_; }
+  /// A search outside ForEachObject looked at `count` objects.
+  void CountObjectsSearched(uint64_t count) const { objectsSearched_ += count; }
 
   /// Work to run after this frame's deferred destruction (scene loads use it).
   void AtEndOfFrame(std::function<void()> work);
@@ -217,7 +228,15 @@ class Engine {
   [[nodiscard]] bool HasInvoke(const Behaviour* owner, const std::string* method) const;
 
  private:
-  void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+  // Every system type gets a slot number on first use, the same in every engine; an engine
+  // holds its systems by slot, so finding one is an index, not a lookup by type.
+  static uint32_t NextSystemSlot();
+  template <class T>
+  static uint32_t SystemSlot() {
+    static const uint32_t slot = NextSystemSlot();
+    return slot;
+  }
+  void AddSystem(uint32_t slot, std::unique_ptr<EngineSystem> system);
   void PutService(size_t slot, std::unique_ptr<EngineService> service);
   void EndServices();
   void RunStarts();
@@ -238,6 +257,13 @@ class Engine {
   void DestroyAllScenes();
   void TearDown();
 
+  [[noreturn]] static void NoEngineRunning();
+  static void UpdateOnly();
+  // The engine whose frame or Scope runs on this thread, and the only live engine (null with
+  // none or several): kept inline, game code asks for the current engine many times a frame.
+  inline static thread_local Engine* entered_ = nullptr;
+  inline static std::atomic<Engine*> only_{nullptr};
+
   const uint64_t id_;
   // Declared first so it goes last: objects leave it as the scenes are torn down.
   ObjectRegistry objects_;
@@ -245,7 +271,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineService>> services_;
   std::vector<size_t> serviceOrder_;
   Clock clock_;
-  std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;  // by slot; null where none
   std::vector<EngineSystem*> systemOrder_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistent_;
@@ -293,6 +319,7 @@ class Engine {
   std::vector<PendingDestroy> destroys_;
   std::vector<std::function<void()>> endOfFrame_;
 
+  mutable uint64_t objectsSearched_ = 0;
   bool paused_ = false, focused_ = true;
   bool quitRequested_ = false;
   int exitCode_ = 0;
@@ -301,7 +328,7 @@ class Engine {
 
 /// Static view of the current engine's clock, as game code reads it.
 struct Time {
-  [[nodiscard]] static float deltaTime();
+  [[nodiscard]] static float deltaTime() { return static_cast<float>(Engine::Current().clock().DeltaTime()); }
   [[nodiscard]] static float unscaledDeltaTime();
   [[nodiscard]] static float time();
   [[nodiscard]] static float unscaledTime();

@@ -41,6 +41,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
     go->parent_ = parent;
     go->scene_ = parent->scene_;
     parent->children_.push_back(std::move(owned));
+    parent->transform_->MarkSubtreeChanged();
   } else {
     Scene* scene = e.ActiveScene();
     if (!scene) scene = e.PersistentScene();  // made while the engine shuts down (an OnDestroy)
@@ -177,7 +178,10 @@ void GameObject::SetParent(GameObject* newParent) {
     return;
   }
   Scene* targetScene = newParent ? newParent->scene_ : scene_;
+  if (parent_) parent_->transform_->MarkSubtreeChanged();
   parent_ = newParent;
+  transform_->MarkPoseChanged();
+  if (newParent) newParent->transform_->MarkSubtreeChanged();  // this one may be stamped already
   if (newParent)
     newParent->children_.push_back(std::move(owned));
   else
@@ -188,11 +192,12 @@ void GameObject::SetParent(GameObject* newParent) {
 
 namespace {
 
-GameObject* FindIn(GameObject* go, const std::string& name) {
+GameObject* FindIn(GameObject* go, const std::string& name, uint64_t& searched) {
+  ++searched;
   if (!go->activeInHierarchy() || !go->IsAlive()) return nullptr;
   if (go->name == name) return go;
   for (size_t i = 0; i < go->ChildCount(); ++i)
-    if (GameObject* f = FindIn(go->GetChild(i), name)) return f;
+    if (GameObject* f = FindIn(go->GetChild(i), name, searched)) return f;
   return nullptr;
 }
 
@@ -211,10 +216,15 @@ GameObject* GameObject::Find(const std::string& name) {
   if (name.empty()) return nullptr;
   size_t slash = name.find('/');
   if (slash == std::string::npos) {
-    for (Scene* s : AllScenes())
+    uint64_t searched = 0;
+    GameObject* found = nullptr;
+    for (Scene* s : AllScenes()) {
       for (GameObject* root : s->GetRootGameObjects())
-        if (GameObject* f = FindIn(root, name)) return f;
-    return nullptr;
+        if ((found = FindIn(root, name, searched))) break;
+      if (found) break;
+    }
+    Engine::Current().CountObjectsSearched(searched);
+    return found;
   }
   // A path: "/root/child" starts at a root; "a/b" starts at any object named a.
   bool fromRoot = slash == 0;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/core/component.h"
@@ -56,11 +58,12 @@ class GameObject final : public Object {
   /// so it gets every frame callback unless built by ComponentRegistry.
   Component* AddComponentInstance(std::unique_ptr<Component> component);
 
+  /// The first live component that is a T (its class or a subclass), or null.
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& c : components_)
       if (!c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -68,8 +71,26 @@ class GameObject final : public Object {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (!c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = As<T>(c.get())) out.push_back(t);
     return out;
+  }
+  /// `c` as a T, or null: for component classes by the class's kept answer (one dynamic_cast
+  /// per class and type asked for, ever), for other types (interfaces) by dynamic_cast.
+  template <class T>
+  [[nodiscard]] static T* As(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T> && requires(Component* p) { static_cast<T*>(p); }) {
+      const ComponentClass* k = c->class_;
+      if (!k) k = c->class_ = ComponentClass::For(typeid(*c));
+      const uint32_t q = ComponentClass::QueryIndex<std::remove_cv_t<T>>();
+      int8_t known = k->Known(q);
+      if (known < 0) {
+        known = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+        k->Keep(q, known != 0);
+      }
+      return known ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
   }
   /// First T on this object or its descendants (depth first); inactive ones only when asked.
   template <class T>

@@ -36,15 +36,17 @@ class Object {
   static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
   static void operator delete(void* block, size_t size, std::align_val_t align) { ::operator delete(block, size, align); }
 
- protected:
-  friend class Engine;
-  friend class GameObject;
-  bool destroyRequested_ = false;
-
  private:
   friend class ObjectRegistry;
   int64_t instanceId_;
   ObjectRegistry* registry_ = nullptr;  // the one that lists this object
+
+ protected:
+  friend class Engine;
+  friend class GameObject;
+  // Last, so a subclass's first small fields share its padding (a component's flags sit in
+  // the first cache line beside the vtable pointer, and the component stays small).
+  bool destroyRequested_ = false;
 };
 
 /// A pointer that knows when its object has been destroyed.

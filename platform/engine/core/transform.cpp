@@ -3,6 +3,21 @@
 #include "platform/engine/core/game_object.h"
 
 namespace engine {
+Transform::Transform() : poseStamp_(changeEpoch_), subtreeStamp_(changeEpoch_) {}
+
+uint64_t Transform::TakeChangeSnapshot() { return changeEpoch_++; }
+
+uint64_t Transform::HierarchyChangeStamp() const {
+  uint64_t stamp = poseStamp_;
+  for (const Transform* t = parent(); t; t = t->parent()) stamp = t->poseStamp_ > stamp ? t->poseStamp_ : stamp;
+  return stamp;
+}
+
+void Transform::MarkSubtreeChanged() {
+  // An ancestor already stamped since the last snapshot has its own ancestors stamped too.
+  const uint64_t e = changeEpoch_;
+  for (Transform* t = this; t && t->subtreeStamp_ != e; t = t->parent()) t->subtreeStamp_ = e;
+}
 
 Transform* Transform::parent() const {
   GameObject* p = gameObject_ ? gameObject_->parent() : nullptr;
@@ -18,7 +33,7 @@ Vector3 Transform::position() const {
 
 void Transform::set_position(Vector3 p) {
   Transform* par = parent();
-  localPosition_ = par ? par->InverseTransformPoint(p) : p;
+  SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -29,7 +44,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::set_rotation(Quaternion q) {
   Transform* par = parent();
-  localRotation_ = (par ? par->rotation().Inverse() * q : q).Normalized();
+  SetLocalRotation((par ? par->rotation().Inverse() * q : q).Normalized());
 }
 
 Vector3 Transform::lossyScale() const {
@@ -54,7 +69,7 @@ void Transform::Rotate(Vector3 eulerDegrees, bool worldSpace) {
   if (worldSpace)
     set_rotation(r * rotation());
   else
-    localRotation_ = (localRotation_ * r).Normalized();
+    SetLocalRotation((localRotation_ * r).Normalized());
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
@@ -79,7 +94,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     set_rotation(r);
     Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-    localScale_ = {safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)};
+    set_localScale({safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)});
   }
 }
 
@@ -140,6 +155,7 @@ void Transform::MoveInSiblings(bool toFront) {
       auto owned = std::move(list[i]);
       list.erase(list.begin() + static_cast<long>(i));
       list.insert(toFront ? list.begin() : list.end(), std::move(owned));
+      p->transform()->MarkSubtreeChanged();  // the draw order of UI siblings follows it
       return;
     }
 }
@@ -151,6 +167,7 @@ void Transform::VisitFields(FieldVisitor& v) {
   v.Field("localEulerAngles", euler);
   if (!(euler == before)) localRotation_ = Quaternion::Euler(euler);
   v.Field("localScale", localScale_);
+  MarkPoseChanged();  // a reader of fields (scene files, clones) may have written them
 }
 
 }  // namespace engine

@@ -1,6 +1,13 @@
 // Transform: position, rotation and scale of an object, local to its parent.
 // Left-handed, y-up, +z forward; Euler angles in degrees (z, then x, then y), read in 0..360.
+//
+// Change stamps let what is derived from a pose (a collider's world shape, a raycast into a
+// canvas) be kept until something it depends on changes. Each transform keeps the stamp of
+// its last own change (local pose, parent) and of the last change anywhere in its subtree
+// (poses, children, sibling order, components enabled, disabled or destroyed, objects
+// activated); a reader takes a snapshot, and a stamp above it is a change since.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/core/component.h"
@@ -12,14 +19,19 @@ class Transform final : public Component {
  public:
   ENGINE_COMPONENT(Transform)
 
+  Transform();
+
   [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
-  void set_localPosition(Vector3 p) { localPosition_ = p; }
+  void set_localPosition(Vector3 p) { SetLocalPosition(p); }
   [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
-  void set_localRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+  void set_localRotation(Quaternion q) { SetLocalRotation(q.Normalized()); }
   [[nodiscard]] Vector3 localScale() const { return localScale_; }
-  void set_localScale(Vector3 s) { localScale_ = s; }
+  void set_localScale(Vector3 s) {
+    localScale_ = s;
+    MarkPoseChanged();
+  }
   [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void set_localEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void set_localEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
   [[nodiscard]] Vector3 position() const;
   void set_position(Vector3 p);
@@ -63,8 +75,41 @@ class Transform final : public Component {
 
   void VisitFields(FieldVisitor& v) override;
 
+  // Change stamps.
+  /// A snapshot to compare stamps with later: every change made after it stamps higher.
+  [[nodiscard]] static uint64_t TakeChangeSnapshot();
+  /// The last change of this transform's pose or parent, or of any of its ancestors'.
+  [[nodiscard]] uint64_t HierarchyChangeStamp() const;
+  /// The last change in this transform's subtree (itself included): poses, children,
+  /// sibling order, components enabled, disabled or destroyed, objects activated.
+  [[nodiscard]] uint64_t SubtreeChangeStamp() const { return subtreeStamp_; }
+  /// Notes a change of what hangs below this transform (the engine calls it for
+  /// components enabled, disabled or destroyed and for children added or removed).
+  void MarkSubtreeChanged();
+
  private:
+  friend class GameObject;
+  // Every write counts as a change, also of the same value: a comparison first costs a
+  // mispredicted branch per move where only some coordinates move.
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkPoseChanged();
+  }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    MarkPoseChanged();
+  }
+  void MarkPoseChanged() {
+    poseStamp_ = changeEpoch_;
+    if (subtreeStamp_ != changeEpoch_) MarkSubtreeChanged();
+  }
   void MoveInSiblings(bool toFront);
+  // Stamps only order changes against snapshots, so one counter serves every engine; it
+  // grows by one per snapshot, never per change.
+  inline static uint64_t changeEpoch_ = 1;
+  // The stamps first: a move writes them beside the position, in one cache line.
+  uint64_t poseStamp_;     // last change of the local pose or the parent
+  uint64_t subtreeStamp_;  // last change here or below
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};

@@ -135,10 +135,12 @@ bool AnimatedPropertyWriter::Write(GameObject& target, std::string_view property
 
 void AnimatedPropertyWriter::Flush() {
   for (const PendingTransform& p : pending_) {
+    // Written only when different: a clip that holds a pose writes it every frame, and a
+    // write counts as a change for what is kept from the pose (colliders, UI raycasts).
     Transform* t = p.target->transform();
-    if (p.mask & 0x7u) t->set_localPosition(p.position);
-    if (p.mask & 0x38u) t->set_localEulerAngles(p.euler);
-    if (p.mask & 0x1C0u) t->set_localScale(p.scale);
+    if ((p.mask & 0x7u) && !(t->localPosition() == p.position)) t->set_localPosition(p.position);
+    if ((p.mask & 0x38u) && !(t->localEulerAngles() == p.euler)) t->set_localEulerAngles(p.euler);
+    if ((p.mask & 0x1C0u) && !(t->localScale() == p.scale)) t->set_localScale(p.scale);
   }
   pending_.clear();
 }

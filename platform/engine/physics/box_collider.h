@@ -15,6 +15,9 @@ class BoxCollider final : public Collider {
   /// An oriented box: centre and size scaled by the lossy scale, axes from the rotation.
   [[nodiscard]] WorldShape ComputeWorldShape() const override;
   void VisitFields(FieldVisitor& v) override;
+
+ protected:
+  [[nodiscard]] std::array<float, 6> ShapeFields() const override { return {center.x, center.y, center.z, size.x, size.y, size.z}; }
 };
 
 }  // namespace engine

@@ -29,8 +29,20 @@ void Collider::OnDisable() {
   if (auto* ps = Engine::Current().FindSystem<PhysicsSystem>()) ps->Unregister(this);
 }
 
+const WorldShape& Collider::WorldShapeNow() const { return KeptWorldShape(Transform::TakeChangeSnapshot()); }
+
+const WorldShape& Collider::KeptWorldShape(uint64_t snapshot) const {
+  const std::array<float, 6> fields = ShapeFields();
+  if (shapeKept_ && fields == shapeFields_ && transform()->HierarchyChangeStamp() <= shapeMadeAt_) return shape_;
+  shape_ = ComputeWorldShape();
+  shapeFields_ = fields;
+  shapeMadeAt_ = snapshot;
+  shapeKept_ = true;
+  return shape_;
+}
+
 Bounds Collider::bounds() const {
-  Aabb box = ComputeWorldShape().Bounds();
+  Aabb box = WorldShapeNow().Bounds();
   Bounds b;
   b.SetMinMax(box.min, box.max);
   return b;
@@ -42,7 +54,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
   if (ray.direction.SqrMagnitude() == 0) return false;
   float distance = 0;
   Vector3 normal;
-  if (!RayIntersect(ComputeWorldShape(), ray.origin, ray.direction, maxDistance, distance, normal)) return false;
+  if (!RayIntersect(WorldShapeNow(), ray.origin, ray.direction, maxDistance, distance, normal)) return false;
   hit.collider = const_cast<Collider*>(this);
   hit.distance = distance;
   hit.point = ray.GetPoint(distance);

@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/transform.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/rigidbody.h"
 
@@ -128,6 +129,8 @@ void PhysicsSystem::OnPhysics() {
 
   boxes_.clear();
   boxEntry_.clear();
+  // Moves made from here on (the callbacks below) stamp above this: the next pass sees them.
+  const uint64_t snapshot = Transform::TakeChangeSnapshot();
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     Collider* c = e.collider;
@@ -135,7 +138,7 @@ void PhysicsSystem::OnPhysics() {
     e.active = c->IsAlive() && !(e.body && !e.body->detectCollisions);
     e.trigger = c->isTrigger;
     e.layer = c->gameObject()->layer;
-    e.shape = c->ComputeWorldShape();
+    e.shape = c->KeptWorldShape(snapshot);
     if (!e.hasPrevious) e.previousCenter = e.shape.center;
     if (!e.active || !ValidLayer(e.layer)) {
       e.active = false;
@@ -239,11 +242,12 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
                                                                      : triggers == QueryTriggerInteraction::Collide;
   bool found = false;
   float best = maxDistance;
+  const uint64_t snapshot = Transform::TakeChangeSnapshot();
   for (const Entry& e : entries_) {
     if (!Accepts(e.collider, layerMask, hitTriggers)) continue;
     float d = 0;
     Vector3 n;
-    if (!RayIntersect(e.collider->ComputeWorldShape(), ray.origin, ray.direction, best, d, n)) continue;
+    if (!RayIntersect(e.collider->KeptWorldShape(snapshot), ray.origin, ray.direction, best, d, n)) continue;
     if (found && d >= hit.distance) continue;
     found = true;
     best = d;
@@ -261,10 +265,11 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Ray& ray, float maxDista
   if (ray.direction.SqrMagnitude() == 0 || !(maxDistance >= 0)) return hits;
   bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_
                                                                      : triggers == QueryTriggerInteraction::Collide;
+  const uint64_t snapshot = Transform::TakeChangeSnapshot();
   for (const Entry& e : entries_) {
     if (!Accepts(e.collider, layerMask, hitTriggers)) continue;
     RaycastHit h;
-    if (!RayIntersect(e.collider->ComputeWorldShape(), ray.origin, ray.direction, maxDistance, h.distance, h.normal))
+    if (!RayIntersect(e.collider->KeptWorldShape(snapshot), ray.origin, ray.direction, maxDistance, h.distance, h.normal))
       continue;
     h.collider = e.collider;
     h.point = ray.GetPoint(h.distance);

@@ -15,6 +15,9 @@ class SphereCollider final : public Collider {
   /// A sphere whose radius is scaled by the largest axis of the lossy scale.
   [[nodiscard]] WorldShape ComputeWorldShape() const override;
   void VisitFields(FieldVisitor& v) override;
+
+ protected:
+  [[nodiscard]] std::array<float, 6> ShapeFields() const override { return {center.x, center.y, center.z, radius, 0, 0}; }
 };
 
 }  // namespace engine

@@ -79,9 +79,11 @@ void Canvas::ApplyScreenSpaceTransform() const {
   if (!rt || !t) return;
   Vector2 screen = UIDisplay::Size();
   float s = scaleFactor();
-  t->set_localScale({s, s, s});
-  t->set_localRotation(Quaternion::identity());
-  t->set_localPosition({rt->pivot.x * screen.x, rt->pivot.y * screen.y, 0});
+  // Written only when different: a change of the canvas's pose makes its raycasts anew.
+  const Vector3 scale{s, s, s}, position{rt->pivot.x * screen.x, rt->pivot.y * screen.y, 0};
+  if (!(t->localScale() == scale)) t->set_localScale(scale);
+  if (!(t->localRotation() == Quaternion::identity())) t->set_localRotation(Quaternion::identity());
+  if (!(t->localPosition() == position)) t->set_localPosition(position);
 }
 
 void Canvas::VisitFields(FieldVisitor& v) {

@@ -9,7 +9,9 @@
 namespace sdk::input {
 namespace {
 
-// Runs the enabled managers once a frame, after the engine's input systems latched Input.
+// Runs the enabled managers once a frame, after the engine's input systems latched Input,
+// and answers Find: UI input modules ask for the manager several times a frame, so the
+// answer is kept until a manager is enabled, disabled or destroyed.
 class InputManagerSystem final : public engine::EngineSystem {
  public:
   [[nodiscard]] int Order() const override { return -80; }
@@ -23,18 +25,46 @@ class InputManagerSystem final : public engine::EngineSystem {
         m->UpdateInputSources(in ? in->State() : neutral);
   }
   void OnComponentDestroyed(engine::Component* c) override { Remove(c); }
+  void Add(InputManager* m) {
+    if (std::find(managers.begin(), managers.end(), m) != managers.end()) return;
+    managers.push_back(m);
+    found = nullptr;
+  }
   void Remove(const engine::Component* c) {
     managers.erase(std::remove(managers.begin(), managers.end(), c), managers.end());
+    if (found == c) found = nullptr;
+  }
+  InputManager* First() {
+    if (found && found->IsAlive()) return found;
+    found = nullptr;
+    // Only enabled managers on active objects are listed; one waiting to be destroyed is not
+    // found. Of several, the first in the scenes' order, as a search would give.
+    size_t alive = 0;
+    for (InputManager* m : managers)
+      if (m->IsAlive()) {
+        found = m;
+        ++alive;
+      }
+    if (alive > 1) {
+      found = nullptr;
+      for (InputManager* m : engine::FindObjectsOfType<InputManager>())
+        if (m->isActiveAndEnabled()) {
+          found = m;
+          break;
+        }
+    }
+    return found;
   }
   std::vector<InputManager*> managers;
+  InputManager* found = nullptr;  // First()'s answer until the list changes
 };
 
 }  // namespace
 
 InputManager* InputManager::Find() {
-  for (InputManager* m : engine::FindObjectsOfType<InputManager>())
-    if (m->isActiveAndEnabled()) return m;
-  return nullptr;
+  engine::Engine* e = engine::Engine::CurrentOrNull();
+  auto* sys = e ? e->FindSystem<InputManagerSystem>() : nullptr;
+  return sys ? sys->First() : nullptr;
 }
 
 void InputManager::Configure(InputMapConfig config) {
@@ -80,8 +110,7 @@ void InputManager::UpdateInputSources(const engine::InputState& state) {
 void InputManager::OnEnable() {
   engine::Engine* e = engine::Engine::CurrentOrNull();
   if (!e) return;
-  auto& sys = e->System<InputManagerSystem>();
-  if (std::find(sys.managers.begin(), sys.managers.end(), this) == sys.managers.end()) sys.managers.push_back(this);
+  e->System<InputManagerSystem>().Add(this);
 }
 
 void InputManager::OnDisable() {

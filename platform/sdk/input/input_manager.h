@@ -23,6 +23,7 @@ class InputManager final : public engine::Behaviour {
   ENGINE_COMPONENT(InputManager)
 
   /// The first enabled manager in the loaded scenes, or null (the package is then absent).
+  /// No search per call: the answer is kept until a manager is enabled, disabled or destroyed.
   [[nodiscard]] static InputManager* Find();
 
   /// Rebuilds the players from `config`: player 0 gets the keyboard, the joysticks and the

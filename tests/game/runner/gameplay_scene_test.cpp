@@ -136,4 +136,32 @@ TEST_F(GameplaySceneTest, GameOverSceneOpenedWithoutARunShowsZero) {
   EXPECT_NE(GameObject::Find("MenuButton"), nullptr);
 }
 
+// A big prefab (a damaged content copy had one with 50,000 children) must not slow every
+// frame down: what the scenes' components look up each frame is found once and kept, so a
+// running frame searches no objects at all, whatever the scene holds.
+TEST_F(GameplaySceneTest, FramesOfTheShippedScenesSearchNoObjectsBesideABigPrefab) {
+  for (const char* scene : {"MainMenu", "GameplayMode", "GamePlayGameOver", "ExperienceReef", "ExperienceDeep"}) {
+    SCOPED_TRACE(scene);
+    Load(scene);
+    GameObject* big = GameObject::Create("BigPrefab");
+    for (int i = 0; i < 5000; ++i) GameObject::Create("Part", big);
+    engine->Run(30);
+    const uint64_t before = engine->ObjectsSearched();
+    engine->Run(60);
+    EXPECT_EQ(engine->ObjectsSearched() - before, 0u) << "objects searched in 60 frames";
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, scene) << "the scene stayed up while measured";
+  }
+}
+
+TEST_F(GameplaySceneTest, FramesOfAVRRunSearchNoObjectsBesideABigPrefab) {
+  LoadGameplay(true);
+  GameObject* big = GameObject::Create("BigPrefab");
+  for (int i = 0; i < 5000; ++i) GameObject::Create("Part", big);
+  engine->Run(30);
+  const uint64_t before = engine->ObjectsSearched();
+  engine->Run(60);
+  EXPECT_EQ(engine->ObjectsSearched() - before, 0u) << "objects searched in 60 frames";
+  EXPECT_FALSE(FindObjectOfType<PlayerController>()->gameOver);
+}
+
 }  // namespace

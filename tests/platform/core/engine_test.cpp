@@ -173,3 +173,44 @@ TEST(EngineLifetime, ObjectsThatOutliveTheirEngineAreFreedSafely) {
   kept.reset();
   EXPECT_EQ(Object::FindByInstanceID(id), nullptr);
 }
+
+namespace {
+int g_systemsEnded = 0;
+struct Counting : EngineSystem {
+  ~Counting() override { ++g_systemsEnded; }
+  int value = 1;
+};
+struct CountingSubclass : Counting {
+  CountingSubclass() { value = 2; }
+};
+struct Other : EngineSystem {};
+}  // namespace
+
+// Systems are held by their type's slot: each engine has its own, one installed under a
+// base type is found by that type (not by its own), a second install replaces the first,
+// and every system ends with its engine.
+TEST(EngineSystems, EachEngineHoldsItsOwnSystemsByType) {
+  g_systemsEnded = 0;
+  {
+    Engine a;
+    EXPECT_EQ(a.FindSystem<Counting>(), nullptr);
+    Counting& made = a.System<Counting>();
+    EXPECT_EQ(&a.System<Counting>(), &made) << "made once";
+    EXPECT_EQ(a.FindSystem<Other>(), nullptr) << "another type has its own slot";
+    {
+      Engine b;
+      EXPECT_EQ(b.FindSystem<Counting>(), nullptr) << "engines do not share systems";
+      b.InstallSystem<Counting>(std::make_unique<CountingSubclass>());
+      ASSERT_NE(b.FindSystem<Counting>(), nullptr);
+      EXPECT_EQ(b.FindSystem<Counting>()->value, 2) << "a subclass installed under its base type";
+      EXPECT_EQ(b.FindSystem<CountingSubclass>(), nullptr);
+      EXPECT_EQ(a.FindSystem<Counting>(), &made);
+    }
+    EXPECT_EQ(g_systemsEnded, 1) << "b's system ended with b";
+    a.InstallSystem(std::make_unique<Counting>());
+    EXPECT_EQ(g_systemsEnded, 2) << "the replaced one ended";
+    EXPECT_NE(a.FindSystem<Counting>(), nullptr);
+    a.Step();
+  }
+  EXPECT_EQ(g_systemsEnded, 3);
+}

@@ -14,6 +14,21 @@ struct Marker : Behaviour {
 };
 struct OtherMarker : Behaviour {};
 
+// Kinds a component lookup must tell apart: a chain of subclasses, an interface beside the
+// component base (its pointer differs from the component's), a class in a second branch.
+struct Walker : Behaviour {};
+struct Runner : Walker {};
+struct Sprinter : Runner {};
+struct Swimmer : Behaviour {};
+struct Hearing {
+  virtual ~Hearing() = default;
+  virtual int Heard() const = 0;
+};
+struct Listener : Swimmer, Hearing {
+  int Heard() const override { return 7; }
+  int own = 3;
+};
+
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
@@ -70,6 +85,48 @@ TEST(Objects, ComponentQueriesOnObjectChildrenAndParents) {
   EXPECT_EQ(FindObjectOfType<OtherMarker>(), nullptr);
   EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 1u);
   EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 2u);
+}
+
+// GetComponent and its kin find a component by its own class or any base class, by an
+// interface it implements, and never by a sibling class; the answers a class keeps for one
+// object hold for the next, also for components added as built instances.
+TEST(Objects, ComponentQueriesFollowInheritance) {
+  Engine engine;
+  GameObject* a = GameObject::Create("a");
+  auto* sprinter = a->AddComponent<Sprinter>();
+  auto* listener = a->AddComponent<Listener>();
+  auto* walker = a->AddComponent<Walker>();
+  struct Case {
+    const char* what;
+    Component* got;
+    Component* want;
+  };
+  for (int round = 0; round < 2; ++round) {  // the second round reads the kept answers
+    SCOPED_TRACE(round);
+    for (const Case& c : {Case{"own class", a->GetComponent<Sprinter>(), sprinter},
+                          Case{"parent class", a->GetComponent<Runner>(), sprinter},
+                          Case{"grandparent class", a->GetComponent<Walker>(), sprinter},
+                          Case{"engine base", a->GetComponent<Behaviour>(), sprinter},
+                          Case{"other branch", a->GetComponent<Swimmer>(), listener},
+                          Case{"multiple bases", a->GetComponent<Listener>(), listener},
+                          Case{"no such class", a->GetComponent<Marker>(), nullptr}})
+      EXPECT_EQ(c.got, c.want) << c.what;
+    EXPECT_EQ(a->GetComponents<Walker>(), (std::vector<Walker*>{sprinter, walker}));
+    EXPECT_EQ(a->GetComponents<Runner>(), (std::vector<Runner*>{sprinter}));
+    Hearing* hearing = a->GetComponent<Hearing>();
+    ASSERT_NE(hearing, nullptr) << "an interface";
+    EXPECT_EQ(hearing->Heard(), 7);
+    EXPECT_EQ(a->GetComponent<Listener>()->own, 3) << "the pointer is adjusted to the class";
+  }
+  // A second object of the same classes, one added as a built instance of unknown type.
+  GameObject* b = GameObject::Create("b");
+  auto* built = static_cast<Runner*>(b->AddComponentInstance(std::make_unique<Runner>()));
+  EXPECT_EQ(b->GetComponent<Walker>(), built);
+  EXPECT_EQ(b->GetComponent<Sprinter>(), nullptr) << "a base is not a subclass";
+  EXPECT_EQ(b->GetComponent<Swimmer>(), nullptr);
+  EXPECT_EQ(FindObjectsOfType<Runner>(), (std::vector<Runner*>{sprinter, built}));
+  Object::Destroy(sprinter);
+  EXPECT_EQ(a->GetComponent<Walker>(), walker) << "one being destroyed is skipped";
 }
 
 TEST(Objects, ReparentingKeepsWorldPoseAndRefusesCycles) {

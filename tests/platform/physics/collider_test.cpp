@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
@@ -52,6 +54,80 @@ TEST(Collider, ShapeFollowsPositionRotationAndLossyScale) {
   // Turned 90 degrees about y: the world x extent is the local z one.
   ExpectNear(bounds.extents, {2, 3, 1}, "bounds of the turned box");
   ExpectNear(bounds.center, child->transform()->position(), "bounds centre");
+}
+
+// The kept world shape is made anew after every kind of change it depends on: the object's
+// own pose, a parent's or a grandparent's, a new parent, the collider's own fields. Each
+// step changes one thing and compares the kept shape with one made from scratch.
+TEST(Collider, KeptShapeFollowsEveryChangeItDependsOn) {
+  Engine engine;
+  GameObject* grand = GameObject::Create("grand");
+  GameObject* parent = GameObject::Create("parent", grand);
+  GameObject* other = GameObject::Create("other");
+  other->transform()->set_position({0, 50, 0});
+  GameObject* child = GameObject::Create("child", parent);
+  child->transform()->set_localPosition({1, 0, 0});
+  auto* box = child->AddComponent<BoxCollider>();
+  auto* sphere = child->AddComponent<SphereCollider>();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}},
+      {"own position", [&] { child->transform()->set_localPosition({2, 0, 0}); }},
+      {"own rotation", [&] { child->transform()->Rotate({0, 30, 0}); }},
+      {"own scale", [&] { child->transform()->set_localScale({1, 2, 1}); }},
+      {"parent moves", [&] { parent->transform()->set_position({0, 0, 7}); }},
+      {"parent turns", [&] { parent->transform()->set_localEulerAngles({0, 90, 0}); }},
+      {"grandparent moves", [&] { grand->transform()->Translate({3, 0, 0}); }},
+      {"grandparent scales", [&] { grand->transform()->set_localScale({2, 2, 2}); }},
+      {"new parent", [&] { child->transform()->SetParent(other->transform(), false); }},
+      {"new parent moves", [&] { other->transform()->set_position({0, -5, 0}); }},
+      {"box size and centre", [&] {
+         box->size = {4, 1, 1};
+         box->center = {0, 1, 0};
+       }},
+      {"sphere radius", [&] { sphere->radius = 3; }},
+      {"back to the root", [&] { child->transform()->SetParent(nullptr); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    (void)box->WorldShapeNow();  // kept from before the change
+    (void)sphere->WorldShapeNow();
+    step.change();
+    const WorldShape b = box->WorldShapeNow(), bNew = box->ComputeWorldShape();
+    ExpectNear(b.center, bNew.center, "box centre");
+    ExpectNear(b.halfExtents, bNew.halfExtents, "box half size");
+    ExpectNear(b.axis[0], bNew.axis[0], "box x axis");
+    ExpectNear(b.axis[2], bNew.axis[2], "box z axis");
+    const WorldShape s = sphere->WorldShapeNow(), sNew = sphere->ComputeWorldShape();
+    ExpectNear(s.center, sNew.center, "sphere centre");
+    EXPECT_NEAR(s.radius, sNew.radius, 1e-5f) << "sphere radius";
+    ExpectNear(box->bounds().center, child->transform()->TransformPoint(box->center), "bounds follow");
+  }
+}
+
+// A trigger on a child meets another collider when only its parent moves it there.
+TEST(Collider, ATriggerMovedByItsParentMeetsWhatItReaches) {
+  Engine engine;
+  struct Counter : Behaviour {
+    int entered = 0;
+    void OnTriggerEnter(Collider&) override { ++entered; }
+  };
+  GameObject* carrier = GameObject::Create("carrier");
+  GameObject* probe = GameObject::Create("probe", carrier);
+  probe->AddComponent<SphereCollider>()->isTrigger = true;
+  auto* heard = probe->AddComponent<Counter>();
+  GameObject* wall = GameObject::Create("wall");
+  wall->transform()->set_position({0, 0, 20});
+  wall->AddComponent<BoxCollider>();
+  engine.Run(3);
+  EXPECT_EQ(heard->entered, 0);
+  carrier->transform()->set_position({0, 0, 20});
+  engine.Run(2);
+  EXPECT_EQ(heard->entered, 1) << "the pass placed the trigger where its parent took it";
+  EXPECT_NEAR(probe->GetComponent<SphereCollider>()->bounds().center.z, 20, 1e-4f);
 }
 
 TEST(Collider, RegistersWhileEnabledOnAnActiveObject) {

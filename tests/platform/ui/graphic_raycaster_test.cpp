@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/event_handlers.h"
 #include "tests/platform/ui/ui_fixture.h"
 #include "tests/support/scene_ref.h"
 
@@ -141,6 +145,113 @@ TEST_F(RaycastTest, CanvasesSeenThroughACameraTakeEventsOnlyOnItsEventMaskLayers
     EXPECT_EQ(TopAt({400, 300}), c.cameraCanvasesHit ? onPlane->gameObject() : nullptr) << "mask " << c.mask;
     EXPECT_EQ(TopAt({700, 550}), hud->gameObject()) << "overlays take no camera's mask";
   }
+}
+
+/// Counts the pointer's enters and exits on its object.
+class Hover final : public Behaviour, public IPointerEnterHandler, public IPointerExitHandler {
+ public:
+  void OnPointerEnter(PointerEventData&) override { ++enters; }
+  void OnPointerExit(PointerEventData&) override { ++exits; }
+  int enters = 0, exits = 0;
+};
+
+// A pointer that rests: the frame raycasts no more while the UI stays as it is, and the
+// first frame after any change under the pointer raycasts and sends its enter or exit.
+TEST_F(RaycastTest, AStillPointerSeesEveryChangeOfTheUIUnderItAtOnce) {
+  GameObject* canvas = MakeCanvas("canvas");
+  auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
+  Image* back = Make(canvas, "back", {-200, 0}, {100, 100});  // away from the pointer
+  Image* target = Make(canvas, "target", {0, 0}, {100, 100});
+  auto* hover = target->gameObject()->AddComponent<Hover>();
+  auto* backHover = back->gameObject()->AddComponent<Hover>();
+  MoveMouse(Screen({10, 10}));
+  Step();
+  ASSERT_EQ(hover->enters, 1);
+  const uint64_t made = raycaster->RaycastsMade();
+  Step(30);
+  EXPECT_EQ(raycaster->RaycastsMade(), made) << "a still pointer over still UI raycasts no more";
+  EXPECT_EQ(hover->enters, 1);
+  EXPECT_EQ(hover->exits, 0);
+
+  GameObject* group = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> away;  // takes the target from under the pointer
+    std::function<void()> back;  // puts it back
+    bool told = true;            // whether it hears its exit (an inactive object hears nothing)
+  };
+  const Case cases[] = {
+      {"deactivated", [&] { target->gameObject()->SetActive(false); }, [&] { target->gameObject()->SetActive(true); }, false},
+      {"graphic disabled", [&] { target->set_enabled(false); }, [&] { target->set_enabled(true); }},
+      {"not a raycast target", [&] { target->raycastTarget = false; }, [&] { target->raycastTarget = true; }},
+      {"rect moved by its layout", [&] { target->rectTransform()->anchoredPosition = {300, 0}; },
+       [&] { target->rectTransform()->anchoredPosition = {0, 0}; }},
+      {"rect shrunk", [&] { target->rectTransform()->sizeDelta = {4, 4}; },
+       [&] { target->rectTransform()->sizeDelta = {100, 100}; }},
+      {"canvas moved through its transform", [&] { target->transform()->set_localScale({0.01f, 0.01f, 1}); },
+       [&] { target->transform()->set_localScale({1, 1, 1}); }},
+      {"a canvas group lets the pointer through",
+       [&] {
+         group = GameObject::Create("group", canvas);
+         RectTransform::Ensure(group)->sizeDelta = {800, 600};
+         target->transform()->SetParent(group->transform(), false);
+         group->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+       },
+       [&] { group->GetComponent<CanvasGroup>()->blocksRaycasts = true; }},
+      {"covered by a new element that is no target",
+       [&] {
+         Image* cover = Make(canvas, "cover", {0, 0}, {200, 200});
+         cover->gameObject()->AddComponent<Hover>();
+       },
+       [&] { Object::Destroy(GameObject::Find("cover")); }},
+      {"brought under the back one",
+       [&] {
+         back->rectTransform()->anchoredPosition = {0, 0};
+         back->transform()->SetAsLastSibling();
+       },
+       [&] { back->rectTransform()->anchoredPosition = {-200, 0}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int enters = hover->enters, exits = hover->exits;
+    c.away();
+    Step();
+    EXPECT_EQ(hover->exits, exits + (c.told ? 1 : 0)) << "the exit in the first frame after the change";
+    EXPECT_NE(module->GetLastPointerEventData(PointerInputModule::MOUSE_LEFT_ID)->pointerEnter.Get(),
+              target->gameObject())
+        << "no longer under the pointer";
+    Step(5);
+    c.back();
+    Step();
+    EXPECT_EQ(hover->enters, enters + 1) << "the enter in the first frame after it came back";
+    Step();  // what a change leaves for the end of its frame (a destroyed object goes then)
+    const uint64_t settled = raycaster->RaycastsMade();
+    Step(5);
+    EXPECT_EQ(raycaster->RaycastsMade(), settled) << "still again";
+  }
+  EXPECT_GE(backHover->enters, 1) << "the back one was under the pointer on top once";
+  // The pointer moving raycasts at once.
+  MoveMouse(Screen({-200, 0}));
+  EXPECT_EQ(hover->exits, static_cast<int>(std::size(cases)));
+}
+
+// A world-space canvas is hit through its camera's ray: a camera that moves (a head, a
+// gaze) changes what is under a still pointer, frame by frame.
+TEST_F(RaycastTest, AStillPointerFollowsAMovingEventCamera) {
+  TestCamera cam;
+  GameObject* world = MakeCanvas("world", RenderMode::WorldSpace);
+  world->GetComponent<Canvas>()->worldCamera = &cam;
+  RectTransform::Ensure(world)->sizeDelta = {10, 10};
+  Image* img = Make(world, "img", {0, 0}, {2, 2});
+  auto* hover = img->gameObject()->AddComponent<Hover>();
+  MoveMouse({400, 300});  // the screen's centre looks at the canvas's centre
+  ASSERT_EQ(hover->enters, 1);
+  cam.position = {5, 0, -10};  // the head turns away
+  Step();
+  EXPECT_EQ(hover->exits, 1);
+  cam.position = {0, 0, -10};
+  Step();
+  EXPECT_EQ(hover->enters, 2);
 }
 
 TEST_F(RaycastTest, WorldSpaceCanvasWithoutCameraWarnsOnceAndIsNotHit) {

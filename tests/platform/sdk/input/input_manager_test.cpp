@@ -150,6 +150,40 @@ TEST_F(MappedInputTest, UpdateEventComesBeforeTheActionsAndFeedsTheCustomControl
   EXPECT_EQ(InputManager::Find(), nullptr);
 }
 
+// UI modules ask for the manager every frame: Find searches no objects for it, and its kept
+// answer follows managers being disabled, enabled, deactivated, destroyed and added.
+TEST_F(MappedInputTest, FindKeepsItsAnswerUntilTheManagersChange) {
+  GameObject* crowd = GameObject::Create("crowd");
+  for (int i = 0; i < 1000; ++i) GameObject::Create("part", crowd);
+  EXPECT_EQ(InputManager::Find(), manager.get());
+  const uint64_t before = engine.ObjectsSearched();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(InputManager::Find(), manager.get());
+  EXPECT_EQ(engine.ObjectsSearched(), before) << "one manager is found without a search";
+
+  manager->set_enabled(false);
+  EXPECT_EQ(InputManager::Find(), nullptr) << "disabled";
+  manager->set_enabled(true);
+  EXPECT_EQ(InputManager::Find(), manager.get()) << "enabled again";
+  manager->gameObject()->SetActive(false);
+  EXPECT_EQ(InputManager::Find(), nullptr) << "its object deactivated";
+  manager->gameObject()->SetActive(true);
+  EXPECT_EQ(InputManager::Find(), manager.get());
+
+  // A second one, enabled later but earlier in the scene: of several, the first in the
+  // scene's order.
+  GameObject* first = GameObject::Create("second manager");
+  auto* other = first->AddComponent<InputManager>();
+  manager->gameObject()->SetParent(GameObject::Create("later root"));
+  EXPECT_EQ(InputManager::Find(), other) << "the scene's order, not the enabling order";
+  Object::Destroy(first);
+  EXPECT_EQ(InputManager::Find(), manager.get()) << "one being destroyed is no longer found";
+  Step();
+  EXPECT_EQ(InputManager::Find(), manager.get());
+  Object::Destroy(manager->gameObject());
+  Step();
+  EXPECT_EQ(InputManager::Find(), nullptr) << "all gone";
+}
+
 TEST_F(MappedInputTest, LastActiveControllerIsTheOneThatLastDroveAnAction) {
   EXPECT_EQ(player->GetLastActiveController(), nullptr);
   Step(3);
