@@ -12,6 +12,7 @@
 #include "framework/crosspromo/cross_promo_data.h"
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/net/http_network.h"
+#include "platform/engine/services/installed_packages.h"
 #include "platform/engine/services/system_info.h"
 #include "tests/framework/services/services_fixture.h"
 #include "tools/devserver/dev_server.h"
@@ -82,6 +83,14 @@ TEST_F(CrossPromoTest, ANumberedVariableBecomesAnEntryWithTheTileAndTheStoreLink
   EXPECT_EQ(e.GetLink(true).find("utm_campaign%3Dn_playstoreeu"), e.linkURL.find("utm_campaign%3D"))
       << "a notification of the maker's own app marks its campaign";
   EXPECT_EQ(CrossPromoData::GetTrackingName(e), "My Game");
+
+  // The same entry on a device that has the promoted app: dropped.
+  Restart();
+  engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
+  engine::InstalledPackages::Add("com.example.game");
+  Start(PromoSettings(Var("vy_promo_1", "My Game,tile.png,com.example.game")));
+  EXPECT_TRUE(CrossPromoData::entries().empty());
+  engine::InstalledPackages::Reset();
 }
 
 TEST_F(CrossPromoTest, EntriesAreReadUntilTheFirstGapAndNeverPromoteTheAppItself) {
