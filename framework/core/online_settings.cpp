@@ -17,12 +17,6 @@ namespace Veyra {
 
 namespace {
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 constexpr double ONLINE_SETTINGS_TIMEOUT_SECONDS = 5.0;
 
 }  // namespace
@@ -36,7 +30,7 @@ engine::Routine VyApi::GetOnlineSettings() {
   }
   // One random number for every placeholder, so no cache answers the request.
   const std::string url =
-      ReplaceAll(bp->onlineSettingsURL, "@@rnd@@", std::to_string(engine::Random::Range(0, 2147483647)));
+      Internal::ReplaceAll(bp->onlineSettingsURL, "@@rnd@@", std::to_string(engine::Random::Range(0, 2147483647)));
 
   engine::Clock& clock = engine::Engine::Current().clock();
   const double started = clock.RealtimeSinceStartup();
