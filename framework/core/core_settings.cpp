@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/core/text_util.h"
+#include "framework/core/content_server.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/io/file_read.h"
@@ -287,6 +288,7 @@ const std::string ASSET_KEYS[] = {"appVersion", "appID", "currentBuildProfile", 
 struct Source {
   std::string file;
   std::string profile;
+  std::string contentServer;  // base URL overriding the current profile's content fields
   std::unique_ptr<CoreSettings> loaded;
   bool tried = false;
   std::string error;  // why the last load gave nothing
@@ -404,6 +406,8 @@ CoreSettings* CoreSettings::Load() {
     if (!text) s.error = std::string("the packaged settings ") + RESOURCE_PATH + " cannot be read";
   }
   if (text) s.loaded = Parse(*text, origin, s.profile);
+  if (s.loaded && s.loaded->currentBuildProfile && !s.contentServer.empty())
+    ContentServer::ApplyToProfile(*s.loaded->currentBuildProfile, s.contentServer);
   return s.loaded.get();
 }
 
@@ -419,6 +423,13 @@ void CoreSettings::UseFile(const std::string& path) {
 void CoreSettings::UseProfile(const std::string& name) {
   Source& s = TheSource();
   s.profile = name;
+  s.loaded.reset();
+  s.tried = false;
+}
+
+void CoreSettings::UseContentServer(const std::string& base) {
+  Source& s = TheSource();
+  s.contentServer = base;
   s.loaded.reset();
   s.tried = false;
 }

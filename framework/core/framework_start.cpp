@@ -7,6 +7,7 @@
 #include "framework/ads/ads_components.h"
 #include "framework/core/ab_helper.h"
 #include "framework/core/core_components.h"
+#include "framework/core/content_server.h"
 #include "framework/core/core_settings.h"
 #include "framework/core/device_type.h"
 #include "framework/core/services_components.h"
@@ -48,6 +49,7 @@ bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
   error.clear();
   if (!o.coreSettingsFile.empty()) CoreSettings::UseFile(o.coreSettingsFile);
   if (!o.profile.empty()) CoreSettings::UseProfile(o.profile);
+  if (!o.contentServer.empty()) ContentServer::Use(o.contentServer);
   if (!o.coreSettingsFile.empty() || !o.profile.empty()) {
     CoreSettings* cs = CoreSettings::Load();
     if (!cs) return Fail(error, CoreSettings::LoadError().empty() ? "the settings could not be read" : CoreSettings::LoadError());
@@ -130,9 +132,11 @@ std::string DumpSettings() {
   std::set<std::string> names;
   if (s->haveFirebaseSettings)
     for (const auto& [k, v] : s->firebaseKeys) names.insert(k);
+  for (const auto& [k, v] : Veyra::Settings::commandLineSettings()) names.insert(k);
   for (const auto& [k, v] : Veyra::Settings::onlineSettings()) names.insert(k);
   for (const auto& [k, v] : Veyra::Settings::defaultSettings()) names.insert(k);
   auto layerOf = [s](const std::string& name) -> const char* {
+    if (Veyra::Settings::commandLineSettings().count(name)) return "command line";
     if (s->haveFirebaseSettings && s->firebaseKeys.count(name)) return "remote";
     if (Veyra::Settings::onlineSettings().count(name)) return "online";
     if (Veyra::Settings::defaultSettings().count(name)) return "default";
@@ -143,7 +147,7 @@ std::string DumpSettings() {
   for (const std::string& name : names) {
     if (!ab.empty() && name.rfind(ab + "_", 0) == 0) continue;  // shown under the name it shadows
     std::string layer;
-    if (!ab.empty()) {
+    if (!ab.empty() && !Veyra::Settings::commandLineSettings().count(name)) {
       if (const char* l = layerOf(ab + "_" + name)) layer = "ab " + ListingText(ab) + ", " + l;
     }
     if (layer.empty()) layer = layerOf(name);

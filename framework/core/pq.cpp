@@ -87,7 +87,7 @@ void PQ::Awake() {
 void PQ::Start() {
   if (!_instance()) _instance() = this;
   if (_instance() != this) return;  // a second queue stays idle: one per process
-  if (engine::GameObject* go = gameObject(); go && !go->parent()) engine::Engine::Current().DontDestroyOnLoad(go);
+  if (engine::GameObject* go = gameObject(); go && !go->parent()) engine().DontDestroyOnLoad(go);
   _started = true;
   StartRunner();
 }
@@ -110,7 +110,7 @@ engine::Routine PQ::Runner() {
   co_await engine::WaitForSeconds(0.5);
   for (;;) {
     if (_active) {
-      const float dt = static_cast<float>(engine::Engine::Current().clock().UnscaledDeltaTime());
+      const float dt = static_cast<float>(engine().clock().UnscaledDeltaTime());
       for (auto it = _tasks.begin(); it != _tasks.end(); ++it) {
         PQTask& t = *it;
         if (t.timeOut > 0) t.timeOut -= dt;

@@ -25,6 +25,7 @@ namespace {
 // What Settings keeps for one run, held by the engine.
 struct SettingsState final : engine::EngineService {
   std::map<std::string, std::string> onlineSettings{};
+  std::map<std::string, std::string> commandLineSettings{};
   std::map<std::string, std::string> defaultSettings{};
   std::string nativeAdRequestServer{};
 };
@@ -34,6 +35,7 @@ SettingsState& SettingsStateOf() { return engine::Engine::Current().Service<Sett
 }  // namespace
 
 std::map<std::string, std::string>& Settings::onlineSettings() { return SettingsStateOf().onlineSettings; }
+std::map<std::string, std::string>& Settings::commandLineSettings() { return SettingsStateOf().commandLineSettings; }
 std::map<std::string, std::string>& Settings::defaultSettings() { return SettingsStateOf().defaultSettings; }
 std::string& Settings::nativeAdRequestServer() { return SettingsStateOf().nativeAdRequestServer; }
 
@@ -198,6 +200,8 @@ std::optional<std::string> Settings::LookUp(const std::string& name) const {
 }
 
 std::optional<std::string> Settings::GetVariable(const std::string& name) const {
+  // The command line's choice for this run beats every layer and the A/B shadow.
+  if (auto it = commandLineSettings().find(name); it != commandLineSettings().end()) return it->second;
   const std::string& ab = ABHelper::GetABId();
   if (!ab.empty()) {
     if (auto v = LookUp(ab + "_" + name)) return v;

@@ -27,6 +27,9 @@ class Settings : public engine::Behaviour {
   std::map<std::string, bool> firebaseKeys;
   /// Variables of the online settings document (process-wide, only added to).
   static std::map<std::string, std::string>& onlineSettings();
+  /// Variables the command line set for the run (--content-server): above every other layer
+  /// and the A/B shadow.
+  static std::map<std::string, std::string>& commandLineSettings();
   /// Merged default variables (process-wide, filled once).
   static std::map<std::string, std::string>& defaultSettings();
   /// Request server of the native-ad SDK, set from "vy_ads_nativeserver"; usually empty.

@@ -131,7 +131,7 @@ void VyApi::DeclareMessages(engine::MessageTable& table) {
 // ---------------------------------------------------------------- the staged start-up
 
 engine::Routine VyApi::IncrementalInit() {
-  engine::Engine& engine = engine::Engine::Current();
+  engine::Engine& engine = this->engine();
 
   // 1. The analytics platform's dependency check; its answer may come on a worker thread
   //    and only sets the two flags.
@@ -426,7 +426,7 @@ std::string VyApi::GetPlatformString() {
 // ---------------------------------------------------------------- instance operations
 
 void VyApi::QuitWithDelay(float delay) {
-  engine::Engine::Current().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(1);
   StartCoroutine(QuitRoutine(delay));
 }
 

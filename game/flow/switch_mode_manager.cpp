@@ -48,7 +48,7 @@ engine::Routine SwitchModeManager::OpenNextScene() {
           answer->answered = true;
           answer->failure = why;
         });
-    engine::Clock& clock = engine::Engine::Current().clock();
+    engine::Clock& clock = engine().clock();
     const double until = clock.RealtimeSinceStartup() + SWITCH_WAIT_SECONDS;
     while (!answer->answered && clock.RealtimeSinceStartup() < until) co_await engine::NextFrame();
     // Only a mode that is not the one wanted is a failure: "none" refuses every switch,

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "framework/core/content_server.h"
 #include "framework/core/vy_settings.h"
 #include "tests/framework/core/fifo_guard.h"
 #include "tests/framework/core/framework_test_env.h"
@@ -120,6 +121,35 @@ TEST_F(SettingsTest, TheABGroupShadowsAnyLayer) {
   EXPECT_EQ(s->GetVariable("y"), std::nullopt);
   Veyra::ABHelper::_abId() = "c";
   EXPECT_EQ(s->GetVariable("x"), "2") << "without c_x the plain name answers";
+}
+
+TEST_F(SettingsTest, TheCommandLineLayerIsAboveEveryLayerAndTheABShadow) {
+  Settings* s = Load(SettingsJson(R"("defaultVariables": [ {"name": "x", "value": "2"}, {"name": "b_x", "value": "5"} ])"));
+  Settings::onlineSettings()["x"] = "3";
+  Veyra::ABHelper::_abId() = "b";
+  EXPECT_EQ(s->GetVariable("x"), "5");
+  Settings::commandLineSettings()["x"] = "cli";
+  EXPECT_EQ(s->GetVariable("x"), "cli") << "above the A/B shadow";
+  Settings::commandLineSettings()["x"] = "";
+  EXPECT_EQ(s->GetVariable("x", "fallback"), "fallback") << "an empty command-line value still ends the search";
+}
+
+TEST_F(SettingsTest, AContentServerPointsTheProfileAndTheContentVariablesAtItsFixedPaths) {
+  std::string why;
+  EXPECT_EQ(Veyra::ContentServer::Base("http://127.0.0.1:8080", why), "http://127.0.0.1:8080/");
+  EXPECT_EQ(Veyra::ContentServer::Base("https://cdn.example/veyra/", why), "https://cdn.example/veyra/");
+  EXPECT_EQ(Veyra::ContentServer::Base("file:///srv", why), "");
+  EXPECT_EQ(why, "needs an http:// or https:// URL");
+  Veyra::ContentServer::Use("http://h/c/");
+  Settings* s = Load(SettingsJson(R"("onlineSettings": false, "onlineSettingsURL": "https://maker/online.xml")"));
+  const Veyra::BuildProfile* bp = s->BuildProfile();
+  ASSERT_NE(bp, nullptr);
+  EXPECT_TRUE(bp->onlineSettings);
+  EXPECT_EQ(bp->onlineSettingsURL, "http://h/c/settings.xml");
+  EXPECT_EQ(bp->assetBundleServerURL, "http://h/c/bundles/");
+  EXPECT_EQ(s->GetVariable("vy_content_server"), "http://h/c/");
+  EXPECT_EQ(s->GetVariable("vy_ads_nativeserver"), "http://h/c/native/");
+  EXPECT_EQ(s->GetVariable("vy_promo_server").value_or("").rfind("http://h/c/cp/feed.xml?appid=@@appid@@", 0), 0u);
 }
 
 TEST_F(SettingsTest, EmptyValuesStopTheSearchButGiveTheCallersDefault) {
