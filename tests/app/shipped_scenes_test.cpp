@@ -88,7 +88,7 @@ TEST(ShippedScenes, EveryPrefabMadeOnItsOwnHasItsRequiredReferences) {
   ASSERT_GT(prefabs.size(), 5u);
   {
     Engine engine;
-    InstallRuntimeSystems(engine);
+    InstallRuntimeSystems(engine, HttpNetwork());
     ASSERT_TRUE(engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath()));
     Log::BeginCapture();
     for (const std::string& path : prefabs) {
