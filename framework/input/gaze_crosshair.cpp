@@ -105,7 +105,7 @@ void GazeCrosshair::VisitFields(engine::FieldVisitor& v) {
   v.Field("defaultDistance", defaultDistance);
   v.Field("defaultScale", defaultScale);
   v.Field("rayCastObjectDistance", rayCastObjectDistance);
-  v.Field("crosshair", crosshair);
+  v.Required("crosshair", crosshair);
 }
 
 }  // namespace Veyra

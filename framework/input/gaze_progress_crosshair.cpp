@@ -54,7 +54,7 @@ void GazeProgressCrosshair::Dilate(bool dilated) {
 void GazeProgressCrosshair::VisitFields(engine::FieldVisitor& v) {
   GazeCrosshair::VisitFields(v);
   v.Field("segments", segments);
-  v.Field("ring", ring);
+  v.Required("ring", ring);
   v.Field("idleColor", idleColor);
   v.Field("fillColor", fillColor);
   v.Field("dilatedScale", dilatedScale);

@@ -112,8 +112,8 @@ void ExperienceManager::OnCubeExpand() {
 }
 
 void ExperienceManager::VisitFields(engine::FieldVisitor& v) {
-  v.Field("mainCamera", mainCamera);
-  v.Field("vrHud", vrHud);
+  v.Required("mainCamera", mainCamera);
+  v.Required("vrHud", vrHud);
   v.Field("backgroundFader", backgroundFader);
   v.Field("vrWarning", vrWarning);
   v.Field("vrAndAdWarning", vrAndAdWarning);

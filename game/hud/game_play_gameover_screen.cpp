@@ -130,9 +130,9 @@ void GamePlayGameoverScreen::DeclareMessages(engine::MessageTable& table) {
 
 void GamePlayGameoverScreen::VisitFields(engine::FieldVisitor& v) {
   v.Field("adCube", adCube);
-  v.Field("retryButton", retryButton);
-  v.Field("menuButton", menuButton);
-  v.Field("summaryScore", summaryScore);
-  v.Field("summaryHighScore", summaryHighScore);
+  v.Required("retryButton", retryButton);
+  v.Required("menuButton", menuButton);
+  v.Required("summaryScore", summaryScore);
+  v.Required("summaryHighScore", summaryHighScore);
   v.Field("loadingScreen", loadingScreen);
 }

@@ -26,7 +26,6 @@ void StoreManager::OnDisable() {
 }
 
 void StoreManager::Update() {
-  if (!levelsForAd) return;
   Veyra::Ads* ads = ads_.Get();
   const bool offer = _allowRewarded && _mm && _mm->HasLockedLevels() && ads && ads->CanShowRewardedVideo();
   if (levelsForAd->activeSelf() != offer) levelsForAd->SetActive(offer);
@@ -41,7 +40,7 @@ void StoreManager::OnReward(int /*amount*/) {
   (void)engine::PlayerPrefs::Save();
 }
 
-void StoreManager::VisitFields(engine::FieldVisitor& v) { v.Field("levelsForAd", levelsForAd); }
+void StoreManager::VisitFields(engine::FieldVisitor& v) { v.Required("levelsForAd", levelsForAd); }
 
 void StoreManager::DeclareMessages(engine::MessageTable& table) {
   Behaviour::DeclareMessages(table);

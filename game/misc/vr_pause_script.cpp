@@ -53,7 +53,7 @@ void VrPauseScript::Detach() {
 }
 
 void VrPauseScript::VisitFields(engine::FieldVisitor& v) {
-  v.Field("vrHud", vrHud);
+  v.Required("vrHud", vrHud);
   v.Field("vrStatic", vrStatic);
   v.Field("mainCamera", mainCamera);
 }

@@ -112,8 +112,8 @@ void EndlessRunnerManager::OnTriggerEnter(engine::Collider& other) {
 }
 
 void EndlessRunnerManager::VisitFields(engine::FieldVisitor& v) {
-  v.Field("player", player);
-  v.Field("modulesRoot", modulesRoot);
+  v.Required("player", player);
+  v.Required("modulesRoot", modulesRoot);
   v.Field("moduleSizeZ", moduleSizeZ);
   v.Field("initialModulesCount", initialModulesCount);
   v.Field("lastModule", lastModule);

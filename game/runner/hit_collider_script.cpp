@@ -9,7 +9,7 @@ void HitColliderScript::OnTriggerEnter(engine::Collider& /*other*/) {
 }
 
 void HitColliderScript::VisitFields(engine::FieldVisitor& v) {
-  v.Field("player", player);
+  v.Required("player", player);
   // A component entry's "type" names the component, so files give this field as "colliderType".
   v.Field("colliderType", type, ColliderTypeNames());
 }

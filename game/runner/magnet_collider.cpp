@@ -56,7 +56,7 @@ void MagnetCollider::DeclareMessages(engine::MessageTable& table) {
 }
 
 void MagnetCollider::VisitFields(engine::FieldVisitor& v) {
-  v.Field("player", player);
+  v.Required("player", player);
   v.Field("magnetIndicatorNormal", magnetIndicatorNormal);
   v.Field("magnetIndicatorVR", magnetIndicatorVR);
 }

@@ -449,8 +449,8 @@ void PlayerController::VisitFields(engine::FieldVisitor& v) {
   v.Field("modules", modules);
   v.Field("minBounds", minBounds);
   v.Field("maxBounds", maxBounds);
-  v.Field("playerCam", playerCam);
-  v.Field("playerJet", playerJet);
+  v.Required("playerCam", playerCam);
+  v.Required("playerJet", playerJet);
   v.Field("handsAnimator", handsAnimator);
   v.Field("gameOverHit", gameOverHit);
   v.Field("sideHit", sideHit);

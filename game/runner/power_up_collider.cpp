@@ -46,10 +46,10 @@ void PowerUpCollider::OnTriggerEnter(engine::Collider& other) {
 }
 
 void PowerUpCollider::VisitFields(engine::FieldVisitor& v) {
-  v.Field("player", player);
+  v.Required("player", player);
   v.Field("oxygenSound", oxygenSound);
   v.Field("coinSound", coinSound);
   v.Field("magnetSound", magnetSound);
   v.Field("pickupParticle", pickupParticle);
-  v.Field("magnetCollider", magnetCollider);
+  v.Required("magnetCollider", magnetCollider);
 }

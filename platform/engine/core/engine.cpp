@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/engine/core/assert.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/scene.h"
@@ -110,6 +111,7 @@ size_t detail::NextServiceSlot() {
 
 void Engine::PutService(size_t slot, std::unique_ptr<EngineService> service) {
   if (services_.size() <= slot) services_.resize(slot + 1);
+  VEYRA_ASSERT(!services_[slot], "an engine makes each service once");
   services_[slot] = std::move(service);
   serviceOrder_.push_back(slot);
 }
@@ -284,6 +286,9 @@ void Engine::RemoveFromFrameLists(Component* c) {
   bool removed = false;
   for (int k = 0; k < 3; ++k) {
     if (c->frameSlots_[k] < 0) continue;
+    VEYRA_ASSERT(static_cast<size_t>(c->frameSlots_[k]) < frameLists_[k].items.size() &&
+                     frameLists_[k].items[static_cast<size_t>(c->frameSlots_[k])] == c,
+                 "a component's frame list slot holds that component");
     frameLists_[k].items[static_cast<size_t>(c->frameSlots_[k])] = nullptr;
     c->frameSlots_[k] = -1;
     ++frameLists_[k].holes;

@@ -91,6 +91,20 @@ class FieldVisitor {
         });
   }
 
+  /// A reference the component cannot do without, read like Field. Once a scene or prefab
+  /// is built and wired, the loader reports every required reference still null (naming
+  /// the scene, the object's path, the component and the field) and leaves that component
+  /// (a Behaviour) disabled. For an object (`GameObject*`) or a component (`T*`).
+  template <class T>
+  void Required(const char* name, T*& ref) {
+    Field(name, ref);
+    RequiredReference(name, ref != nullptr);
+  }
+
+  /// Told by Required, after the field was visited, whether it is set. Only the loader's
+  /// check listens; other visitors ignore it.
+  virtual void RequiredReference(const char* /*name*/, bool /*set*/) {}
+
   /// A list of plain structs that have a `void VisitFields(FieldVisitor&)` member.
   template <class S>
     requires requires(S s, FieldVisitor& v) { s.VisitFields(v); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/assert.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/scene.h"
@@ -173,6 +174,7 @@ void GameObject::SetParent(GameObject* newParent) {
     }
   }
   std::unique_ptr<GameObject> owned = parent_ ? TakeFrom(parent_->children_, this) : scene_->TakeRoot(this);
+  VEYRA_ASSERT(owned, "an object is owned by its parent or, as a root, by its scene");
   if (!owned) {
     Log::Error("engine", "object '" + name + "' is not owned where it should be");
     return;

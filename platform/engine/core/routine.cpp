@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/assert.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -56,7 +57,9 @@ void Routine::promise_type::unhandled_exception() noexcept {
 void RoutineRecord::Detach() {
   if (!owner) return;
   auto& list = owner->routines_;
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  auto it = std::find(list.begin(), list.end(), this);
+  VEYRA_ASSERT(it != list.end(), "a routine's record is in its owner's list");
+  if (it != list.end()) list.erase(it);
   owner = nullptr;
 }
 

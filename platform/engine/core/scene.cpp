@@ -1,5 +1,6 @@
 #include "platform/engine/core/scene.h"
 
+#include "platform/engine/core/assert.h"
 #include "platform/engine/core/game_object.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ void Scene::AddRoot(std::unique_ptr<GameObject> root) {
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* root) {
   const size_t slot = root->rootSlot_;
+  VEYRA_ASSERT(slot < roots_.size() && roots_[slot].get() == root, "a root object sits at its slot in its scene's roots");
   if (slot >= roots_.size() || roots_[slot].get() != root) return nullptr;
   std::unique_ptr<GameObject> owned = std::move(roots_[slot]);
   if (slot + 1 == roots_.size()) {
@@ -48,6 +50,7 @@ void Scene::CloseRootHoles() {
     roots_[r]->rootSlot_ = w;
     roots_[w++] = std::move(roots_[r]);
   }
+  VEYRA_ASSERT(roots_.size() - w == rootHoles_, "a scene counts the holes in its root list");
   roots_.resize(w);
   rootHoles_ = 0;
 }

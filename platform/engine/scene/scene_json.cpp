@@ -50,6 +50,10 @@ struct ErrorSink {
     Log::Error(TAG, line);
     lines.push_back(std::move(line));
   }
+  void AddLine(std::string line) {
+    Log::Error(TAG, line);
+    lines.push_back(std::move(line));
+  }
 };
 
 // ---------------------------------------------------------------- references
@@ -725,6 +729,67 @@ class JsonFieldWriter final : public FieldVisitor {
   Namer namer_;
 };
 
+// ---------------------------------------------------------------- required references
+
+// Visits a wired component's fields and collects the names of required references still
+// null ("player", "tuning.focus", "waves[1].spawn").
+class RequiredCheck final : public FieldVisitor {
+ public:
+  std::vector<std::string> missing;
+
+  void Field(const char*, bool&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, float&) override {}
+  void Field(const char*, double&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, Vector2&) override {}
+  void Field(const char*, Vector3&) override {}
+  void Field(const char*, Vector4&) override {}
+  void Field(const char*, Quaternion&) override {}
+  void Field(const char*, Color&) override {}
+  void Field(const char*, Rect&) override {}
+  void Field(const char*, std::vector<int>&) override {}
+  void Field(const char*, std::vector<float>&) override {}
+  void Field(const char*, std::vector<std::string>&) override {}
+  void Field(const char*, std::vector<Vector3>&) override {}
+  void Field(const char*, GameObject*&) override {}
+  void Field(const char*, std::vector<GameObject*>&) override {}
+  void Field(const char*, SceneEvent&) override {}
+  void EnumField(const char*, int&, const std::vector<std::string>&) override {}
+  void ComponentRef(const char*, ComponentRefSlot&) override {}
+  void ComponentRefList(const char*, std::vector<ComponentRefSlot>&, const std::function<ComponentRefSlot()>&,
+                        const std::function<void(const std::vector<Component*>&)>&) override {}
+  void StructList(const char* name, StructListSlot& slot) override {
+    for (size_t i = 0; i < slot.size; ++i) {
+      Nested n(prefix_, std::string(name) + "[" + std::to_string(i) + "].");
+      slot.visitElement(i, *this);
+    }
+  }
+  void Struct(const char* name, const std::function<void(FieldVisitor&)>& visit) override {
+    Nested n(prefix_, std::string(name) + ".");
+    visit(*this);
+  }
+  void RequiredReference(const char* name, bool set) override {
+    if (!set) missing.push_back(prefix_ + name);
+  }
+
+ private:
+  struct Nested {
+    Nested(std::string& prefix, const std::string& part) : prefix_(prefix), saved_(prefix) { prefix += part; }
+    ~Nested() { prefix_ = saved_; }
+    std::string& prefix_;
+    std::string saved_;
+  };
+  std::string prefix_;
+};
+
+// "Player/Main Camera": the object's names from its root down.
+std::string ObjectPath(const GameObject* go) {
+  std::string path = go->name;
+  for (const GameObject* p = go->parent(); p; p = p->parent()) path = p->name + "/" + path;
+  return path;
+}
+
 // ---------------------------------------------------------------- helpers
 
 // Objects made for a build go to its scene: GameObject::Create puts roots in the active one.
@@ -1153,6 +1218,7 @@ struct SceneBuilder::Impl {
       JsonFieldReader reader(*r.node, ReadMode::References, ctx, r.prefix);
       r.component->VisitFields(reader);
     }
+    CheckRequired();
     for (const Held& h : held) {
       if (!Alive(h.object, h.id)) continue;
       if (renameRootAsClone) h.object->name += " (Clone)";
@@ -1163,6 +1229,30 @@ struct SceneBuilder::Impl {
     for (const Held& h : held)
       if (Alive(h.object, h.id)) h.object->SetActive(h.wanted);
     e.EndDeferredActivation();
+  }
+
+  // Once, after every reference is wired and before anything is enabled: each required
+  // reference still null is reported by scene (or prefab), object path, component and
+  // field, and its component (a Behaviour) stays disabled, so it never runs half wired.
+  void CheckRequired() {
+    std::unordered_set<const Component*> checked;  // a prefab instance's override is a second record
+    for (const ComponentRecord& r : components) {
+      if (Object::FindByInstanceID(r.id) != r.component || !checked.insert(r.component).second) continue;
+      RequiredCheck check;
+      r.component->VisitFields(check);
+      if (check.missing.empty()) continue;
+      GameObject* go = r.component->gameObject();
+      std::string where;
+      if (renameRootAsClone) where = "prefab '" + path + "'";
+      else where = "scene '" + Excerpt(go->scene() ? go->scene()->name : name) + "'";
+      std::string type = ComponentRegistry::NameOf(*r.component);
+      if (type.empty()) type = r.component->TypeName();
+      auto* behaviour = dynamic_cast<Behaviour*>(r.component);
+      for (const std::string& field : check.missing)
+        errors.AddLine(where + ": '" + Excerpt(ObjectPath(go)) + "' " + type + " needs '" + field + "' (not set)" +
+                       (behaviour ? "; it stays disabled" : ""));
+      if (behaviour) behaviour->set_enabled(false);
+    }
   }
 
   std::vector<GameObject*> Roots() const {
