@@ -658,7 +658,7 @@ class Server final : public httplib::Server {
       // A streamed answer has no body in memory; its length is the provider's.
       const size_t bytes = res->content_provider_ ? res->content_length_ : res->body.size();
       record.status = res->status;
-      record.bytes = bytes;
+      record.bytes = req != nullptr && req->method == "HEAD" ? 0 : bytes;  // a HEAD answer has no body
       text = std::to_string(res->status) + " (" + std::to_string(bytes) + " bytes)";
       if (c != nullptr && c->writeFailed) {
         record.end = RequestEnd::ClientLeft;

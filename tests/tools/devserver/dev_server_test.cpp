@@ -1058,6 +1058,15 @@ TEST_F(DevServerRecordTest, RecordsSayHowEachRequestEndedWithItsQuery) {
   EXPECT_EQ(LineAfter(before), "GET /settings.xml -> 200 (" + size + " bytes, Content-Length " +
                                    std::to_string(std::string(SETTINGS_XML).size() + 3) + " announced)");
 
+  // A HEAD answer sends no body.
+  server_->ClearFaults();
+  before = RecordCount();
+  httplib::Client headClient("127.0.0.1", server_->Port());
+  ASSERT_TRUE(headClient.Head("/settings.xml"));
+  record = RecordAfter(before);
+  EXPECT_EQ(record.method, "HEAD");
+  EXPECT_EQ(record.bytes, 0u);
+
   // Control requests have records too.
   before = RecordCount();
   ASSERT_TRUE(PlainGet("/_devserver/count"));
