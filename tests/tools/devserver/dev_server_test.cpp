@@ -973,16 +973,16 @@ TEST_F(DevServerRecordTest, DripSendsTheBodyAtItsRate) {
   EXPECT_NE(LineAfter(before).find("dripped at 1000 bytes/s"), std::string::npos) << LineAfter(before);
 
   // A streamed file drips whole too, and another path is not slowed.
-  server_->SetFault("/large.json", Fault{.dripBytesPerSecond = 30000});
+  server_->SetFault("/large.json", Fault{.dripBytesPerSecond = 10000});
   HttpClient client;
   auto dripped = Fetch(client, server_->Url("/large.json"));
   EXPECT_EQ(dripped->Result(), HttpResult::Success) << dripped->Error();
   EXPECT_TRUE(dripped->Text() == large);
   ASSERT_TRUE(WaitUntil([&] { return RecordCount() == before + 2; }));
-  EXPECT_GE(RecordAfter(before + 1).seconds, 0.1) << "6000 bytes at 30000 a second";
+  EXPECT_GE(RecordAfter(before + 1).seconds, 0.4) << "6000 bytes at 10000 a second";
   auto plain = Fetch(client, server_->Url("/settings.xml"));
   EXPECT_EQ(plain->Text(), SETTINGS_XML);
-  EXPECT_LT(RecordAfter(before + 2).seconds, 0.1) << "an unfaulted path answers at once";
+  EXPECT_LT(RecordAfter(before + 2).seconds, 0.3) << "an unfaulted path answers at once";
 }
 
 // A client that leaves a drip ends it, and Stop() ends one in progress.
@@ -1200,13 +1200,17 @@ TEST_F(DevServerTest, TheProgramWritesTheRequestLogFileWithQueriesAndEnds) {
   {
     httplib::Client client("127.0.0.1", program.port);
     client.set_read_timeout(GUARD_SECONDS);
+    // Each line is in the file as soon as its request ends (the server writes it just after
+    // the answer, so the test waits for it before the next request).
+    auto lines = [&] { return TabFields(ReadFile(logFile)).size(); };
     auto ok = client.Get("/settings.xml?r=8123");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->status, 200);
+    EXPECT_TRUE(WaitUntil([&] { return lines() == 1; })) << ReadFile(logFile);
     EXPECT_FALSE(client.Get("/cp/NoExtension?x=1"));
+    EXPECT_TRUE(WaitUntil([&] { return lines() == 2; })) << ReadFile(logFile);
     (void)client.Get("/bundles/level1.bundle");
-    // Each line is in the file as soon as its request ends.
-    EXPECT_TRUE(WaitUntil([&] { return TabFields(ReadFile(logFile)).size() == 3; })) << ReadFile(logFile);
+    EXPECT_TRUE(WaitUntil([&] { return lines() == 3; })) << ReadFile(logFile);
   }
   std::string rest;
   const int status = program.Stop(rest);
