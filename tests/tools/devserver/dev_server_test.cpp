@@ -890,9 +890,9 @@ TEST_F(DevServerRecordTest, TruncateAndLengthSendTheBytesTheySay) {
   }
 }
 
-// What the framework's HTTP client makes of each: a failure with a reason for a cut body or
-// one shorter than announced, a time-out for a drip slower than its patience, and never a
-// wait past its time-out.
+// What the framework's HTTP client makes of each: a failure with a reason and no body for a
+// body cut short of its announced length, a time-out for a drip slower than its patience,
+// and never a wait past its time-out.
 TEST_F(DevServerRecordTest, TheHttpClientReportsCutAndSlowBodiesAsFailures) {
   WriteFile(root_ + "/large.json", CompressibleText(10000));
   struct Case {
@@ -931,6 +931,8 @@ TEST_F(DevServerRecordTest, TheHttpClientReportsCutAndSlowBodiesAsFailures) {
       // "Operation timed out after 300 milliseconds with 5 out of 75 bytes received".
       EXPECT_NE(request->Error().find(c.result == HttpResult::TimedOut ? "timed out" : "closed"), std::string::npos)
           << request->Error();
+      // The part that came is no answer: a caller reading the body anyway finds none.
+      EXPECT_TRUE(request->Text().empty()) << request->Text().size() << " bytes of a cut-off answer were handed on";
     } else {
       EXPECT_EQ(request->Text(), fault.contentLengthDelta < 0 ? settings.substr(0, settings.size() - 10) : settings);
     }
