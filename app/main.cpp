@@ -46,9 +46,10 @@
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/ui_components.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/gfx/audio/audio_device.h"
 #include "platform/gfx/sanitizer_pins.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 #if VEYRA_HAVE_UI_RENDER
 #include "platform/gfx/text/ui_render_system.h"
 #endif
@@ -398,7 +399,7 @@ Outcome MakeEngine(ProgramRun& run) {
   run.report.Listen(engine);
   run.seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000);
   Random::InitState(run.seed);
-  InstallRuntimeSystems(engine);
+  InstallRuntimeSystems(engine, HttpNetwork());
   auto& inputSystem = engine.System<InputSystem>();
   std::string config = Paths::Join(Paths::AssetsFolder(), "input/input-config.json");
   if (!inputSystem.input().LoadConfig(config)) Log::Warning("app", "input configuration not loaded: " + config);

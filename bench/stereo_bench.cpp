@@ -35,6 +35,7 @@
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/ui/ui_components.h"
 #include "platform/gfx/render/texture_cache.h"
 #include "platform/gfx/text/ui_render_system.h"
@@ -187,7 +188,7 @@ void BM_StereoHeadToPhoton(benchmark::State& state) {
   Log::BeginCapture();
   {
     Engine engine;
-    InstallRuntimeSystems(engine);
+    InstallRuntimeSystems(engine, HttpNetwork());
     Input& input = engine.System<InputSystem>().input();
     input.SetGyroPresent(true);
     Renderer* renderer = bench::StartRenderer(engine, state, W, H);

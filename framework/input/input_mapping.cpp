@@ -5,7 +5,7 @@
 #include "framework/input/desktop_input_map.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 #include "platform/sdk/input/input_manager.h"
 
 namespace Veyra {

@@ -14,7 +14,7 @@
 #include "platform/engine/media/mesh_renderer.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/scene/resources.h"
-#include "platform/gfx/render/obj_loader.h"
+#include "platform/engine/media/obj_loader.h"
 
 namespace {
 

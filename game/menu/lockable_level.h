@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "game/menu/level_choice.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/scene/callback_list.h"
 
@@ -21,7 +22,7 @@ class Button;
 class Text;
 }  // namespace engine
 
-class LockableLevel : public engine::Behaviour {
+class LockableLevel : public LevelChoice {
  public:
   ENGINE_COMPONENT(LockableLevel)
 
@@ -66,6 +67,9 @@ class LockableLevel : public engine::Behaviour {
 
   /// Raised with the levelId when a Locked level opens, before its new state is stored.
   static engine::CallbackList<const std::string&>& OnLevelUnlockedEvent();
+
+  /// levelId.
+  [[nodiscard]] const std::string& OpensLevel() const override { return levelId; }
 
   /// The button on the same object, taken when the component is created (null when none).
   [[nodiscard]] engine::Button* LevelButton() const { return levelButton_; }

@@ -24,6 +24,7 @@
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "stereo/stereo_components.h"
@@ -37,7 +38,7 @@ namespace {
 struct Game {
   explicit Game(const std::string& who) : name(who) {
     Engine::Scope in(engine);
-    InstallRuntimeSystems(engine);
+    InstallRuntimeSystems(engine, HttpNetwork());
     EXPECT_TRUE(engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath()));
     PlayerPrefs::UseFile(data.File("prefs.json"));
     engine::testing::WriteFile(data.File("CoreSettings.json"),

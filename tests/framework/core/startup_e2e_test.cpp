@@ -10,6 +10,7 @@
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
+#include "platform/net/http_network.h"
 #include "tests/framework/core/framework_test_env.h"
 #include "tools/devserver/dev_server.h"
 
@@ -50,7 +51,7 @@ class StartupE2ETest : public FrameworkTest {
   /// A new process: fresh state, runtime systems, and a log file like --log gives.
   void NewRun() {
     Restart();
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     ASSERT_TRUE(engine::Log::OpenFile(data.File("run.log")));
     // The packaged boot scene opens the game's menu; the framework alone knows none of the
     // game's components, so an empty scene stands in under that name.

@@ -227,6 +227,33 @@ TEST_F(HudTest, GameOverClosesAPauseAndGivesTimeBack) {
   }
 }
 
+// The HUD hears the run from the player controller it names: score, oxygen and its alert,
+// and the end with the summary; gone, it no longer listens.
+TEST_F(HudTest, ThePlayersRunReachesTheHudThroughItsEvents) {
+  StartFramework();
+  MakeHud(false);
+  EXPECT_EQ(player->RunListenerCount(), 1u);
+  player->score = 0;
+  player->coinPoints = 15;
+  player->OnCoinCollected();
+  EXPECT_EQ(hud->normalScore->text, "Score:\n15");
+  player->SetOxygenValue(30);
+  EXPECT_FLOAT_EQ(hud->normalOxygenBar->value(), 0.3f);
+  Animator* pulse = hud->normalOxygenBar->transform()->parent()->gameObject()->GetComponent<Animator>();
+  EXPECT_TRUE(pulse->GetBool("oxygenBarAlert"));
+  player->SetOxygenValue(100);
+  EXPECT_FALSE(pulse->GetBool("oxygenBarAlert"));
+  player->GameOver(true);
+  EXPECT_TRUE(hud->isGameOver);
+  EXPECT_EQ(hud->summaryScore->text, "15");
+  EXPECT_FALSE(hud->pauseButton->activeSelf()) << "what belongs to playing is hidden";
+
+  GameObject::Destroy(hud->gameObject());
+  engine->Step();
+  EXPECT_EQ(player->RunListenerCount(), 0u) << "a HUD gone no longer listens";
+  player->SetOxygenValue(50);  // and telling nobody is fine
+}
+
 TEST_F(HudTest, SummaryStoresOnlyAHigherScore) {
   StartFramework();
   MakeHud(false);

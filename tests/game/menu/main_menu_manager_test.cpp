@@ -27,6 +27,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
+#include "platform/net/http_network.h"
 #include "platform/sdk/notifications/local_notifications.h"
 #include "tests/framework/ads/ads_test_env.h"
 #include "tests/support/scene_ref.h"
@@ -88,7 +89,7 @@ class MainMenuTest : public veyra_test::AdsTest {
     ads = Start(MaxProfile(profile));
     ASSERT_NE(ads, nullptr);
     if (vr) Veyra::VyApi::VR()->UseRuntime(std::make_unique<VrOnRuntime>());
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     std::string objects = R"(
       { "id": "cam", "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
       { "id": "es", "name": "EventSystem", "components": [ { "type": "EventSystem", "firstSelectedGameObject": "#)" +

@@ -22,6 +22,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/text.h"
+#include "platform/net/http_network.h"
 #include "platform/sdk/notifications/local_notifications.h"
 #include "tests/framework/ads/ads_test_env.h"
 #include "tests/support/scene_ref.h"
@@ -55,7 +56,7 @@ class MainMenuSceneTest : public veyra_test::AdsTest {
     MakeRoot([](Veyra::VyApi& api) { api.actionReady = Veyra::ActionReady::Nothing; });
     sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
     ASSERT_TRUE(RunUntilStarted());
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
   }
   /// Loads the shipped menu and runs its first frames.
   void LoadMenu() {

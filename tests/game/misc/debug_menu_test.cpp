@@ -19,6 +19,7 @@
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/input/scripted_input_backend.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/event_system.h"
@@ -97,7 +98,7 @@ class GameplayDebugPanelTest : public veyra_test::FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     RegisterGameComponents();
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     ASSERT_TRUE(engine->System<engine::InputSystem>().input().LoadConfig(engine::InputConfig::DefaultPath()));
     UseSettings(veyra_test::SettingsJson());
     WatchInitComplete();
