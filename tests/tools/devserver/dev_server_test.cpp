@@ -719,6 +719,7 @@ TEST_F(DevServerTest, TheLogSaysWhenARequestHungDroppedOrTimedOut) {
   ASSERT_TRUE(WaitUntil([&] { return lineCount() == before + 1; }));
   EXPECT_NE(lastLine().find("headers not complete after 0.5 s"), std::string::npos) << lastLine();
   ::close(slow);
+  server_.reset();  // its logger writes to `lines`, which goes first
 }
 
 // Counts are kept for a bounded number of paths: the least recently asked for is forgotten.
@@ -824,6 +825,10 @@ class DevServerRecordTest : public DevServerTest {
     };
     RestartWith(options);
   }
+
+  // The server's threads call into this fixture's members, which go before the base's
+  // server_ would: stop it (joining its threads) first.
+  void TearDown() override { server_.reset(); }
 
   size_t RecordCount() {
     std::lock_guard<std::mutex> lock(mutex_);
