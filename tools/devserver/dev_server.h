@@ -142,7 +142,8 @@ struct DevServerOptions {
   /// Where the request lines go when logRequests is on (usually empty: stdout).
   std::function<void(const std::string&)> logLine{};
   /// Called with every content and control request's record as it ends, whether
-  /// logRequests is on or not (usually empty). Runs on the server's threads.
+  /// logRequests is on or not (usually empty). Runs on the server's threads, several at a
+  /// time; Stop() returns after the last call.
   std::function<void(const RequestRecord&)> onRequest{};
 };
 
