@@ -176,11 +176,15 @@ void CurlTransport::Poll(std::vector<HttpFinishedTransfer>& finished) {
     } else if (transfer->tooLarge) {
       outcome.result = HttpResult::ConnectionError;
       outcome.error = "the answer is larger than " + std::to_string(transfer->maximumBodyBytes) + " bytes";
-      outcome.body.clear();  // a cut-off answer is no answer: nobody may read part of it
-      outcome.body.shrink_to_fit();
     } else {
       outcome.result = HttpResult::ConnectionError;
       outcome.error = detail;
+    }
+    if (code != CURLE_OK) {
+      // A transfer that failed part way (closed short of its Content-Length, timed out
+      // mid-body, past the size limit) handed on nothing: nobody may read part of an answer.
+      outcome.body.clear();
+      outcome.body.shrink_to_fit();
     }
     Remove(it);  // invalidates `message`, read above
     finished.push_back(std::move(done));

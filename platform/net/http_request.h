@@ -38,7 +38,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   [[nodiscard]] const std::string& Error() const { return error_; }
   /// HTTP status of the answer (200, 404, ...); 0 while running or when no answer came.
   [[nodiscard]] long ResponseCode() const { return responseCode_; }
-  /// The answer's body as text (also on ProtocolError); empty until done and after Dispose.
+  /// The answer's body as text (also on ProtocolError); empty until done, after Dispose, and
+  /// after a transfer that failed part way (cut short, timed out, too large): never part of one.
   [[nodiscard]] const std::string& Text() const { return body_; }
   /// The answer's body as raw bytes (same storage as Text()).
   [[nodiscard]] std::span<const uint8_t> Bytes() const;

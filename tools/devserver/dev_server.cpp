@@ -4,7 +4,8 @@
 // connection is shut down on its socket, which httplib does not hand to handlers, so the
 // socket is found by the request's address pair. Large files go out through a content
 // provider with a known length, which httplib sends as it is: never compressed, never
-// held in memory whole.
+// held in memory whole. The drip, truncate and length faults write their answer on the
+// socket themselves, so the body goes out at their pace and length, never compressed.
 #include "tools/devserver/dev_server.h"
 
 #include <arpa/inet.h>
@@ -43,6 +44,11 @@ constexpr char GARBAGE[] = "\xff\xfe\x00\x01<<garbage ]]> }{ \x80\x81\x82 not-a-
 // Idle connections would hold a worker (and Stop) for httplib's keep-alive time-out.
 constexpr size_t MAX_REQUESTS_PER_CONNECTION = 1;
 constexpr size_t WORKER_THREADS = 16;
+
+// Reading a request body (control POSTs) and writing an answer: milliseconds per step.
+constexpr int IO_TIMEOUT_MS = 5000;
+// How often a held or delayed answer looks whether its client is still there.
+constexpr auto CLIENT_CHECK = std::chrono::milliseconds(50);
 
 constexpr size_t GARBAGE_SIZE = sizeof(GARBAGE) - 1;
 constexpr size_t STREAM_CHUNK = 64 * 1024;
@@ -100,10 +106,6 @@ bool Describe(const sockaddr_storage& address, int& port, std::string& text) {
   return true;
 }
 
-// Reading a request body (control POSTs) and writing an answer: seconds per step.
-constexpr int IO_TIMEOUT_MS = 5000;
-// How often a held or delayed answer looks whether its client is still there.
-constexpr auto CLIENT_CHECK = std::chrono::milliseconds(50);
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -124,9 +126,15 @@ struct Connection {
   bool headerTimedOut = false;
   bool writeFailed = false;
   bool logged = false;
-  // What happened instead of an answer ("dropped", "hung, client left after 3.2 s"); empty
-  // when the answer was sent.
+  // When the request line and headers had come.
+  std::chrono::steady_clock::time_point requestStart;
+  // What happened instead of the usual answer ("dropped", "hung, client left after 3.2 s",
+  // a dripped or truncated answer); empty when httplib sent the answer.
   std::string outcome;
+  // The record of an answer in `outcome`: how it ended, the status and body bytes sent.
+  RequestEnd end = RequestEnd::Answered;
+  int sentStatus = 0;
+  size_t sentBytes = 0;
 };
 
 thread_local Connection* t_connection = nullptr;
@@ -140,6 +148,40 @@ bool ClientGone(int fd) {
 // Shuts the request's connection down (both ways), so the client gets no answer at all.
 void ShutDownConnection() {
   if (t_connection != nullptr) ::shutdown(t_connection->fd, SHUT_RDWR);
+}
+
+// Sends all of `data` on the socket, each step waiting at most IO_TIMEOUT_MS; false when the
+// client is gone or stopped reading.
+bool SendAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    pollfd p{fd, POLLOUT, 0};
+    int n;
+    do {
+      n = ::poll(&p, 1, IO_TIMEOUT_MS);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0 || (p.revents & POLLOUT) == 0) return false;
+    ssize_t sent;
+    do {
+      sent = ::send(fd, data, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent <= 0) return false;
+    data += sent;
+    size -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+const char* ReasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 206: return "Partial Content";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return status < 400 ? "OK" : "Error";
+  }
 }
 
 // httplib's view of one accepted socket: buffered reads under the header deadline (until the
@@ -366,12 +408,117 @@ struct DevServer::State {
     return false;
   }
 
+  // Writes the answer prepared in `res` itself, for the faults that shape its body: the
+  // headers at once, announcing the whole body (or the length fault's length), then the
+  // body at the drip rate, cut after the truncate count; then closes the connection. A
+  // Range is ignored: the whole body is the one shaped.
+  void WriteShaped(const httplib::Request& req, httplib::Response& res, const Fault& fault) {
+    Connection* c = t_connection;
+    if (c == nullptr) return;
+    const bool streamed = static_cast<bool>(res.content_provider_);
+    const size_t size = streamed ? res.content_length_ : res.body.size();
+    const int status = res.status == 206 ? 200 : res.status;
+    size_t announced = size;
+    if (fault.contentLength) {
+      announced = *fault.contentLength;
+    } else if (fault.contentLengthDelta < 0) {
+      const auto less = static_cast<size_t>(-fault.contentLengthDelta);
+      announced = less > size ? 0 : size - less;
+    } else {
+      announced = size + static_cast<size_t>(fault.contentLengthDelta);
+    }
+    const bool head = req.method == "HEAD";
+    const size_t limit = head ? 0 : fault.truncateAfterBytes ? std::min(*fault.truncateAfterBytes, size) : size;
+
+    std::string headers = "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) + "\r\n";
+    const std::string type = res.get_header_value("Content-Type");
+    if (!type.empty()) headers += "Content-Type: " + type + "\r\n";
+    headers += "Content-Length: " + std::to_string(announced) + "\r\nConnection: close\r\n\r\n";
+
+    const auto start = std::chrono::steady_clock::now();
+    size_t sent = 0;
+    RequestEnd how = RequestEnd::Answered;
+    std::string cause;
+    bool ok = SendAll(c->fd, headers.data(), headers.size());
+    if (!ok) {
+      how = RequestEnd::ClientLeft;
+      cause = "client left after " + SecondsText(SecondsSince(start));
+    }
+    std::string chunk;
+    httplib::DataSink sink;
+    sink.write = [&chunk](const char* data, size_t length) {
+      chunk.append(data, length);
+      return true;
+    };
+    sink.is_writable = [] { return true; };
+    sink.done = [] {};
+    while (ok && sent < limit) {
+      size_t due = limit;
+      if (fault.dripBytesPerSecond > 0) {
+        const double elapsed = SecondsSince(start);
+        due = std::min(limit, static_cast<size_t>(elapsed * static_cast<double>(fault.dripBytesPerSecond)));
+        if (due <= sent) {
+          const double next = static_cast<double>(sent + 1) / static_cast<double>(fault.dripBytesPerSecond) - elapsed;
+          const WaitEnd waited = Wait(std::clamp(next, 0.001, 0.05));
+          if (waited != WaitEnd::Elapsed) {
+            how = waited == WaitEnd::ClientLeft ? RequestEnd::ClientLeft : RequestEnd::Stopped;
+            cause = std::string(waited == WaitEnd::ClientLeft ? "client left after " : "ended by stop after ") +
+                    SecondsText(SecondsSince(start));
+            break;
+          }
+          continue;
+        }
+      }
+      const size_t length = std::min(due - sent, STREAM_CHUNK);
+      chunk.clear();
+      if (streamed) {
+        if (!res.content_provider_(sent, length, sink) || chunk.empty()) break;  // the file shrank
+        if (chunk.size() > length) chunk.resize(length);
+      } else {
+        chunk.assign(res.body, sent, length);
+      }
+      if (!SendAll(c->fd, chunk.data(), chunk.size())) {
+        how = RequestEnd::ClientLeft;
+        cause = "client left after " + SecondsText(SecondsSince(start));
+        break;
+      }
+      sent += chunk.size();
+    }
+    if (how == RequestEnd::Answered && sent < limit) {
+      how = RequestEnd::Truncated;
+      cause = "file shrank, connection closed";
+    } else if (how == RequestEnd::Answered && !head && sent < size) {
+      how = RequestEnd::Truncated;
+      cause = "connection closed after " + std::to_string(sent) + " bytes";
+    }
+
+    std::string text = std::to_string(status) + " (";
+    text += sent < size && !head ? std::to_string(sent) + " of " + std::to_string(size) : std::to_string(head ? 0 : size);
+    text += " bytes";
+    if (announced != size) text += ", Content-Length " + std::to_string(announced) + " announced";
+    text += ")";
+    if (fault.dripBytesPerSecond > 0)
+      text += ", dripped at " + std::to_string(fault.dripBytesPerSecond) + " bytes/s over " +
+              SecondsText(SecondsSince(start));
+    if (!cause.empty()) text += ", " + cause;
+    c->outcome = text;
+    c->end = how;
+    c->sentStatus = ok || sent > 0 ? status : 0;
+    c->sentBytes = sent;
+    // The content provider's file is closed when httplib drops the response; httplib's own
+    // answer then finds the connection shut.
+    ShutDownConnection();
+  }
+
   void Serve(const httplib::Request& req, httplib::Response& res) {
     Count(req.path);
     const Fault fault = FaultFor(req.path);
     const auto start = std::chrono::steady_clock::now();
-    auto end = [&](const std::string& what) {
-      if (t_connection != nullptr) t_connection->outcome = what;
+    auto end = [&](RequestEnd how, const std::string& what) {
+      if (t_connection != nullptr) {
+        t_connection->outcome = what;
+        t_connection->end = how;
+      }
       ShutDownConnection();
     };
     auto why = [&](WaitEnd how) {
@@ -383,11 +530,12 @@ struct DevServer::State {
       if (how != WaitEnd::Elapsed) {
         char delay[32];
         std::snprintf(delay, sizeof(delay), "%g s", fault.delaySeconds);
-        return end(std::string("delayed ") + delay + ", " + why(how));
+        return end(how == WaitEnd::ClientLeft ? RequestEnd::ClientLeft : RequestEnd::Stopped,
+                   std::string("delayed ") + delay + ", " + why(how));
       }
     }
-    if (fault.hang) return end("hung, " + why(Wait(-1)));
-    if (fault.drop) return end("dropped");
+    if (fault.hang) return end(RequestEnd::Hung, "hung, " + why(Wait(-1)));
+    if (fault.drop) return end(RequestEnd::Dropped, "dropped");
 
     if (fault.status != 0) {
       res.status = fault.status;
@@ -397,7 +545,10 @@ struct DevServer::State {
       const int status = Resolve(req.path, file);
       std::string body;
       if (status == 200) {
-        if (ServeFile(file, fault.body, !req.ranges.empty(), res)) return;
+        if (ServeFile(file, fault.body, !req.ranges.empty(), res)) {
+          if (fault.ShapesTheBody()) WriteShaped(req, res, fault);
+          return;
+        }
       } else {
         res.status = status;
         res.set_content(status == 403 ? "forbidden\n" : status == 400 ? "bad request\n" : "not found\n",
@@ -406,6 +557,7 @@ struct DevServer::State {
     }
     if (fault.body == BodyFault::Empty) res.body.clear();
     if (fault.body == BodyFault::Garbage) res.body = GarbageBody(res.body.size());
+    if (fault.ShapesTheBody()) WriteShaped(req, res, fault);
   }
 
   void Control(const httplib::Request& req, httplib::Response& res) {
@@ -418,7 +570,9 @@ struct DevServer::State {
     if (command == "fault") {
       Fault fault;
       if (!req.has_param("set") || !ParseFault(req.get_param_value("set"), fault) || prefix[0] != '/')
-        return answer(400, "usage: fault?prefix=/path&set=delay:S,status:N,empty|garbage,drop,hang");
+        return answer(400,
+                      "usage: fault?prefix=/path&set=delay:S,status:N,empty|garbage,drop,hang,drip:R,truncate:N,"
+                      "length:N|%2BD|-D");
       std::lock_guard<std::mutex> lock(mutex);
       if (fault.IsNone())
         faults.erase(prefix);
@@ -461,8 +615,14 @@ struct DevServer::State {
 
 namespace {
 
-// The request line as logged for a request httplib has read.
-std::string RequestText(const httplib::Request& req) { return req.method + " " + req.path; }
+// The query of the request target as the client sent it ("?r=1"; "" when there is none).
+std::string QueryText(const httplib::Request& req) {
+  const size_t mark = req.target.find('?');
+  return mark == std::string::npos ? std::string() : req.target.substr(mark);
+}
+
+// The request line as logged for a request httplib has read: the path (decoded) and query.
+std::string RequestText(const httplib::Request& req) { return req.method + " " + req.path + QueryText(req); }
 
 // httplib's server, taking each accepted socket itself (see the top of this file).
 class Server final : public httplib::Server {
@@ -473,6 +633,42 @@ class Server final : public httplib::Server {
     char seconds[32];
     std::snprintf(seconds, sizeof(seconds), "%g s", options_.headerTimeoutSeconds);
     return std::string("headers not complete after ") + seconds + ", connection closed";
+  }
+
+  // Logs the request line and hands its record on; `req` and `res` are null for a
+  // connection that never sent a whole request line.
+  void Finish(const Connection* c, const httplib::Request* req, const httplib::Response* res) const {
+    RequestRecord record;
+    std::string text;
+    if (req != nullptr) {
+      record.method = req->method;
+      record.target = req->target.empty() ? req->path + QueryText(*req) : req->target;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (c != nullptr && c->headerTimedOut) {
+      record.end = RequestEnd::HeaderTimeout;
+      text = HeaderTimeOutText();
+      record.seconds = std::chrono::duration<double>(now - c->accepted).count();
+    } else if (c != nullptr && !c->outcome.empty()) {
+      record.end = c->end;
+      record.status = c->sentStatus;
+      record.bytes = c->sentBytes;
+      text = c->outcome;
+    } else if (res != nullptr) {
+      // A streamed answer has no body in memory; its length is the provider's.
+      const size_t bytes = res->content_provider_ ? res->content_length_ : res->body.size();
+      record.status = res->status;
+      record.bytes = req != nullptr && req->method == "HEAD" ? 0 : bytes;  // a HEAD answer has no body
+      text = std::to_string(res->status) + " (" + std::to_string(bytes) + " bytes)";
+      if (c != nullptr && c->writeFailed) {
+        record.end = RequestEnd::ClientLeft;
+        text += ", client left before the answer was sent";
+      }
+    }
+    if (c != nullptr && record.end != RequestEnd::HeaderTimeout)
+      record.seconds = std::chrono::duration<double>(now - c->requestStart).count();
+    Log((req != nullptr ? RequestText(*req) : std::string("-")) + " -> " + text);
+    if (options_.onRequest) options_.onRequest(record);
   }
 
   void Log(const std::string& line) const {
@@ -498,11 +694,12 @@ class Server final : public httplib::Server {
     bool closed = false;
     const bool ok = process_request(stream, true, closed, [&connection](httplib::Request& req) {
       connection.headersDone = true;
+      connection.requestStart = std::chrono::steady_clock::now();
       // Several ranges are answered with the whole file (a server may ignore Range).
       if (req.ranges.size() > 1) req.ranges.clear();
     });
     // A request line that never came whole reaches no logger call.
-    if (connection.headerTimedOut && !connection.logged) Log("- -> " + HeaderTimeOutText());
+    if (connection.headerTimedOut && !connection.logged) Finish(&connection, nullptr, nullptr);
     t_connection = nullptr;
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
@@ -513,6 +710,42 @@ class Server final : public httplib::Server {
 };
 
 }  // namespace
+
+const char* RequestEndName(RequestEnd end) {
+  switch (end) {
+    case RequestEnd::Answered: return "answered";
+    case RequestEnd::Dropped: return "dropped";
+    case RequestEnd::Hung: return "hung";
+    case RequestEnd::Truncated: return "truncated";
+    case RequestEnd::ClientLeft: return "client-left";
+    case RequestEnd::Stopped: return "stopped";
+    case RequestEnd::HeaderTimeout: return "header-timeout";
+  }
+  return "answered";
+}
+
+std::string RequestRecord::ToLogLine() const {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  auto field = [](const std::string& text) {
+    if (text.empty()) return std::string("-");
+    std::string out;
+    for (const char ch : text) {
+      const auto byte = static_cast<unsigned char>(ch);
+      if (byte <= 0x20 || byte >= 0x7f) {
+        out += '%';
+        out += HEX[byte >> 4];
+        out += HEX[byte & 15];
+      } else {
+        out += ch;
+      }
+    }
+    return out;
+  };
+  char secondsText[32];
+  std::snprintf(secondsText, sizeof(secondsText), "%.3f", seconds);
+  return field(method) + "\t" + field(target) + "\t" + (status > 0 ? std::to_string(status) : "-") + "\t" +
+         std::to_string(bytes) + "\t" + RequestEndName(end) + "\t" + secondsText;
+}
 
 DevServer::DevServer(DevServerOptions options) : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
@@ -558,17 +791,11 @@ bool DevServer::Start(std::string* error) {
       res.set_content("method not allowed\n", "text/plain; charset=utf-8");
     }
   });
-  if (s.options.logRequests)
+  if (s.options.logRequests || s.options.onRequest)
     server.set_logger([&server](const httplib::Request& req, const httplib::Response& res) {
       Connection* c = t_connection;
       if (c != nullptr) c->logged = true;
-      if (c != nullptr && c->headerTimedOut) return server.Log(RequestText(req) + " -> " + server.HeaderTimeOutText());
-      if (c != nullptr && !c->outcome.empty()) return server.Log(RequestText(req) + " -> " + c->outcome);
-      // A streamed answer has no body in memory; its length is the provider's.
-      const size_t bytes = res.content_provider_ ? res.content_length_ : res.body.size();
-      std::string line = RequestText(req) + " -> " + std::to_string(res.status) + " (" + std::to_string(bytes) + " bytes)";
-      if (c != nullptr && c->writeFailed) line += ", client left before the answer was sent";
-      server.Log(line);
+      server.Finish(c, &req, &res);
     });
 
   int port = 0;

@@ -12,7 +12,9 @@
 //
 // Faults: the longest matching path prefix wins ("/" or "" = every path). A fault may
 // delay the answer, replace its status, empty or garble its body, drop the connection
-// without an answer, or hold it unanswered until the client leaves or Stop(). Set them through this API, the
+// without an answer, hold it unanswered until the client leaves or Stop(), send the body
+// slowly (drip), close the connection part way through a body announced whole (truncate) or
+// announce a Content-Length the body does not have (length). Set them through this API, the
 // program's --fault flags or the control endpoint under CONTROL_PREFIX (see docs/devserver.md).
 //
 // Threads: the server answers on its own threads; every member may be called from any thread.
@@ -22,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -42,14 +45,30 @@ struct Fault {
   bool drop = false;
   /// Never answer: hold the connection until the client leaves or Stop() (usually false).
   bool hang = false;
+  /// Send the body at this many bytes a second, the headers at once (usually 0: at once).
+  size_t dripBytesPerSecond = 0;
+  /// Close the connection after this many body bytes, the whole length announced (usually
+  /// none). A value at least the body's size sends it whole.
+  std::optional<size_t> truncateAfterBytes{};
+  /// Announce this Content-Length whatever the body's (usually none); the body goes whole,
+  /// then the connection closes.
+  std::optional<size_t> contentLength{};
+  /// Announce the body's length plus this (usually 0: no change); the announced length never
+  /// goes below 0. Ignored when contentLength is set.
+  long long contentLengthDelta = 0;
 
   [[nodiscard]] bool IsNone() const;
-  /// The text form "delay:S,status:N,empty|garbage,drop,hang" ("none" for no fault).
+  /// True when the answer is written by the fault's own writer (drip, truncate or length).
+  [[nodiscard]] bool ShapesTheBody() const;
+  /// The text form "delay:S,status:N,empty|garbage,drop,hang,drip:R,truncate:N,length:N|+D|-D"
+  /// ("none" for no fault).
   [[nodiscard]] std::string ToString() const;
 };
 
-/// Parses the text form of a fault ("delay:1.5,status:500", "garbage", "none");
-/// false (and `out` untouched) on an unknown word or a bad number.
+/// Parses the text form of a fault ("delay:1.5,status:500", "garbage", "drip:100",
+/// "truncate:10", "length:+5", "none"); in "length:+D" a space stands for "+" too, as a
+/// bare "+" in a query string arrives as one. False (and `out` untouched) on an unknown
+/// word or a bad number.
 [[nodiscard]] bool ParseFault(const std::string& text, Fault& out);
 
 /// Parses a command-line fault "[PREFIX=]FAULT" ("/cp/=status:404", "hang"); the prefix is
@@ -58,6 +77,43 @@ struct Fault {
 
 /// The content type the server sends for a file name ("settings.xml" -> "application/xml").
 [[nodiscard]] std::string ContentTypeFor(const std::string& fileName);
+
+/// How a request ended, as the request record says it.
+enum class RequestEnd {
+  Answered = 0,  ///< the answer was sent (with the length fault: as announced or not)
+  Dropped,       ///< the connection closed without a byte of answer (drop)
+  Hung,          ///< held unanswered until the client left or the server stopped (hang)
+  Truncated,     ///< the connection closed part way through the body (truncate)
+  ClientLeft,    ///< the client left before the answer was sent whole (a delay, a drip, a failed write)
+  Stopped,       ///< the server stopped before the answer was sent whole (a delay, a drip)
+  HeaderTimeout, ///< the request line and headers did not come whole in time
+};
+
+/// The word of a RequestEnd in the request log ("answered", "dropped", "hung", "truncated",
+/// "client-left", "stopped", "header-timeout").
+[[nodiscard]] const char* RequestEndName(RequestEnd end);
+
+/// One request as the request log records it.
+struct RequestRecord {
+  /// "GET", "HEAD", "POST"; "-" when no request line came whole.
+  std::string method = "-";
+  /// The path with its query as the client sent it ("/settings.xml?r=1"); "-" when no
+  /// request line came whole.
+  std::string target = "-";
+  /// Status sent (0: none was sent).
+  int status = 0;
+  /// Body bytes sent.
+  size_t bytes = 0;
+  RequestEnd end = RequestEnd::Answered;
+  /// Seconds from the request's arrival to its end.
+  double seconds = 0;
+
+  /// The tab-separated log line, without a line end:
+  /// METHOD TARGET STATUS BYTES END SECONDS ("GET\t/a?x=1\t200\t97\tanswered\t0.002"), the
+  /// status "-" when none was sent; bytes below 0x21 or above 0x7e in the target are
+  /// written %XX (as a client would have), so no field holds a tab or a line end.
+  [[nodiscard]] std::string ToLogLine() const;
+};
 
 /// Usual size up to which files may be compressed: 256 KiB (about half a second of brotli).
 inline constexpr size_t DEFAULT_COMPRESS_UP_TO_BYTES = 256 * 1024;
@@ -85,6 +141,10 @@ struct DevServerOptions {
   size_t maxCountedPaths = 4096;
   /// Where the request lines go when logRequests is on (usually empty: stdout).
   std::function<void(const std::string&)> logLine{};
+  /// Called with every content and control request's record as it ends, whether
+  /// logRequests is on or not (usually empty). Runs on the server's threads, several at a
+  /// time; Stop() returns after the last call.
+  std::function<void(const RequestRecord&)> onRequest{};
 };
 
 class DevServer {

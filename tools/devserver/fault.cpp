@@ -33,9 +33,46 @@ bool ParseStatus(const std::string& text, int& out) {
   return true;
 }
 
+// A byte count: digits only, at most 15 of them (about a petabyte).
+bool ParseBytes(const std::string& text, size_t& out) {
+  if (text.empty() || text.size() > 15) return false;
+  size_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<size_t>(c - '0');
+  }
+  out = value;
+  return true;
+}
+
+// "N" (an announced length) or "+D" / "-D" (the body's length moved by D, never 0); a space
+// stands for "+", which a query string decodes to one.
+bool ParseLength(const std::string& text, Fault& fault) {
+  if (text.empty()) return false;
+  const char sign = text[0];
+  size_t value = 0;
+  if (sign == '+' || sign == ' ' || sign == '-') {
+    if (!ParseBytes(text.substr(1), value) || value == 0) return false;
+    fault.contentLength.reset();
+    fault.contentLengthDelta = sign == '-' ? -static_cast<long long>(value) : static_cast<long long>(value);
+    return true;
+  }
+  if (!ParseBytes(text, value)) return false;
+  fault.contentLength = value;
+  fault.contentLengthDelta = 0;
+  return true;
+}
+
 }  // namespace
 
-bool Fault::IsNone() const { return delaySeconds <= 0 && status == 0 && body == BodyFault::Normal && !drop && !hang; }
+bool Fault::IsNone() const {
+  return delaySeconds <= 0 && status == 0 && body == BodyFault::Normal && !drop && !hang && !ShapesTheBody();
+}
+
+bool Fault::ShapesTheBody() const {
+  return dripBytesPerSecond > 0 || truncateAfterBytes.has_value() || contentLength.has_value() ||
+         contentLengthDelta != 0;
+}
 
 std::string Fault::ToString() const {
   if (IsNone()) return "none";
@@ -57,7 +94,23 @@ std::string Fault::ToString() const {
     out << separator << "drop";
     separator = ",";
   }
-  if (hang) out << separator << "hang";
+  if (hang) {
+    out << separator << "hang";
+    separator = ",";
+  }
+  if (dripBytesPerSecond > 0) {
+    out << separator << "drip:" << dripBytesPerSecond;
+    separator = ",";
+  }
+  if (truncateAfterBytes) {
+    out << separator << "truncate:" << *truncateAfterBytes;
+    separator = ",";
+  }
+  if (contentLength) {
+    out << separator << "length:" << *contentLength;
+  } else if (contentLengthDelta != 0) {
+    out << separator << "length:" << (contentLengthDelta > 0 ? "+" : "") << contentLengthDelta;
+  }
   return out.str();
 }
 
@@ -88,6 +141,14 @@ bool ParseFault(const std::string& text, Fault& out) {
       fault.drop = true;
     } else if (name == "hang" && !hasValue) {
       fault.hang = true;
+    } else if (name == "drip" && hasValue) {
+      if (!ParseBytes(value, fault.dripBytesPerSecond) || fault.dripBytesPerSecond == 0) return false;
+    } else if (name == "truncate" && hasValue) {
+      size_t after = 0;
+      if (!ParseBytes(value, after)) return false;
+      fault.truncateAfterBytes = after;
+    } else if (name == "length" && hasValue) {
+      if (!ParseLength(value, fault)) return false;
     } else {
       return false;
     }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -486,6 +488,25 @@ TEST(DevServerFaultText, ParsesValidFormsAndRefusesTheRest) {
       {"drop:1", false, ""},
       {"explode", false, ""},
       {"status:500,", false, ""},
+      {"drip:100", true, "drip:100"},
+      {"truncate:10", true, "truncate:10"},
+      {"truncate:0", true, "truncate:0"},
+      {"length:50", true, "length:50"},
+      {"length:0", true, "length:0"},
+      {"length:+5", true, "length:+5"},
+      {"length: 5", true, "length:+5"},  // "+" as a query string decodes it
+      {"length:-5", true, "length:-5"},
+      {"delay:0.5,drip:10,truncate:4,length:-1", true, "delay:0.5,drip:10,truncate:4,length:-1"},
+      {"drip:0", false, ""},
+      {"drip:1.5", false, ""},
+      {"drip", false, ""},
+      {"truncate", false, ""},
+      {"truncate:-1", false, ""},
+      {"length:+0", false, ""},
+      {"length:-0", false, ""},
+      {"length:ten", false, ""},
+      {"length:", false, ""},
+      {"length:+", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -698,6 +719,7 @@ TEST_F(DevServerTest, TheLogSaysWhenARequestHungDroppedOrTimedOut) {
   ASSERT_TRUE(WaitUntil([&] { return lineCount() == before + 1; }));
   EXPECT_NE(lastLine().find("headers not complete after 0.5 s"), std::string::npos) << lastLine();
   ::close(slow);
+  server_.reset();  // its logger writes to `lines`, which goes first
 }
 
 // Counts are kept for a bounded number of paths: the least recently asked for is forgotten.
@@ -769,6 +791,512 @@ TEST_F(DevServerTest, TheProgramWarnsWhenTheControlEndpointIsOpenToOtherHosts) {
   EXPECT_NE(open.find("--no-control"), std::string::npos) << open;
   EXPECT_EQ(ProgramStderr(root + " --host 0.0.0.0 --no-control", err), "");
   EXPECT_EQ(ProgramStderr(root + " --host 127.0.0.1", err), "");
+}
+
+// The part of a raw answer after its headers ("" when there are none).
+std::string BodyOf(const std::string& rawAnswer) {
+  const size_t end = rawAnswer.find("\r\n\r\n");
+  return end == std::string::npos ? std::string() : rawAnswer.substr(end + 4);
+}
+
+// The value of one header of a raw answer ("" when missing).
+std::string HeaderOf(const std::string& rawAnswer, const std::string& name) {
+  const std::string head = rawAnswer.substr(0, rawAnswer.find("\r\n\r\n"));
+  const size_t at = head.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return "";
+  const size_t start = at + name.size() + 4;
+  return head.substr(start, head.find("\r\n", start) - start);
+}
+
+// Requests through the in-process server, their records kept for the test to read.
+class DevServerRecordTest : public DevServerTest {
+ protected:
+  void SetUp() override {
+    DevServerTest::SetUp();
+    DevServerOptions options{.root = root_, .logRequests = true};
+    options.compressUpToBytes = 4096;
+    options.logLine = [this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines_.push_back(line);
+    };
+    options.onRequest = [this](const devserver::RequestRecord& record) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      records_.push_back(record);
+    };
+    RestartWith(options);
+  }
+
+  // The server's threads call into this fixture's members, which go before the base's
+  // server_ would: stop it (joining its threads) first.
+  void TearDown() override { server_.reset(); }
+
+  size_t RecordCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return records_.size();
+  }
+  // Waits for the record of the request after the first `before` and returns it.
+  devserver::RequestRecord RecordAfter(size_t before) {
+    EXPECT_TRUE(WaitUntil([&] { return RecordCount() > before; }));
+    std::lock_guard<std::mutex> lock(mutex_);
+    return records_.size() > before ? records_[before] : devserver::RequestRecord{};
+  }
+  std::string LineAfter(size_t before) {
+    EXPECT_TRUE(WaitUntil([&] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      return lines_.size() > before;
+    }));
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_.size() > before ? lines_[before] : std::string();
+  }
+
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  std::vector<devserver::RequestRecord> records_;
+};
+
+// The three body faults as bytes on the wire: what is announced and what arrives, for a file
+// sent from memory and one streamed from disk.
+TEST_F(DevServerRecordTest, TruncateAndLengthSendTheBytesTheySay) {
+  const std::string large = CompressibleText(10000);  // above the 4096-byte limit: streamed
+  WriteFile(root_ + "/large.json", large);
+  const std::string settings = SETTINGS_XML;
+  struct Case {
+    const char* path;
+    const char* fault;
+    std::string length;  // Content-Length announced
+    std::string body;    // bytes that arrive before the connection closes
+    devserver::RequestEnd end;
+  };
+  const std::vector<Case> cases = {
+      {"/settings.xml", "truncate:10", std::to_string(settings.size()), settings.substr(0, 10), devserver::RequestEnd::Truncated},
+      {"/settings.xml", "truncate:0", std::to_string(settings.size()), "", devserver::RequestEnd::Truncated},
+      {"/settings.xml", "truncate:100000", std::to_string(settings.size()), settings, devserver::RequestEnd::Answered},
+      {"/large.json", "truncate:5000", "10000", large.substr(0, 5000), devserver::RequestEnd::Truncated},
+      {"/settings.xml", "length:+10", std::to_string(settings.size() + 10), settings, devserver::RequestEnd::Answered},
+      {"/settings.xml", "length:-10", std::to_string(settings.size() - 10), settings, devserver::RequestEnd::Answered},
+      {"/settings.xml", "length:5000", "5000", settings, devserver::RequestEnd::Answered},
+      {"/large.json", "length:-1", "9999", large, devserver::RequestEnd::Answered},
+      {"/settings.xml", "status:503,truncate:3", "18", "fau", devserver::RequestEnd::Truncated},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " with " + c.fault);
+    Fault fault;
+    ASSERT_TRUE(devserver::ParseFault(c.fault, fault));
+    server_->SetFault("/", fault);
+    const size_t before = RecordCount();
+    const std::string answer = RawRequest(server_->Port(), std::string(c.path) + "?q=1");
+    EXPECT_EQ(HeaderOf(answer, "Content-Length"), c.length);
+    EXPECT_TRUE(BodyOf(answer) == c.body) << BodyOf(answer).substr(0, 100);
+    const devserver::RequestRecord record = RecordAfter(before);
+    EXPECT_EQ(record.end, c.end);
+    EXPECT_EQ(record.bytes, c.body.size());
+    EXPECT_EQ(record.status, fault.status != 0 ? fault.status : 200);
+    EXPECT_EQ(record.target, std::string(c.path) + "?q=1");
+  }
+}
+
+// What the framework's HTTP client makes of each: a failure with a reason and no body for a
+// body cut short of its announced length, a time-out for a drip slower than its patience,
+// and never a wait past its time-out.
+TEST_F(DevServerRecordTest, TheHttpClientReportsCutAndSlowBodiesAsFailures) {
+  WriteFile(root_ + "/large.json", CompressibleText(10000));
+  struct Case {
+    const char* path;
+    const char* fault;
+    double timeout;
+    HttpResult result;
+  };
+  const std::vector<Case> cases = {
+      {"/settings.xml", "truncate:10", 10, HttpResult::ConnectionError},
+      {"/settings.xml", "truncate:0", 10, HttpResult::ConnectionError},
+      {"/large.json", "truncate:5000", 10, HttpResult::ConnectionError},
+      {"/settings.xml", "length:+10", 10, HttpResult::ConnectionError},
+      {"/settings.xml", "length:100000", 10, HttpResult::ConnectionError},
+      {"/large.json", "length:+1", 10, HttpResult::ConnectionError},
+      {"/settings.xml", "drip:20", 0.3, HttpResult::TimedOut},
+      {"/settings.xml", "drip:100000", 10, HttpResult::Success},
+      // Shorter than the body: by HTTP the body ends where announced, and the bytes past it
+      // are never read, so this reaches callers as a short body that their parser must refuse.
+      {"/settings.xml", "length:-10", 10, HttpResult::Success},
+  };
+  const std::string settings = SETTINGS_XML;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " with " + c.fault);
+    Fault fault;
+    ASSERT_TRUE(devserver::ParseFault(c.fault, fault));
+    server_->SetFault("/", fault);
+    HttpClient client;
+    const double start = Clock::SteadyNow();
+    auto request = Fetch(client, server_->Url(c.path), c.timeout);
+    ASSERT_TRUE(request->IsDone()) << "still waiting";
+    EXPECT_LT(Clock::SteadyNow() - start, c.timeout + 5.0);
+    EXPECT_EQ(request->Result(), c.result) << request->Error();
+    if (c.result != HttpResult::Success) {
+      // The reason names what happened: "transfer closed with 65 bytes remaining to read",
+      // "Operation timed out after 300 milliseconds with 5 out of 75 bytes received".
+      EXPECT_NE(request->Error().find(c.result == HttpResult::TimedOut ? "timed out" : "closed"), std::string::npos)
+          << request->Error();
+      // The part that came is no answer: a caller reading the body anyway finds none.
+      EXPECT_TRUE(request->Text().empty()) << request->Text().size() << " bytes of a cut-off answer were handed on";
+    } else {
+      EXPECT_EQ(request->Text(), fault.contentLengthDelta < 0 ? settings.substr(0, settings.size() - 10) : settings);
+    }
+  }
+}
+
+// A drip sends the headers at once and the body over about the time its rate implies: a
+// client reading slowly sees part of it early and the rest later.
+TEST_F(DevServerRecordTest, DripSendsTheBodyAtItsRate) {
+  const std::string body(400, 'd');
+  WriteFile(root_ + "/drip.txt", body);
+  const std::string large = CompressibleText(6000);
+  WriteFile(root_ + "/large.json", large);
+  server_->SetFault("/drip.txt", Fault{.dripBytesPerSecond = 1000});  // 0.4 s for the body
+  const size_t before = RecordCount();
+  const int fd = Connect(server_->Port());
+  ASSERT_GE(fd, 0);
+  const double start = Clock::SteadyNow();
+  ASSERT_TRUE(SendAll(fd, "GET /drip.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  usleep(150 * 1000);
+  std::string early;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT)) > 0) early.append(buffer, static_cast<size_t>(n));
+  timeval guard{static_cast<time_t>(GUARD_SECONDS), 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof(guard));
+  std::string all = early;
+  while ((n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0) all.append(buffer, static_cast<size_t>(n));
+  const double took = Clock::SteadyNow() - start;
+  ::close(fd);
+  EXPECT_EQ(HeaderOf(early, "Content-Length"), "400") << "the headers come at once";
+  EXPECT_LT(BodyOf(early).size(), body.size()) << "the whole body came within 0.15 s";
+  EXPECT_EQ(BodyOf(all), body);
+  EXPECT_GE(took, 0.3);
+  EXPECT_LT(took, GUARD_SECONDS);
+  const devserver::RequestRecord record = RecordAfter(before);
+  EXPECT_EQ(record.end, devserver::RequestEnd::Answered);
+  EXPECT_EQ(record.bytes, body.size());
+  EXPECT_GE(record.seconds, 0.3);
+  EXPECT_NE(LineAfter(before).find("dripped at 1000 bytes/s"), std::string::npos) << LineAfter(before);
+
+  // A streamed file drips whole too, and another path is not slowed.
+  server_->SetFault("/large.json", Fault{.dripBytesPerSecond = 10000});
+  HttpClient client;
+  auto dripped = Fetch(client, server_->Url("/large.json"));
+  EXPECT_EQ(dripped->Result(), HttpResult::Success) << dripped->Error();
+  EXPECT_TRUE(dripped->Text() == large);
+  ASSERT_TRUE(WaitUntil([&] { return RecordCount() == before + 2; }));
+  EXPECT_GE(RecordAfter(before + 1).seconds, 0.4) << "6000 bytes at 10000 a second";
+  auto plain = Fetch(client, server_->Url("/settings.xml"));
+  EXPECT_EQ(plain->Text(), SETTINGS_XML);
+  EXPECT_LT(RecordAfter(before + 2).seconds, 0.3) << "an unfaulted path answers at once";
+}
+
+// A client that leaves a drip ends it, and Stop() ends one in progress.
+TEST_F(DevServerRecordTest, ADripEndsWhenItsClientLeavesOrTheServerStops) {
+  server_->SetFault("/", Fault{.dripBytesPerSecond = 10});
+  size_t before = RecordCount();
+  int fd = Connect(server_->Port());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(SendAll(fd, "GET /settings.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  usleep(300 * 1000);
+  ::close(fd);
+  devserver::RequestRecord record = RecordAfter(before);
+  EXPECT_EQ(record.end, devserver::RequestEnd::ClientLeft);
+  EXPECT_LT(record.bytes, std::string(SETTINGS_XML).size());
+
+  before = RecordCount();
+  fd = Connect(server_->Port());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(SendAll(fd, "GET /settings.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  usleep(300 * 1000);
+  const double start = Clock::SteadyNow();
+  server_->Stop();
+  EXPECT_LT(Clock::SteadyNow() - start, 5.0);
+  ::close(fd);
+  record = RecordAfter(before);
+  EXPECT_EQ(record.end, devserver::RequestEnd::Stopped);
+}
+
+// How each request ended, with its query, in the records and the lines.
+TEST_F(DevServerRecordTest, RecordsSayHowEachRequestEndedWithItsQuery) {
+  size_t before = RecordCount();
+  auto ok = PlainGet("/promo.json?r=12&x=%2F");
+  ASSERT_TRUE(ok);
+  devserver::RequestRecord record = RecordAfter(before);
+  EXPECT_EQ(record.method, "GET");
+  EXPECT_EQ(record.target, "/promo.json?r=12&x=%2F");
+  EXPECT_EQ(record.status, 200);
+  EXPECT_EQ(record.bytes, 10u);
+  EXPECT_EQ(record.end, devserver::RequestEnd::Answered);
+  EXPECT_EQ(LineAfter(before), "GET /promo.json?r=12&x=%2F -> 200 (10 bytes)");
+
+  server_->SetFault("/cp/", Fault{.drop = true});
+  before = RecordCount();
+  EXPECT_FALSE(PlainGet("/cp/NoExtension?a=1"));
+  record = RecordAfter(before);
+  EXPECT_EQ(record.end, devserver::RequestEnd::Dropped);
+  EXPECT_EQ(record.status, 0);
+  EXPECT_EQ(record.target, "/cp/NoExtension?a=1");
+  EXPECT_EQ(LineAfter(before), "GET /cp/NoExtension?a=1 -> dropped");
+
+  server_->SetFault("/settings.xml", Fault{.hang = true});
+  before = RecordCount();
+  const int fd = Connect(server_->Port());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(SendAll(fd, "GET /settings.xml?h=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  ASSERT_TRUE(WaitUntil([&] { return server_->RequestCount("/settings.xml") == 1; }));
+  usleep(100 * 1000);
+  ::close(fd);
+  record = RecordAfter(before);
+  EXPECT_EQ(record.end, devserver::RequestEnd::Hung);
+  EXPECT_EQ(record.target, "/settings.xml?h=1");
+  EXPECT_GE(record.seconds, 0.05);
+  EXPECT_EQ(LineAfter(before).rfind("GET /settings.xml?h=1 -> hung, client left after ", 0), 0u) << LineAfter(before);
+
+  server_->SetFault("/settings.xml", Fault{.truncateAfterBytes = 4});
+  before = RecordCount();
+  (void)PlainGet("/settings.xml");
+  const std::string size = std::to_string(std::string(SETTINGS_XML).size());
+  EXPECT_EQ(LineAfter(before), "GET /settings.xml -> 200 (4 of " + size + " bytes), connection closed after 4 bytes");
+  server_->SetFault("/settings.xml", Fault{.contentLengthDelta = 3});
+  before = RecordCount();
+  (void)PlainGet("/settings.xml");
+  EXPECT_EQ(LineAfter(before), "GET /settings.xml -> 200 (" + size + " bytes, Content-Length " +
+                                   std::to_string(std::string(SETTINGS_XML).size() + 3) + " announced)");
+
+  // A HEAD answer sends no body.
+  server_->ClearFaults();
+  before = RecordCount();
+  httplib::Client headClient("127.0.0.1", server_->Port());
+  ASSERT_TRUE(headClient.Head("/settings.xml"));
+  record = RecordAfter(before);
+  EXPECT_EQ(record.method, "HEAD");
+  EXPECT_EQ(record.bytes, 0u);
+
+  // Control requests have records too.
+  before = RecordCount();
+  ASSERT_TRUE(PlainGet("/_devserver/count"));
+  record = RecordAfter(before);
+  EXPECT_EQ(record.target, "/_devserver/count");
+  EXPECT_EQ(record.status, 200);
+}
+
+TEST(DevServerRequestRecord, TheLogLineIsTabSeparatedWithNoTabOrLineEndInsideAField) {
+  struct Case {
+    devserver::RequestRecord record;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {{"GET", "/settings.xml?r=1", 200, 97, devserver::RequestEnd::Answered, 0.0021},
+       "GET\t/settings.xml?r=1\t200\t97\tanswered\t0.002"},
+      {{"GET", "/a b\t\n\xc3\xa9?x=%2F", 0, 0, devserver::RequestEnd::Dropped, 0},
+       "GET\t/a%20b%09%0A%C3%A9?x=%2F\t-\t0\tdropped\t0.000"},
+      {{"HEAD", "/x", 404, 0, devserver::RequestEnd::Hung, 12.5}, "HEAD\t/x\t404\t0\thung\t12.500"},
+      {{}, "-\t-\t-\t0\theader-timeout\t0.000"},
+  };
+  devserver::RequestRecord timedOut;
+  timedOut.end = devserver::RequestEnd::HeaderTimeout;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].line);
+    const devserver::RequestRecord& record = i + 1 == cases.size() ? timedOut : cases[i].record;
+    EXPECT_EQ(record.ToLogLine(), cases[i].line);
+  }
+  for (auto end : {devserver::RequestEnd::Truncated, devserver::RequestEnd::ClientLeft, devserver::RequestEnd::Stopped})
+    EXPECT_EQ(std::string(devserver::RequestEndName(end)).find_first_of(" \t"), std::string::npos);
+}
+
+// The new faults through the control endpoint: per prefix, other paths untouched, cleared.
+TEST_F(DevServerTest, ControlEndpointSetsTheBodyFaultsPerPrefix) {
+  EXPECT_EQ(PlainGet("/_devserver/fault?prefix=/cp/&set=truncate:3")->status, 200);
+  EXPECT_EQ(PlainGet("/_devserver/fault?prefix=/settings.xml&set=length:+10")->status, 200);  // "+" arrives as " "
+  EXPECT_EQ(PlainGet("/_devserver/fault?prefix=/promo.json&set=drip:100000")->status, 200);
+  EXPECT_EQ(PlainGet("/_devserver/fault?prefix=/x&set=drip:0")->status, 400);
+  EXPECT_EQ(PlainGet("/_devserver/fault?prefix=/x&set=length:%2B0")->status, 400);
+  const std::string listed = PlainGet("/_devserver/faults")->body;
+  EXPECT_NE(listed.find("/cp/ truncate:3\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("/settings.xml length:+10\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("/promo.json drip:100000\n"), std::string::npos) << listed;
+
+  EXPECT_EQ(BodyOf(RawRequest(server_->Port(), "/cp/NoExtension")), "pla");
+  EXPECT_EQ(HeaderOf(RawRequest(server_->Port(), "/settings.xml"), "Content-Length"),
+            std::to_string(std::string(SETTINGS_XML).size() + 10));
+  EXPECT_EQ(BodyOf(RawRequest(server_->Port(), "/promo.json")), "{\"ads\":[]}");
+  const std::string other = RawRequest(server_->Port(), "/bundles/level1.bundle");
+  EXPECT_EQ(HeaderOf(other, "Content-Length"), "12");
+  EXPECT_EQ(BodyOf(other), "bundle-bytes");
+
+  EXPECT_EQ(PlainGet("/_devserver/clear?prefix=/cp/")->status, 200);
+  EXPECT_EQ(BodyOf(RawRequest(server_->Port(), "/cp/NoExtension")), "plain");
+  EXPECT_EQ(PlainGet("/_devserver/clear")->status, 200);
+  EXPECT_TRUE(server_->Faults().empty());
+  const std::string cleared = RawRequest(server_->Port(), "/settings.xml");
+  EXPECT_EQ(HeaderOf(cleared, "Content-Length"), std::to_string(std::string(SETTINGS_XML).size()));
+  EXPECT_EQ(BodyOf(cleared), SETTINGS_XML);
+}
+
+// The program started through the shell (so a test can set limits first): its pid, its
+// stdout and the port of its first line (0 when none came).
+struct Program {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+  int port = 0;
+  std::string first;
+
+  // Ends the program (SIGTERM) and returns its exit status and the rest of its stdout.
+  int Stop(std::string& rest) {
+    if (pid > 0) ::kill(pid, SIGTERM);
+    char line[4096];
+    while (out != nullptr && std::fgets(line, sizeof(line), out) != nullptr) rest += line;
+    int status = 0;
+    if (pid > 0) ::waitpid(pid, &status, 0);
+    if (out != nullptr) std::fclose(out);
+    pid = -1;
+    out = nullptr;
+    return status;
+  }
+};
+
+Program StartProgram(const std::string& shellPrefix, const std::string& args, const std::string& errFile) {
+  const std::string binary = std::string(std::getenv("VEYRA_BIN_DIR")) + "/veyra-devserver";
+  const std::string command = shellPrefix + "exec " + binary + " " + args + " 2>" + errFile;
+  Program program;
+  int out[2];
+  if (::pipe(out) != 0) return program;
+  program.pid = ::fork();
+  if (program.pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  program.out = ::fdopen(out[0], "r");
+  char line[512] = {0};
+  if (std::fgets(line, sizeof(line), program.out) != nullptr) {
+    program.first = line;
+    const size_t colon = program.first.rfind(':');
+    if (colon != std::string::npos) program.port = std::atoi(program.first.c_str() + colon + 1);
+  }
+  return program;
+}
+
+std::vector<std::vector<std::string>> TabFields(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::stringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::stringstream parts(line);
+    std::string field;
+    while (std::getline(parts, field, '\t')) fields.push_back(field);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+TEST_F(DevServerTest, TheProgramWritesTheRequestLogFileWithQueriesAndEnds) {
+  server_->Stop();
+  const std::string logFile = temp_.File("requests.tsv");
+  WriteFile(logFile, "an older run's lines\n");
+  Program program = StartProgram("", "--root " + root_ + " --port 0 --fault /cp/=drop --fault /bundles/=truncate:3 " +
+                                         "--request-log " + logFile,
+                                 temp_.File("stderr.txt"));
+  ASSERT_GT(program.port, 0) << program.first;
+  {
+    httplib::Client client("127.0.0.1", program.port);
+    client.set_read_timeout(GUARD_SECONDS);
+    // Each line is in the file as soon as its request ends (the server writes it just after
+    // the answer, so the test waits for it before the next request).
+    auto lines = [&] { return TabFields(ReadFile(logFile)).size(); };
+    auto ok = client.Get("/settings.xml?r=8123");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    EXPECT_TRUE(WaitUntil([&] { return lines() == 1; })) << ReadFile(logFile);
+    EXPECT_FALSE(client.Get("/cp/NoExtension?x=1"));
+    EXPECT_TRUE(WaitUntil([&] { return lines() == 2; })) << ReadFile(logFile);
+    (void)client.Get("/bundles/level1.bundle");
+    EXPECT_TRUE(WaitUntil([&] { return lines() == 3; })) << ReadFile(logFile);
+  }
+  std::string rest;
+  const int status = program.Stop(rest);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string size = std::to_string(std::string(SETTINGS_XML).size());
+  EXPECT_NE(rest.find("GET /settings.xml?r=8123 -> 200 (" + size + " bytes)\n"), std::string::npos) << rest;
+  EXPECT_NE(rest.find("GET /cp/NoExtension?x=1 -> dropped\n"), std::string::npos) << rest;
+
+  const auto rows = TabFields(ReadFile(logFile));
+  ASSERT_EQ(rows.size(), 3u) << ReadFile(logFile);
+  const std::vector<std::vector<std::string>> expected = {
+      {"GET", "/settings.xml?r=8123", "200", size, "answered"},
+      {"GET", "/cp/NoExtension?x=1", "-", "0", "dropped"},
+      {"GET", "/bundles/level1.bundle", "200", "3", "truncated"},
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(rows[i].size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(rows[i].begin(), rows[i].begin() + 5), expected[i]);
+    char* end = nullptr;
+    const double seconds = std::strtod(rows[i][5].c_str(), &end);
+    EXPECT_EQ(*end, '\0');
+    EXPECT_GE(seconds, 0.0);
+  }
+}
+
+TEST_F(DevServerTest, TheProgramRefusesARequestLogThatIsNoRegularFile) {
+  server_->Stop();
+  const std::string fifo = temp_.File("log.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* cause;
+  };
+  const std::vector<Case> cases = {
+      {temp_.File("outside"), "a folder"},
+      {fifo, "a pipe (FIFO)"},
+      {"/dev/null", "a device"},
+      {temp_.File("no-such-folder/log.tsv"), "No such file or directory"},
+  };
+  const std::string binary = std::string(std::getenv("VEYRA_BIN_DIR")) + "/veyra-devserver";
+  const std::string err = temp_.File("stderr.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string command =
+        "timeout 10 " + binary + " --root " + root_ + " --port 0 --request-log " + c.path + " >/dev/null 2>" + err;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "124: blocked on the path";
+    const std::string text = ReadFile(err);
+    EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+    EXPECT_NE(text.find(c.path), std::string::npos) << text;
+  }
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  EXPECT_EQ(std::system((binary + " --root " + root_ + " --port 0 --request-log >/dev/null 2>&1").c_str()) >> 8, 2);
+}
+
+// Past the file size limit the log's writes fail: the program says so and goes on serving.
+TEST_F(DevServerTest, TheProgramSaysWhenTheRequestLogCannotBeWritten) {
+  server_->Stop();
+  const std::string logFile = temp_.File("requests.tsv");
+  const std::string err = temp_.File("stderr.txt");
+  Program program = StartProgram("ulimit -f 1; ", "--root " + root_ + " --port 0 --quiet --request-log " + logFile, err);
+  ASSERT_GT(program.port, 0) << program.first;
+  httplib::Client client("127.0.0.1", program.port);
+  client.set_read_timeout(GUARD_SECONDS);
+  const std::string longQuery = "/settings.xml?pad=" + std::string(1500, 'p');
+  for (int i = 0; i < 3; ++i) {
+    auto res = client.Get(longQuery.c_str());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << "the server goes on serving";
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(err).find("cannot write the request log") != std::string::npos; }))
+      << ReadFile(err);
+  std::string rest;
+  const int status = program.Stop(rest);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string text = ReadFile(err);
+  EXPECT_EQ(text.find("cannot write"), text.rfind("cannot write")) << "said once, not per request: " << text;
 }
 
 }  // namespace
