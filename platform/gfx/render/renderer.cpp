@@ -22,7 +22,7 @@
 #include "platform/engine/media/shader.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/services/xr_settings.h"
-#include "platform/gfx/render/lens_mesh.h"
+#include "platform/engine/media/lens_mesh.h"
 #include "platform/gfx/render/renderer_impl.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "platform/engine/media/render_texture.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/services/xr_settings.h"
-#include "platform/gfx/render/lens_mesh.h"
+#include "platform/engine/media/lens_mesh.h"
 #include "platform/gfx/render/texture_cache.h"
 #include "render_fixture.h"
 #include "tests/support/scene_ref.h"
