@@ -1,6 +1,7 @@
 #include "stereo/lens_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "framework/core/build_profile.h"
@@ -284,7 +285,13 @@ void LensController::ComposeEye(bool leftEye) {
   const float s = leftEye ? 1.0f : -1.0f;
   mat->SetTexture("_MainTex", srcTex);
   mat->SetVector("_SHIFT", {leftEye ? 0.0f : 0.5f, 0.0f, 0.0f, 0.0f});
-  mat->SetVector("_CONVERGE", {s * (widthMm * 0.5f - c.IPD) / widthMm, 0.0f, 0.0f, 0.0f});
+  // Each eye's picture moves so its centre, the eye camera's straight ahead, lies under the
+  // eye's lens: towards the middle of the screen when the halves are wider than the IPD
+  // (the left eye's to the right), outwards when they are narrower. In whole pixels of the
+  // eye's rectangle, so the picture is never resampled between its texels.
+  const float eyePixels = std::max(1.0f, std::round((leftEye ? rectLeft : rectRight).width));
+  const float converge = std::round(s * (widthMm * 0.5f - c.IPD) / widthMm * eyePixels) / eyePixels;
+  mat->SetVector("_CONVERGE", {converge, 0.0f, 0.0f, 0.0f});
   mat->SetFloat("_AberrationOffset", c.enableChromaticCorrection ? c.chromaticCorrection : 0.0f);
   // Colours spread about the eye's own lens centre: the point the mesh bends round, in the
   // eye's texture coordinates, which is where the shader compares.

@@ -4,6 +4,7 @@
 // picture, CARDBOARD bends it and leaves black outside the lens.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/gfx/render/render_system.h"
 #include "platform/gfx/render/renderer.h"
 #include "platform/gfx/render/texture_cache.h"
+#include "stereo/lens_barrel_mesh.h"
 #include "tests/stereo/stereo_fixture.h"
 
 namespace Veyra {
@@ -166,40 +168,47 @@ TEST_F(StereoRenderTest, CardboardBendsThePictureAndIsBlackOutsideTheLens) {
 }
 
 // At 80 dpi the screen is 162 mm wide: each half (81 mm) is wider than the IPD (62 mm), so
-// the lens pass samples each eye's picture (81 - 62) / 162 of the half's width off, about 30
-// pixels: the left eye's with +0.117 (its picture moves left and its inner, right edge turns
-// black), the right eye's with -0.117 (the mirror image). Flat lenses keep the rest as it is.
-TEST_F(StereoRenderTest, HalvesWiderThanTheEyesShiftEachEyesPictureByTheConvergenceLeftEyeLeft) {
+// the lenses sit (81 - 62) / 162 of a half's width inside the halves' middles, about 30
+// pixels towards the middle of the screen. Each eye's picture moves by that, in whole
+// pixels, so its centre (the eye camera's straight ahead) lies under its lens: the left
+// eye's to the right, its outer (left) edge turning black, the right eye's the mirror image.
+// Flat lenses keep the rest as it is.
+TEST_F(StereoRenderTest, HalvesWiderThanTheEyesMoveEachEyesPictureUnderItsLens) {
   engine::Screen::SetDpi(80);
   LensController* rig = BuildScene(Device::DEFAULT);
   ASSERT_NE(rig, nullptr);
   ASSERT_EQ(rig->deviceConfig->Width(), 162);
   const float converge = (162 * 0.5f - 62) / 162;
-  // The right eye is composed last: its value is the one left in the material.
+  const int strip = static_cast<int>(std::lround(converge * HALF));  // 30 pixels
+  ASSERT_EQ(strip, 30);
+  // The right eye is composed last: its value is the one left in the material, in whole
+  // pixels of the eye's rectangle.
   const engine::Vector4 last = rig->mat->GetVector("_CONVERGE");
-  EXPECT_NEAR(last.x, -converge, 1e-5f);
+  EXPECT_FLOAT_EQ(last.x, -static_cast<float>(strip) / HALF);
   const engine::PixelImage im = Frame();
-  const int strip = static_cast<int>(converge * HALF);  // 30 pixels
   const int row = H / 2 + 20;
-  // Left half: black along its inner (right) edge, the picture up to it elsewhere.
-  EXPECT_TRUE(Black(im.At(HALF - 4, row)));
-  EXPECT_TRUE(Black(im.At(HALF - strip + 4, row)));
-  EXPECT_FALSE(Black(im.At(HALF - strip - 4, row)));
-  EXPECT_FALSE(Black(im.At(4, row)));
-  // Right half: black along its inner (left) edge.
-  EXPECT_TRUE(Black(im.At(HALF + 4, row)));
-  EXPECT_TRUE(Black(im.At(HALF + strip - 4, row)));
-  EXPECT_FALSE(Black(im.At(HALF + strip + 4, row)));
-  EXPECT_FALSE(Black(im.At(W - 4, row)));
-  // The bar straight ahead moves with each picture: outwards, by the shift, in both halves.
+  // Left half: black along its outer (left) edge, exactly `strip` pixels, the picture on
+  // to its inner edge.
+  EXPECT_TRUE(Black(im.At(0, row)));
+  EXPECT_TRUE(Black(im.At(strip - 1, row)));
+  EXPECT_FALSE(Black(im.At(strip, row)));
+  EXPECT_FALSE(Black(im.At(HALF - 2, row)));
+  // Right half: black along its outer (right) edge.
+  EXPECT_TRUE(Black(im.At(W - 1, row)));
+  EXPECT_TRUE(Black(im.At(W - strip, row)));
+  EXPECT_FALSE(Black(im.At(W - strip - 1, row)));
+  EXPECT_FALSE(Black(im.At(HALF + 1, row)));
+  // The bar straight ahead moves with each picture: towards the middle, by the shift.
   const auto left = WhiteCentre(im, row, 0, HALF), right = WhiteCentre(im, row, HALF, W);
   ASSERT_TRUE(left && right);
   const float leftOffset = *left - HALF / 2.0f, rightOffset = *right - (HALF + HALF / 2.0f);
-  EXPECT_LT(leftOffset, 0) << "left of the left half's middle";
-  EXPECT_GT(rightOffset, 0) << "right of the right half's middle";
+  EXPECT_GT(leftOffset, strip * 0.8f) << "right of the left half's middle";
+  EXPECT_LT(rightOffset, -strip * 0.8f) << "left of the right half's middle";
   EXPECT_NEAR(leftOffset, -rightOffset, 1.5f);
-  // Apart by both shifts less the eyes' own parallax (about 9.4 pixels, as without the shift).
-  EXPECT_NEAR(rightOffset - leftOffset, 2.0f * strip - 9.4f, 3.0f);
+  // Apart by both shifts and the eyes' own parallax (about 9.4 pixels, as without the shift).
+  EXPECT_NEAR(leftOffset - rightOffset, 2.0f * strip + 9.4f, 3.0f);
+  // The lens centres of the layout are where the pictures' centres now lie.
+  EXPECT_NEAR(HALF * LensBarrelMesh(*rig->deviceConfig).LensCentre(true).x, HALF / 2.0f + strip, 0.5f);
 }
 
 TEST_F(StereoRenderTest, TheLensVRRuntimeSwitchesTheScreenBetweenStereoAndMono) {

@@ -16,7 +16,8 @@
 // vertices go through the model, view and projection as given (face culling is the
 // caller's: lens grids hold both windings, so SetCullMode(Off)); drawn by DrawMeshNow it
 // neither tests nor writes depth, as it composes a picture over the target. For a fragment with mesh
-// texture coordinate uv (0..1 over the eye), e = uv + _CONVERGE.xy; colour channel c (red,
+// texture coordinate uv (0..1 over the eye), e = uv - _CONVERGE.xy (the picture moves by
+// _CONVERGE, in the eye's 0..1: positive x to the right); colour channel c (red,
 // green, blue: w = +1, 0, -1) is read at e_c = _Center.xy + (e - _Center.xy) *
 // (1 + _AberrationOffset * w * 0.01), black when e_c lies outside 0..1, from the point
 // (_SHIFT.x + e_c.x * 0.5, e_c.y) of _MainTex (kept half a texel inside that half, so the

@@ -144,7 +144,8 @@ float Channel(vec2 e, float w, int channel) {
 }
 
 void main() {
-  vec2 e = vUv + uConverge.xy;
+  // The eye's picture moves by the convergence: a positive x moves it right.
+  vec2 e = vUv - uConverge.xy;
   fragColor = vec4(Channel(e, 1.0, 0), Channel(e, 0.0, 1), Channel(e, -1.0, 2), 1.0);
 }
 )";
