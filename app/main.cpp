@@ -469,6 +469,10 @@ int main(int argc, char** argv) {
                         if (rest.empty()) return error = std::string(Veyra::HEADSET_OPTION) + " needs a headset name", -1;
                         return Veyra::ApplyHeadsetOption(rest[0], error) ? 1 : -1;
                       }});
+  handlers.push_back({Veyra::EYE_SCALE_OPTION, Veyra::EYE_SCALE_USAGE, [](const std::vector<std::string>& rest, std::string& error) {
+                        if (rest.empty()) return error = std::string(Veyra::EYE_SCALE_OPTION) + " needs a scale", -1;
+                        return Veyra::ApplyEyeScaleOption(rest[0], error) ? 1 : -1;
+                      }});
   app::ParseResult parsed = app::ParseOptions(args, handlers);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "veyra-runner: %s\n(see veyra-runner --help)\n", parsed.error.c_str());

@@ -1,5 +1,7 @@
 #include "stereo/stereo_components.h"
 
+#include <cstdlib>
+
 #include "platform/engine/media/media_components.h"
 #include "platform/engine/scene/component_registry.h"
 #include "stereo/lens_accel_fall_back.h"
@@ -33,6 +35,18 @@ bool ApplyHeadsetOption(const std::string& name, std::string& error) {
     return false;
   }
   LensController::SetStartDevice(*device);
+  return true;
+}
+
+bool ApplyEyeScaleOption(const std::string& value, std::string& error) {
+  char* end = nullptr;
+  const float scale = value.empty() ? 0.0f : std::strtof(value.c_str(), &end);
+  if (value.empty() || *end != '\0' || !(scale >= LensController::MIN_EYE_TEXTURE_SCALE) ||
+      !(scale <= LensController::MAX_EYE_TEXTURE_SCALE)) {
+    error = std::string(EYE_SCALE_OPTION) + " needs a scale from 0.25 to 2, not '" + value + "'";
+    return false;
+  }
+  LensController::SetStartEyeTextureScale(scale);
   return true;
 }
 

@@ -595,6 +595,11 @@ void Renderer::Blit(const Texture* source, PixelRect destination) {
 // ---------------------------------------------------------------- scenes
 
 void Renderer::Impl::CollectScene(const Camera& camera) {
+  if (collectedFor == &camera) {  // its partner walked the scene for both
+    collectedFor = nullptr;
+    return;
+  }
+  collectedFor = nullptr;
   opaque.clear();
   transparent.clear();
   emitters.clear();
@@ -606,6 +611,13 @@ void Renderer::Impl::CollectScene(const Camera& camera) {
   // nothing to find: skip the walk over the scene.
   if (!engine || camera.cullingMask.value == 0) return;
   auto planes = FrustumPlanes(viewProjection);
+  if (const Camera* second = CullPartner(camera)) {
+    // The two views differ only by a step along their right axis: the same top, bottom,
+    // near and far planes; the first's left plane and the second's right plane hold both.
+    planes[1] = FrustumPlanes(second->projectionMatrix() * second->worldToCameraMatrix())[1];
+    collectedFor = second;
+  }
+  ++frame.sceneWalks;
   Vector3 forward = camera.transform()->forward();
   for (ParticleSystem* system : ParticleSystem::allSystems()) CollectParticles(*system, camera);
   engine->ForEachObject([&](GameObject* go) {
@@ -788,6 +800,7 @@ void Renderer::RenderCameras() {
   if (!r.initialised) return;
   const XRStereoMode stereo = XRSettings::stereoMode();
   r.eyesDrawn = false;
+  r.collectedFor = nullptr;
   // OnPostRender code may switch off or destroy cameras and components: every one is looked
   // up again before it is used.
   const std::vector<Camera*> cameras = Camera::allCameras();
