@@ -92,13 +92,16 @@ BENCHMARK(BM_GameplayStereoFrameFixedTexture)->Unit(benchmark::kMillisecond)->Us
 // Mono and stereo frames of one run, alternating (VR switched through the runtime before
 // each frame), so both see the same scene and the same machine load: each iteration times
 // one of each. Counters: their mean milliseconds and the ratio. One row per preset (the rig
-// as shipped: 4 samples, the eye texture at the eye images' size), and rows with the eyes
-// single-sampled (mono draws single-sampled: those compare like with like) and with the
-// usual fixed 2048 x 1024 eye texture.
+// as shipped: 4 samples, the eye texture at the eye images' size, scale 1), and rows with
+// the eyes single-sampled (mono draws single-sampled: those compare like with like), with
+// the eye texture at 0.75 and 0.5 of the eye images' pixels, with DEFAULT drawn through the
+// lens pass instead of copied, and with the usual fixed 2048 x 1024 eye texture.
 struct StereoRow {
   Veyra::Device device = Veyra::Device::DEFAULT;
   int samples = 4;
   bool fixedTexture = false;
+  float scale = 1;
+  bool copyWhenFlat = true;
 };
 
 void StereoOverMono(benchmark::State& state, StereoRow row) {
@@ -109,6 +112,8 @@ void StereoOverMono(benchmark::State& state, StereoRow row) {
     if (!rig) return;
     rig->sourceMatchesLayout = !row.fixedTexture;
     rig->antiAliasing = row.samples;
+    rig->eyeTextureScale = row.scale;
+    rig->copyEyesWhenFlat = row.copyWhenFlat;
     rig->SetDevice(row.device);
     auto frame = [&](bool stereo) {
       runtime.EnableVR(stereo);
@@ -129,6 +134,7 @@ void StereoOverMono(benchmark::State& state, StereoRow row) {
     state.counters["stereo_over_mono"] = mono > 0 ? stereo / mono : 0;
     state.counters["eye_texels"] = static_cast<double>(rig->srcTex->width()) * rig->srcTex->height();
     state.counters["samples"] = renderer.textures().Samples(rig->srcTex.get());
+    state.counters["copied"] = rig->LastCompositionCopied() ? 1 : 0;
   });
 }
 
@@ -142,6 +148,11 @@ const bool STEREO_ROWS = [] {
       {"BM_GameplayStereoOverMono/CARDBOARD", {Device::CARDBOARD}},
       {"BM_GameplayStereoOverMono/DEFAULT/samples:1", {Device::DEFAULT, 1}},
       {"BM_GameplayStereoOverMono/CARDBOARD/samples:1", {Device::CARDBOARD, 1}},
+      {"BM_GameplayStereoOverMono/DEFAULT/scale:0.75", {Device::DEFAULT, 4, false, 0.75f}},
+      {"BM_GameplayStereoOverMono/DEFAULT/scale:0.5", {Device::DEFAULT, 4, false, 0.5f}},
+      {"BM_GameplayStereoOverMono/CARDBOARD/scale:0.75", {Device::CARDBOARD, 4, false, 0.75f}},
+      {"BM_GameplayStereoOverMono/CARDBOARD/scale:0.5", {Device::CARDBOARD, 4, false, 0.5f}},
+      {"BM_GameplayStereoOverMono/DEFAULT/lens-pass", {Device::DEFAULT, 4, false, 1, false}},
       {"BM_GameplayStereoOverMonoFixedTexture/DEFAULT", {Device::DEFAULT, 4, true}},
   };
   for (const auto& r : rows)
