@@ -198,6 +198,10 @@ struct Renderer::Impl {
   // lists hold now, collected with its partner (null when they hold no one's but the last).
   WeakRef<Camera> cullFirst, cullSecond;
   const Camera* collectedFor = nullptr;
+  // An XR device's two eyes of one camera (RenderEyes): the right eye's view and projection,
+  // for the left eye's walk to hold both views.
+  const Camera* pairedEyesOf = nullptr;
+  Matrix4x4 pairedRightEye;
   bool copyRefused = false;
   // Stereo with a lens: both eyes' images, the lens grid and the material composing them.
   std::shared_ptr<RenderTexture> eyeTexture;

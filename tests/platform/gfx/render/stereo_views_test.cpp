@@ -9,6 +9,7 @@
 
 #include "platform/engine/media/render_texture.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/services/xr_settings.h"
 #include "platform/gfx/render/texture_cache.h"
 #include "render_fixture.h"
 
@@ -125,6 +126,41 @@ TEST_F(ShareCullingTest, CamerasThatAreNotOneHeadsEyesWalkEachForItself) {
   // A camera that dies ends the pairing.
   Object::DestroyImmediate(right->gameObject());
   EXPECT_EQ(Draw().first, 1);
+}
+
+// The engine's "split" and "cardboard" devices draw one camera as two eyes: they walk the
+// scene once for both too, and the right eye still draws what only it sees.
+TEST_F(StereoViewsTest, TheSplitAndCardboardDevicesWalkOnceForBothEyes) {
+  Camera* camera = MakeCamera("Main Camera", {0, 0, 0});
+  // Eyes 32 mm either side, halves of 64 x 96 with 60 degrees of vertical view: at 2 m the
+  // left eye sees out to x = 0.738, the right one to 0.802.
+  MakeObject("post", Mesh::Quad(0.03f, 4), Colored("Unlit/Color", Color::green()), {0.77f, 0, 2});
+  auto draw = [&](int width) {
+    renderer.SetScreenFramebuffer(0, width, HEIGHT);
+    renderer.BeginFrame();
+    renderer.RenderCameras();
+    renderer.EndFrame();
+    const PixelImage img = Frame();
+    bool green = false;
+    for (int x = width / 2; x < width; ++x)  // the lens squeezes it towards the edge: greenish is enough
+      if (const Color32 p = PixelFromBottom(img, x, HEIGHT / 2); p.g > 100 && p.g > p.r + 60) green = true;
+    return std::pair<int64_t, bool>{renderer.stats().sceneWalks, green};
+  };
+  for (const char* device : {"split", "cardboard"}) {
+    SCOPED_TRACE(device);
+    XRSettings::LoadDeviceByName(device);
+    engine.Step();  // devices load between frames
+    XRSettings::set_enabled(true);
+    EXPECT_EQ(draw(WIDTH), (std::pair<int64_t, bool>{1, true}));
+    // An odd width gives the right half a column more and another projection: a walk each.
+    EXPECT_EQ(draw(WIDTH - 1).first, 2);
+  }
+  XRSettings::LoadDeviceByName("None");
+  engine.Step();
+  XRSettings::set_enabled(false);
+  renderer.SetScreenFramebuffer(0, WIDTH, HEIGHT);
+  EXPECT_EQ(draw(WIDTH).first, 1) << "mono: one camera, one walk";
+  (void)camera;
 }
 
 }  // namespace
