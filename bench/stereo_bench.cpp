@@ -146,6 +146,8 @@ const bool STEREO_ROWS = [] {
   } rows[] = {
       {"BM_GameplayStereoOverMono/DEFAULT", {Device::DEFAULT}},
       {"BM_GameplayStereoOverMono/CARDBOARD", {Device::CARDBOARD}},
+      {"BM_GameplayStereoOverMono/ALTERGAZE", {Device::ALTERGAZE}},
+      {"BM_GameplayStereoOverMono/FIREFLY", {Device::FIREFLY}},
       {"BM_GameplayStereoOverMono/DEFAULT/samples:1", {Device::DEFAULT, 1}},
       {"BM_GameplayStereoOverMono/CARDBOARD/samples:1", {Device::CARDBOARD, 1}},
       {"BM_GameplayStereoOverMono/DEFAULT/scale:0.75", {Device::DEFAULT, 4, false, 0.75f}},
