@@ -54,7 +54,7 @@ Image* Panel(GameObject* parent, const char* name, Color colour) {
 }
 
 bool VROn() {
-  Veyra::VyApi* root = Veyra::VyApi::_instance;  // not the accessor: it would initialise at once
+  Veyra::VyApi* root = Veyra::VyApi::_instance();  // not the accessor: it would initialise at once
   return root && root->_vrSystem && root->_vrSystem->IsVREnabled();
 }
 

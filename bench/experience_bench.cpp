@@ -23,6 +23,7 @@
 #include "platform/engine/media/particle_system.h"
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/ui/ui_components.h"
 #include "platform/gfx/text/ui_render_system.h"
 
@@ -45,7 +46,7 @@ void BM_RenderExperience(benchmark::State& state) {
   {
     Engine engine;
     Random::InitState(5);
-    InstallRuntimeSystems(engine);
+    InstallRuntimeSystems(engine, HttpNetwork());
     Renderer* renderer = nullptr;
     if (!engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath())) {
       state.SkipWithError("the input configuration did not load");
@@ -108,7 +109,6 @@ void BM_RenderExperience(benchmark::State& state) {
   }
   Log::EndCapture();
   RenderSettings::Reset();
-  ResetGameProcessState();
   PlayerPrefs::Reset();
 }
 BENCHMARK(BM_RenderExperience)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();

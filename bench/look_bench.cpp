@@ -69,7 +69,6 @@ void BM_RenderUnderwaterLook(benchmark::State& state) {
     state.counters["mesh_uploads"] = static_cast<double>(last.meshUploads);
     state.counters["texture_uploads"] = static_cast<double>(last.textureUploads);
     RenderSettings::Reset();
-    ResetGameProcessState();
     renderer.Shutdown();
   }
 }

@@ -15,6 +15,7 @@
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/ui/ui_components.h"
 #include "platform/gfx/text/ui_render_system.h"
 
@@ -33,7 +34,7 @@ void WithRenderedGameplay(benchmark::State& state, const std::string& scratch, i
   {
     engine::Engine engine;
     engine::Random::InitState(5);
-    engine::InstallRuntimeSystems(engine);
+    engine::InstallRuntimeSystems(engine, engine::HttpNetwork());
     if (!engine.System<engine::InputSystem>().input().LoadConfig(engine::InputConfig::DefaultPath())) {
       state.SkipWithError("the input configuration did not load");
     } else if (engine::Renderer* renderer = StartRenderer(engine, state, w, h)) {
@@ -47,7 +48,6 @@ void WithRenderedGameplay(benchmark::State& state, const std::string& scratch, i
   }
   engine::Log::EndCapture();
   engine::RenderSettings::Reset();
-  ResetGameProcessState();
   engine::PlayerPrefs::Reset();
 }
 

@@ -39,7 +39,6 @@ void BM_GameplayModeFrame(benchmark::State& state) {
     if (player->gameOver) state.SkipWithError("the run ended while timing");
   }
   Log::EndCapture();
-  ResetGameProcessState();
   PlayerPrefs::Reset();
 }
 BENCHMARK(BM_GameplayModeFrame)->Unit(benchmark::kMicrosecond)->Iterations(3600);

@@ -1,7 +1,8 @@
 // The stereo renderer's costs: one frame of the shipped "GameplayMode" at 1280x720
 // offscreen, mono (the view as it plays on the screen) beside stereo (the same view through
 // the LensVR runtime and the shipped rig: two eyes into a texture of the eye images' own
-// size, then both halves composed through the lens pass) and stereo with the usual fixed
+// size, then both halves composed: copied straight for a flat lens, through the lens pass
+// otherwise) and stereo with the usual fixed
 // 2048x1024 texture, each finished on the GPU; head-to-photon in frames (a gyroscope
 // turn fed between two frames, to the first frame whose pixels show it); and the distortion
 // meshes of one layout (two eyes, 21 x 21 vertices each), made only when the layout changes.
@@ -34,6 +35,7 @@
 #include "platform/engine/media/render_settings.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/ui/ui_components.h"
 #include "platform/gfx/render/texture_cache.h"
 #include "platform/gfx/text/ui_render_system.h"
@@ -224,7 +226,7 @@ void BM_StereoHeadToPhoton(benchmark::State& state) {
   Log::BeginCapture();
   {
     Engine engine;
-    InstallRuntimeSystems(engine);
+    InstallRuntimeSystems(engine, HttpNetwork());
     Input& input = engine.System<InputSystem>().input();
     input.SetGyroPresent(true);
     Renderer* renderer = bench::StartRenderer(engine, state, W, H);

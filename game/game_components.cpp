@@ -18,12 +18,3 @@ void RegisterGameComponents() {
   RegisterMiscComponents();
   RegisterLookComponents();
 }
-
-void ResetGameProcessState() {
-  ResetMenuProcessState();
-  ResetRunnerProcessState();
-  ResetHudProcessState();
-  ResetFlowProcessState();
-  ResetMiscProcessState();
-  ResetLookProcessState();
-}

@@ -8,6 +8,7 @@
 #include "framework/core/settings.h"
 #include "framework/vr/gyro_camera.h"
 #include "framework/vr/vr_system.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/layers.h"
 #include "platform/engine/core/log.h"
@@ -34,8 +35,14 @@ namespace {
 constexpr const char* TAG = "stereo";
 constexpr const char* LENS_SHADER = "Hidden/LensDistortion";
 
-Device g_startDevice = Device::DEFAULT;
-float g_startEyeTextureScale = 1.0f;
+// The preset and eye texture scale rigs of one run start with, held by its engine.
+struct StartDeviceChoice final : engine::EngineService {
+  Device device = Device::DEFAULT;
+  float eyeTextureScale = 1.0f;
+};
+
+StartDeviceChoice& StartOfRun() { return engine::Engine::Current().Service<StartDeviceChoice>(); }
+Device& StartDeviceOfRun() { return StartOfRun().device; }
 
 // The build profile's useAccelerometerNoGyro, read from the settings object when the
 // framework runs (without asking VyApi, which would start the framework); usually true.
@@ -66,18 +73,18 @@ engine::GameObject* MakeEye(const char* name, engine::GameObject* rig, bool left
 }  // namespace
 
 LensController::LensController()
-    : deviceConfig(std::make_shared<LensConfig>(LensDevice::GetConfig(g_startDevice))),
-      eyeTextureScale(g_startEyeTextureScale) {}
+    : deviceConfig(std::make_shared<LensConfig>(LensDevice::GetConfig(StartDeviceOfRun()))),
+      eyeTextureScale(StartOfRun().eyeTextureScale) {}
 
 LensController::~LensController() = default;
 
-Device LensController::StartDevice() { return g_startDevice; }
+Device LensController::StartDevice() { return StartDeviceOfRun(); }
 
-void LensController::SetStartDevice(Device device) { g_startDevice = device; }
+void LensController::SetStartDevice(Device device) { StartDeviceOfRun() = device; }
 
-float LensController::StartEyeTextureScale() { return g_startEyeTextureScale; }
+float LensController::StartEyeTextureScale() { return StartOfRun().eyeTextureScale; }
 
-void LensController::SetStartEyeTextureScale(float scale) { g_startEyeTextureScale = scale; }
+void LensController::SetStartEyeTextureScale(float scale) { StartOfRun().eyeTextureScale = scale; }
 
 void LensController::VisitFields(engine::FieldVisitor& v) {
   v.Field("crosshairsEnabled", crosshairsEnabled);
@@ -109,7 +116,7 @@ void LensController::Init() {
   engine::GameObject* rig = gameObject();
 
   // The menu talks to the rig built last.
-  LensGUI::controller = this;
+  LensGUI::controller() = this;
 
   if (!head) {
     head = engine::GameObject::Create("LensHead", rig);

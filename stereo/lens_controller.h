@@ -75,7 +75,7 @@ class LensController : public LensRig {
   float DPI = 0.0f;
 
   /// The preset a rig starts with (DEFAULT unless the command line or the device menu chose
-  /// another); process-wide.
+  /// another); kept per run by the engine.
   [[nodiscard]] static Device StartDevice();
   static void SetStartDevice(Device device);
   /// The eyeTextureScale a rig starts with (usually 1); process-wide like the preset.

@@ -11,7 +11,19 @@
 
 namespace Veyra {
 
-engine::WeakRef<LensController> LensGUI::controller;
+namespace {
+
+// What LensGUI keeps for one run, held by the engine.
+struct LensGUIState final : engine::EngineService {
+  engine::WeakRef<LensController> controller{};
+};
+
+LensGUIState& LensGUIStateOf() { return engine::Engine::Current().Service<LensGUIState>(); }
+
+}  // namespace
+
+engine::WeakRef<LensController>& LensGUI::controller() { return LensGUIStateOf().controller; }
+
 
 void LensGUI::SetOffset(int offset) {
   for (engine::GUIStyle* style : {&LensSkin.box, &LensSkin.button}) {
@@ -99,7 +111,7 @@ void LensGUI::OnGUI() {
     if (engine::GUI::Button({0.0f, y, w * 0.25f, h * 0.15f}, LABELS[i], LensSkin.button)) {
       // The choice holds for the rigs of later scenes too.
       LensController::SetStartDevice(devices[i]);
-      if (LensController* rig = controller.Get()) rig->SetDevice(devices[i]);
+      if (LensController* rig = controller().Get()) rig->SetDevice(devices[i]);
     }
   }
   engine::GUI::set_skin(previous);

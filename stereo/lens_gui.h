@@ -23,7 +23,7 @@ class LensGUI : public engine::Behaviour {
   static constexpr const char* SKIN_RESOURCE = "LensSkin";
 
   /// The rig the menu controls (set by the rig's Init; process-wide, empty once it is gone).
-  static engine::WeakRef<LensController> controller;
+  static engine::WeakRef<LensController>& controller();
 
   /// Touch x at the start and end of the last swipe.
   float beginX = 0.0f, endX = 0.0f;

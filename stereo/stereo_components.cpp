@@ -28,26 +28,21 @@ void RegisterStereoComponents() {
   ComponentRegistry::Register<LensGyro>("LensGyro");
 }
 
-bool ApplyHeadsetOption(const std::string& name, std::string& error) {
+std::optional<Device> ParseHeadsetOption(const std::string& name, std::string& error) {
   const std::optional<Device> device = LensDevice::FromName(name);
-  if (!device) {
-    error = "unknown headset '" + name + "': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY";
-    return false;
-  }
-  LensController::SetStartDevice(*device);
-  return true;
+  if (!device) error = "unknown headset '" + name + "': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY";
+  return device;
 }
 
-bool ApplyEyeScaleOption(const std::string& value, std::string& error) {
+std::optional<float> ParseEyeScaleOption(const std::string& value, std::string& error) {
   char* end = nullptr;
   const float scale = value.empty() ? 0.0f : std::strtof(value.c_str(), &end);
   if (value.empty() || *end != '\0' || !(scale >= LensController::MIN_EYE_TEXTURE_SCALE) ||
       !(scale <= LensController::MAX_EYE_TEXTURE_SCALE)) {
     error = std::string(EYE_SCALE_OPTION) + " needs a scale from 0.25 to 2, not '" + value + "'";
-    return false;
+    return std::nullopt;
   }
-  LensController::SetStartEyeTextureScale(scale);
-  return true;
+  return scale;
 }
 
 }  // namespace Veyra

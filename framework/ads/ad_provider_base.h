@@ -2,7 +2,7 @@
 // A provider is a component on its own child object of "[ads]"; the orchestrator asks it
 // whether it is usable, tells it to load ("cache") and show an ad and polls its state.
 // Providers turn their SDK's events into that state, mark a full-screen ad as active in
-// Ads::isAdInterstitialActive, pass rewards on and report ad revenue to analytics.
+// Ads::isAdInterstitialActive(), pass rewards on and report ad revenue to analytics.
 #pragma once
 #include <functional>
 #include <string>

@@ -52,7 +52,19 @@ void TrackImpression(const std::string& provider, int type) {
 
 }  // namespace
 
-bool Ads::isAdInterstitialActive = false;
+namespace {
+
+// What Ads keeps for one run, held by the engine.
+struct AdsState final : engine::EngineService {
+  bool isAdInterstitialActive = false;
+};
+
+AdsState& AdsStateOf() { return engine::Engine::Current().Service<AdsState>(); }
+
+}  // namespace
+
+bool& Ads::isAdInterstitialActive() { return AdsStateOf().isAdInterstitialActive; }
+
 
 float Ads::Now() { return engine::Time::realtimeSinceStartup(); }
 
@@ -271,7 +283,7 @@ void Ads::RewardUser(int amount) {
 bool Ads::HasAd() { return FirstAvailable(adProviders, [](AdProviderBase& p) { return p.HasAd(); }) != nullptr; }
 bool Ads::IsLoadingAd() { return FirstAvailable(adProviders, [](AdProviderBase& p) { return p.IsLoadingAd(); }) != nullptr; }
 bool Ads::CanShowAd() { return HasAd() && !(GetRemainingCooldown() > 0); }
-bool Ads::IsAdActive() { return isAdInterstitialActive; }
+bool Ads::IsAdActive() { return isAdInterstitialActive(); }
 
 std::string Ads::GetCachedAdProvider() {
   AdProviderBase* p = FirstAvailable(adProviders, [](AdProviderBase& q) { return q.HasAd(); });

@@ -32,9 +32,7 @@ class Ads : public engine::Behaviour {
   /// Raised with the reward amount whenever a provider reports a completed rewarded ad.
   engine::CallbackList<int> OnReward;
   /// True while a full-screen ad of any kind is on screen; written only by providers. Starts false.
-  static bool isAdInterstitialActive;
-  /// Clears the process-wide flags, as a new process would (tests, repeated in-process runs).
-  static void ResetProcessState() { isAdInterstitialActive = false; }
+  static bool& isAdInterstitialActive();
   /// Re-entry guard of the cache calls, in seconds (5).
   static constexpr float CACHE_CALL_COOLDOWN = 5.0f;
   /// Clock time the last cache routine of each kind was queued or started; 0: never.
@@ -92,7 +90,7 @@ class Ads : public engine::Behaviour {
   [[nodiscard]] bool CanShowAd();
   /// Name of the provider whose interstitial would be shown, or "".
   [[nodiscard]] std::string GetCachedAdProvider();
-  /// isAdInterstitialActive.
+  /// isAdInterstitialActive().
   [[nodiscard]] bool IsAdActive();
 
   // Rewarded videos.

@@ -13,18 +13,32 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
-#include "platform/engine/core/paths.h"
+#include "platform/engine/io/text_excerpt.h"
 #include "platform/engine/media/material.h"
 #include "platform/engine/media/mesh_renderer.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/scene/resources.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 
 namespace Veyra::Internal {
 
-std::string ExperienceAdSceneManager::sceneAfterAd;
-bool ExperienceAdSceneManager::_preparingVR = false;
+namespace {
+
+// What ExperienceAdSceneManager keeps for one run, held by the engine.
+struct ExperienceAdSceneManagerState final : engine::EngineService {
+  std::string sceneAfterAd{};
+  bool _preparingVR = false;
+};
+
+ExperienceAdSceneManagerState& ExperienceAdSceneManagerStateOf() { return engine::Engine::Current().Service<ExperienceAdSceneManagerState>(); }
+
+}  // namespace
+
+std::string& ExperienceAdSceneManager::sceneAfterAd() { return ExperienceAdSceneManagerStateOf().sceneAfterAd; }
+bool& ExperienceAdSceneManager::_preparingVR() { return ExperienceAdSceneManagerStateOf()._preparingVR; }
+
 
 namespace {
 
@@ -40,15 +54,23 @@ const BuildProfile* Profile() {
   return s ? s->BuildProfile() : nullptr;
 }
 
-// A texture resource by name: textures/<name>.png below the assets folder.
+// A texture resource by name: textures/<name>.png below the assets folder. The name comes
+// from the settings asset (packaged, or a file given on the command line), so it obeys the
+// asset-path rules like every path from content: no absolute paths, no "..", no links out,
+// and only a regular file of an image is read (a FIFO or device is refused unopened).
 std::shared_ptr<engine::Texture2D> TextureResource(const std::string& name) {
-  return engine::Texture2D::LoadFromFile(engine::Paths::Join(engine::Paths::AssetsFolder(), "textures/" + name + ".png"));
+  std::string why;
+  if (!engine::Resources::IsSafePath(name, &why)) {
+    engine::Log::Error(TAG, "refused texture resource '" + engine::Excerpt(name, 120) + "': " + why);
+    return nullptr;
+  }
+  return engine::Resources::LoadTexture("textures/" + name + ".png");
 }
 
 }  // namespace
 
 void ExperienceAdSceneManager::LoadAd(const std::string& theSceneAfterAd, bool loadAsync) {
-  sceneAfterAd = theSceneAfterAd;
+  sceneAfterAd() = theSceneAfterAd;
   if (loadAsync)
     (void)engine::SceneManager::LoadSceneAsync(SCENE_NAME);
   else
@@ -60,20 +82,20 @@ void ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode prepareFor) {
     if (Ads* ads = ReadyAds()) ads->CacheAd();
     return;
   }
-  if (_preparingVR) return;
+  if (_preparingVR()) return;
   VyApi* root = engine::FindObjectOfType<VyApi>();
   if (!root) return;
   root->StartCoroutine(PrepareVR());
 }
 
 engine::Routine ExperienceAdSceneManager::PrepareVR() {
-  _preparingVR = true;
+  _preparingVR() = true;
   Ads* ads = ReadyAds();
   if (ads && !ads->HasVRAd()) {
     ads->CacheVRAd();
     co_await engine::NextFrame();
   }
-  _preparingVR = false;
+  _preparingVR() = false;
 }
 
 bool ExperienceAdSceneManager::CheckInterstitialSupport(PrepareExperienceAdMode prepareFor, bool checkForCacheReady) {
@@ -91,23 +113,19 @@ void ExperienceAdSceneManager::InstallHooks() {
   hooks.PrepareAd = [](PrepareExperienceAdMode mode) { PrepareAd(mode); };
 }
 
-void ExperienceAdSceneManager::ResetProcessState() {
-  sceneAfterAd.clear();
-  _preparingVR = false;
-}
 
 void ExperienceAdSceneManager::LoadSceneAfterAd() {
   // Opened with no destination (a scene loaded out of the flow): the app's start scene is
   // the one place every flow can go on from, instead of staying in the detour for ever.
-  if (sceneAfterAd.empty()) {
-    const std::string fallback = VyApi::_instance ? VyApi::_instance->startScene : std::string();
+  if (sceneAfterAd().empty()) {
+    const std::string fallback = VyApi::_instance() ? VyApi::_instance()->startScene : std::string();
     engine::Log::Warning(TAG, "the experience-ad scene has no scene to go on to: opening the start scene '" +
                                   fallback + "'");
     if (fallback.empty()) return;
     (void)engine::SceneManager::LoadScene(fallback);
     return;
   }
-  (void)engine::SceneManager::LoadScene(sceneAfterAd);
+  (void)engine::SceneManager::LoadScene(sceneAfterAd());
 }
 
 void ExperienceAdSceneManager::Start() {
@@ -149,10 +167,10 @@ void ExperienceAdSceneManager::StartXp() {
 
 engine::Routine ExperienceAdSceneManager::WaitForAdHidden() {
   const float since = engine::Time::realtimeSinceStartup();
-  while (Ads::isAdInterstitialActive) {
+  while (Ads::isAdInterstitialActive()) {
     if (engine::Time::realtimeSinceStartup() - since >= maxAdSeconds) {
       engine::Log::Warning(TAG, "the ad was not reported hidden within " + std::to_string(static_cast<int>(maxAdSeconds)) +
-                                    " s: leaving for " + sceneAfterAd);
+                                    " s: leaving for " + sceneAfterAd());
       co_return;
     }
     co_await engine::WaitForEndOfFrame();
@@ -223,9 +241,22 @@ void ExperienceAdSceneManager::Activate360Background() {
     if (engine::Material* material = renderer->material()) {
       const BuildProfile* bp = Profile();
       const bool custom = bp && !bp->custom360Background.empty();
-      const std::string name = custom ? bp->custom360Background : DEFAULT_BACKGROUND;
-      const float tiling = static_cast<float>(custom ? bp->backgroundTiling : DEFAULT_TILING);
-      if (auto texture = TextureResource(name)) material->set_mainTexture(texture);
+      std::shared_ptr<engine::Texture2D> texture;
+      float tiling = static_cast<float>(DEFAULT_TILING);
+      if (custom) {
+        texture = TextureResource(bp->custom360Background);
+        tiling = static_cast<float>(bp->backgroundTiling);
+        if (!texture) {
+          // The cause is logged above; the backdrop is still there, as shipped.
+          engine::Log::Warning(TAG, "custom360Background '" + engine::Excerpt(bp->custom360Background, 120) +
+                                        "' cannot be shown; the backdrop is the default '" + DEFAULT_BACKGROUND +
+                                        "' tiled " + std::to_string(DEFAULT_TILING) + " x " +
+                                        std::to_string(DEFAULT_TILING));
+          tiling = static_cast<float>(DEFAULT_TILING);
+        }
+      }
+      if (!texture) texture = TextureResource(DEFAULT_BACKGROUND);
+      if (texture) material->set_mainTexture(texture);
       material->SetVector("_MainTex_ST", {tiling, tiling, 0, 0});
     }
   }

@@ -43,9 +43,9 @@ class ExperienceAdSceneManager : public engine::Behaviour {
   /// Scene wiring: show the backdrop as the scene starts (usually false).
   bool activateBackgroundAtStart = false;
   /// Scene loaded after the detour.
-  static std::string sceneAfterAd;
+  static std::string& sceneAfterAd();
   /// A VR preparation routine is running.
-  static bool _preparingVR;
+  static bool& _preparingVR();
 
   /// Stores the scene to go to and loads "experience-ad" (asynchronously when `loadAsync`).
   static void LoadAd(const std::string& theSceneAfterAd, bool loadAsync = false);
@@ -57,8 +57,6 @@ class ExperienceAdSceneManager : public engine::Behaviour {
   [[nodiscard]] static bool CheckVRAdSupport(PrepareExperienceAdMode prepareFor, bool checkForCacheReady = false);
   /// Installs LoadAd and PrepareAd into the orchestrator's experience-ad seam.
   static void InstallHooks();
-  /// Forgets the detour's target and flags, as a new process would (tests).
-  static void ResetProcessState();
 
   /// Shows the loading line (it pulses from then on); false hides it.
   void ShowLoading(bool show);

@@ -2,6 +2,8 @@
 
 #include "framework/ads/ready_ads.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/scene/scene_manager.h"
 
 void UniversalAds::PrepareExperienceAds(bool current) {
   Veyra::Ads* ads = Veyra::ReadyAds();
@@ -15,7 +17,14 @@ void UniversalAds::PrepareExperienceAds(bool current) {
 }
 
 void UniversalAds::LoadExperienceAd(const std::string& levelId) {
-  if (Veyra::Ads* ads = Veyra::ReadyAds()) ads->LoadExperienceAd(levelId, true);
+  if (Veyra::Ads* ads = Veyra::ReadyAds()) {
+    ads->LoadExperienceAd(levelId, true);
+    return;
+  }
+  // Without the ad service (the framework did not initialise) the level opens directly,
+  // instead of leaving the player on the loading screen for ever.
+  engine::Log::Warning("ads", "no ad service: opening " + levelId + " without an experience ad");
+  (void)engine::SceneManager::LoadScene(levelId);
 }
 
 void UniversalAds::CacheInterstitial() {

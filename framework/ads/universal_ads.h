@@ -14,7 +14,8 @@ class UniversalAds {
  public:
   /// With `current`: prepares an experience ad for the mode the app is in; else for VR, then normal mode.
   static void PrepareExperienceAds(bool current = false);
-  /// Opens `levelId` through the experience-ad scene, subject to the ad cooldown.
+  /// Opens `levelId` through the experience-ad scene, subject to the ad cooldown; directly
+  /// when the ad service is not there (the framework did not initialise).
   static void LoadExperienceAd(const std::string& levelId);
   /// Asks the orchestrator to cache an interstitial.
   static void CacheInterstitial();

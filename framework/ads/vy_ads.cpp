@@ -4,14 +4,27 @@
 #include "framework/ads/prepare_experience_ad_mode.h"
 #include "framework/core/internal_util.h"
 #include "framework/core/vy_api.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/routine.h"
 
 namespace VY::Ads::API {
 
-AdState vyAds::_cornerAdState = AdState::NoAd;
+namespace {
 
-void vyAds::PreloadLayoutAd(LayoutAdType) { _cornerAdState = AdState::Loading; }
-AdState vyAds::GetLayoutAdState(LayoutAdType) { return _cornerAdState; }
+// What vyAds keeps for one run, held by the engine.
+struct vyAdsState final : engine::EngineService {
+  AdState _cornerAdState = AdState::NoAd;
+};
+
+vyAdsState& vyAdsStateOf() { return engine::Engine::Current().Service<vyAdsState>(); }
+
+}  // namespace
+
+AdState& vyAds::_cornerAdState() { return vyAdsStateOf()._cornerAdState; }
+
+
+void vyAds::PreloadLayoutAd(LayoutAdType) { _cornerAdState() = AdState::Loading; }
+AdState vyAds::GetLayoutAdState(LayoutAdType) { return _cornerAdState(); }
 void vyAds::ShowLayoutAd(LayoutAdType) {}
 void vyAds::CloseLayoutAd(LayoutAdType) {}
 

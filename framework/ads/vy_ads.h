@@ -22,7 +22,7 @@ enum class AdDisplayMode { Current = 0, Normal = 1, VR = 2 };
 class vyAds {
  public:
   /// State of the corner layout ad (starts NoAd; PreloadLayoutAd makes it Loading).
-  static AdState _cornerAdState;
+  static AdState& _cornerAdState();
 
   /// Marks the corner ad as loading, whatever the type.
   static void PreloadLayoutAd(LayoutAdType type);
@@ -47,8 +47,6 @@ class vyAds {
   /// Goes to `nextScene` through the experience-ad scene (usually subject to the cooldown).
   static void ShowSceneAd(const std::string& nextScene, bool useCooldown = true);
 
-  /// Forgets the layout-ad state, as a new process would (tests).
-  static void ResetProcessState() { _cornerAdState = AdState::NoAd; }
 
  private:
   /// Runs `routine` on the framework's runtime behaviour (the root, or the persistent host).

@@ -10,14 +10,12 @@ class ABHelper {
   /// Preference key of the stored group.
   static constexpr const char* PREF_KEY = "[veyra].ab";
   /// The group of this install ("" until Init chose or read one).
-  static std::string _abId;
+  static std::string& _abId();
 
   /// Reads the stored group, or on the first session picks one from "vy_ab".
   static void Init();
   /// The group, "" when none.
-  [[nodiscard]] static const std::string& GetABId() { return _abId; }
-  /// Forgets the group, as a new process would (tests, repeated in-process runs).
-  static void ResetProcessState() { _abId.clear(); }
+  [[nodiscard]] static const std::string& GetABId() { return _abId(); }
 };
 
 }  // namespace Veyra

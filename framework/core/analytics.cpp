@@ -51,7 +51,7 @@ Parameter ToPlatform(const std::string& name, const AnalyticsValue& value) {
 
 }  // namespace
 
-bool Analytics::PlatformReady() { return VyApi::firebaseReady.load(); }
+bool Analytics::PlatformReady() { return VyApi::firebaseReady().load(); }
 
 std::string Analytics::ConvertFirebaseEvent(std::string_view eventName, bool toLower) {
   std::string out;
@@ -171,8 +171,8 @@ void Analytics::SystemInit(engine::GameObject* sett) {
   if (!VyApi::GetGeneratedUserId().empty()) platform.SetUserId(VyApi::GetGeneratedUserId());
   // The collector comes from the packaged settings only: a remote layer must not be able to
   // send the events (with the user id) somewhere else.
-  if (auto it = Settings::defaultSettings.find(COLLECTOR_VARIABLE);
-      it != Settings::defaultSettings.end() && !it->second.empty() && platform.CollectorUrl().empty()) {
+  if (auto it = Settings::defaultSettings().find(COLLECTOR_VARIABLE);
+      it != Settings::defaultSettings().end() && !it->second.empty() && platform.CollectorUrl().empty()) {
     platform.SetCollectorUrl(it->second);
   }
 }

@@ -1,7 +1,7 @@
 // Analytics: the framework's single door to the analytics platform (sdk::analytics).
 // Turns the framework's event names ("vy.show-ad") and parameter lists into the platform's
 // form (lower case, no blanks, "-" and "." as "_"; typed parameters), drops events and user
-// properties while the platform is not ready (VyApi::firebaseReady), and offers ready-made
+// properties while the platform is not ready (VyApi::firebaseReady()), and offers ready-made
 // events: ad impressions of every ad kind, ad revenue records, ratings with a stored history.
 // Lives on the "[analytics]" child of the framework root, reached through VyApi::Analytics().
 #pragma once

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/core/text_util.h"
+#include "framework/core/content_server.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/io/file_read.h"
 #include "platform/engine/io/json_read.h"
@@ -286,15 +288,18 @@ const std::string ASSET_KEYS[] = {"appVersion", "appID", "currentBuildProfile", 
 struct Source {
   std::string file;
   std::string profile;
+  std::string contentServer;  // base URL overriding the current profile's content fields
   std::unique_ptr<CoreSettings> loaded;
   bool tried = false;
   std::string error;  // why the last load gave nothing
 };
 
-Source& TheSource() {
-  static Source source;
-  return source;
-}
+// The settings asset of the run: the file and profile chosen and what was loaded, held by its engine.
+struct SettingsSource final : engine::EngineService {
+  Source source;
+};
+
+Source& TheSource() { return engine::Engine::Current().Service<SettingsSource>().source; }
 
 }  // namespace
 
@@ -401,6 +406,8 @@ CoreSettings* CoreSettings::Load() {
     if (!text) s.error = std::string("the packaged settings ") + RESOURCE_PATH + " cannot be read";
   }
   if (text) s.loaded = Parse(*text, origin, s.profile);
+  if (s.loaded && s.loaded->currentBuildProfile && !s.contentServer.empty())
+    ContentServer::ApplyToProfile(*s.loaded->currentBuildProfile, s.contentServer);
   return s.loaded.get();
 }
 
@@ -416,6 +423,13 @@ void CoreSettings::UseFile(const std::string& path) {
 void CoreSettings::UseProfile(const std::string& name) {
   Source& s = TheSource();
   s.profile = name;
+  s.loaded.reset();
+  s.tried = false;
+}
+
+void CoreSettings::UseContentServer(const std::string& base) {
+  Source& s = TheSource();
+  s.contentServer = base;
   s.loaded.reset();
   s.tried = false;
 }

@@ -42,6 +42,9 @@ struct CoreSettings {
   static void UseFile(const std::string& path);
   /// Makes the profile named `name` (ignoring case) the current one instead of the asset's choice.
   static void UseProfile(const std::string& name);
+  /// Points the current profile at a content server's base (ContentServer) whenever the
+  /// asset is loaded from now on; empty: no override.
+  static void UseContentServer(const std::string& base);
   /// Forgets the loaded asset and the file and profile choices (tests, repeated runs).
   static void Reset();
 

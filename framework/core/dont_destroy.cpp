@@ -9,7 +9,7 @@ void DontDestroy::Start() {
   engine::GameObject* object = gameObject();
   // Only a root object can move to the persistent scene; a child goes with its root.
   while (object && object->parent()) object = object->parent();
-  if (object) engine::Engine::Current().DontDestroyOnLoad(object);
+  if (object) engine().DontDestroyOnLoad(object);
 }
 
 }  // namespace Veyra

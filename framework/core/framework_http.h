@@ -13,7 +13,7 @@ class FrameworkHttp {
  public:
   /// The installed client, else engine::HttpClient::Shared().
   [[nodiscard]] static engine::HttpClient& Client();
-  /// Installs `client` (not owned; null: back to the shared one).
+  /// Installs `client` for the current engine's run (not owned; null: back to the shared one).
   static void Use(engine::HttpClient* client);
 };
 

@@ -1,6 +1,8 @@
 // ParseFrameworkOption: the framework's command-line options.
 #include "framework/core/framework_options.h"
 
+#include "framework/core/content_server.h"
+
 namespace Veyra {
 
 bool ParseFrameworkOption(const std::vector<std::string>& args, size_t& index, FrameworkOptions& options,
@@ -32,6 +34,18 @@ bool ParseFrameworkOption(const std::vector<std::string>& args, size_t& index, F
     options.deviceKind = kind;
     return true;
   }
+  if (arg == "--content-server") {
+    std::string url;
+    if (!value(url)) return false;
+    std::string why;
+    options.contentServer = ContentServer::Base(url, why);
+    if (options.contentServer.empty()) {
+      index -= 2;
+      error = "--content-server " + why + ", not '" + url + "'";
+      return false;
+    }
+    return true;
+  }
   if (arg == "--dump-settings") {
     options.dumpSettings = true;
     ++index;
@@ -46,6 +60,8 @@ std::string FrameworkUsageText() {
          "  --remote-config FILE|URL  remote configuration document (JSON) to fetch at start-up\n"
          "  --ads-config FILE         ad mediation simulation (JSON) instead of the packaged one\n"
          "  --device-kind KIND        handheld (the default), desktop or tv\n"
+         "  --content-server URL      every content service of the run below one base URL: the online\n"
+         "                            settings, the promotion feed and tiles, native ads and bundles\n"
          "  --dump-settings           print every effective setting after start-up (secrets masked)\n";
 }
 

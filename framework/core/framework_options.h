@@ -19,6 +19,7 @@ struct FrameworkOptions {
   std::string remoteConfig;      ///< --remote-config; empty: the profile's setting, else none
   std::string adsConfig;         ///< --ads-config; empty: the packaged simulation
   std::string deviceKind;        ///< --device-kind; empty: the engine's (a handheld phone)
+  std::string contentServer;     ///< --content-server, as a base URL ending in "/"; empty: the profile's
   bool dumpSettings = false;     ///< --dump-settings
 };
 

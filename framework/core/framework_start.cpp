@@ -7,6 +7,7 @@
 #include "framework/ads/ads_components.h"
 #include "framework/core/ab_helper.h"
 #include "framework/core/core_components.h"
+#include "framework/core/content_server.h"
 #include "framework/core/core_settings.h"
 #include "framework/core/device_type.h"
 #include "framework/core/services_components.h"
@@ -48,6 +49,7 @@ bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
   error.clear();
   if (!o.coreSettingsFile.empty()) CoreSettings::UseFile(o.coreSettingsFile);
   if (!o.profile.empty()) CoreSettings::UseProfile(o.profile);
+  if (!o.contentServer.empty()) ContentServer::Use(o.contentServer);
   if (!o.coreSettingsFile.empty() || !o.profile.empty()) {
     CoreSettings* cs = CoreSettings::Load();
     if (!cs) return Fail(error, CoreSettings::LoadError().empty() ? "the settings could not be read" : CoreSettings::LoadError());
@@ -74,7 +76,7 @@ bool ApplyFrameworkOptions(const FrameworkOptions& o, std::string& error) {
     UiMode::SetCurrentModeType(o.deviceKind == "tv" ? UiModeType::Television : UiModeType::Normal);
   }
   if (o.dumpSettings) {
-    VyApi::OnInitComplete.Add([](bool) {
+    VyApi::OnInitComplete().Add([](bool) {
       const std::string text = DumpSettings();
       std::fwrite(text.data(), 1, text.size(), stdout);
       std::fflush(stdout);
@@ -92,6 +94,14 @@ FrameworkStart StartFramework(const FrameworkOptions& options, std::string& erro
   if (!engine::ComponentRegistry::IsRegistered("Canvas")) engine::RegisterUIComponents();
   if (!engine::ComponentRegistry::IsRegistered("Camera")) engine::RegisterMediaComponents();
   if (!ApplyFrameworkOptions(options, error)) return FrameworkStart::BadOption;
+  // The framework initialises from its settings: without them every flow would wait for an
+  // initialisation that never comes (a level chosen in the menu would never start).
+  // (A readable asset without a current profile still starts: the start-up ends at once.)
+  if (!CoreSettings::Load()) {
+    const std::string& why = CoreSettings::LoadError();
+    (void)Fail(error, "the settings cannot be used: " + (why.empty() ? std::string("they could not be read") : why));
+    return FrameworkStart::SettingsUnusable;
+  }
   if (!engine::SceneManager::LoadScene(bootScene)) {
     (void)Fail(error, "the boot scene '" + bootScene + "' is missing");
     return FrameworkStart::BootSceneMissing;
@@ -101,14 +111,14 @@ FrameworkStart StartFramework(const FrameworkOptions& options, std::string& erro
 
 bool FrameworkRootStarted(std::string& error, const std::string& bootScene) {
   error.clear();
-  if (VyApi::_instance) return true;
+  if (VyApi::_instance()) return true;
   if (engine::SceneManager::GetSceneByName(bootScene))
     return Fail(error, "the boot scene '" + bootScene + "' has no active object with a VyApi");
   return Fail(error, "the boot scene '" + bootScene + "' could not be loaded (see the log)");
 }
 
 std::string DumpSettings() {
-  Veyra::Settings* s = VyApi::_instance ? VyApi::_instance->_settings : nullptr;
+  Veyra::Settings* s = VyApi::_instance() ? VyApi::_instance()->_settings : nullptr;
   std::string out = "== settings\n";
   if (!s) return out + "(no settings: the framework root has not initialised)\n";
   const BuildProfile* bp = s->BuildProfile();
@@ -122,12 +132,14 @@ std::string DumpSettings() {
   std::set<std::string> names;
   if (s->haveFirebaseSettings)
     for (const auto& [k, v] : s->firebaseKeys) names.insert(k);
-  for (const auto& [k, v] : Veyra::Settings::onlineSettings) names.insert(k);
-  for (const auto& [k, v] : Veyra::Settings::defaultSettings) names.insert(k);
+  for (const auto& [k, v] : Veyra::Settings::commandLineSettings()) names.insert(k);
+  for (const auto& [k, v] : Veyra::Settings::onlineSettings()) names.insert(k);
+  for (const auto& [k, v] : Veyra::Settings::defaultSettings()) names.insert(k);
   auto layerOf = [s](const std::string& name) -> const char* {
+    if (Veyra::Settings::commandLineSettings().count(name)) return "command line";
     if (s->haveFirebaseSettings && s->firebaseKeys.count(name)) return "remote";
-    if (Veyra::Settings::onlineSettings.count(name)) return "online";
-    if (Veyra::Settings::defaultSettings.count(name)) return "default";
+    if (Veyra::Settings::onlineSettings().count(name)) return "online";
+    if (Veyra::Settings::defaultSettings().count(name)) return "default";
     return nullptr;
   };
   const std::string& ab = ABHelper::GetABId();
@@ -135,7 +147,7 @@ std::string DumpSettings() {
   for (const std::string& name : names) {
     if (!ab.empty() && name.rfind(ab + "_", 0) == 0) continue;  // shown under the name it shadows
     std::string layer;
-    if (!ab.empty()) {
+    if (!ab.empty() && !Veyra::Settings::commandLineSettings().count(name)) {
       if (const char* l = layerOf(ab + "_" + name)) layer = "ab " + ListingText(ab) + ", " + l;
     }
     if (layer.empty()) layer = layerOf(name);

@@ -19,6 +19,7 @@ enum class FrameworkStart {
   Started,           ///< options applied, boot scene queued for this frame's end
   BadOption,         ///< an option could not be applied (a bad file or value)
   BootSceneMissing,  ///< the boot scene is not in the build list nor a scene file
+  SettingsUnusable,  ///< the settings asset is missing, unreadable or malformed
 };
 
 /// Applies `options` and queues the boot scene (`bootScene`, usually "Boot") for this frame's

@@ -11,11 +11,9 @@ class InternalUtil {
  public:
   /// The host behaviour, cached; never null while an engine runs.
   [[nodiscard]] static engine::Behaviour* GetRuntimeBehaviour();
-  /// Forgets the cached host, as a new process would (tests, repeated in-process runs).
-  static void ResetProcessState();
 
  private:
-  static engine::WeakRef<engine::Behaviour> _runtime;
+  static engine::WeakRef<engine::Behaviour>& _runtime();
 };
 
 }  // namespace VY::Internal

@@ -33,13 +33,11 @@ class Notifications : public engine::Behaviour {
   /// Cancels every scheduled notification of the app; initialises when needed.
   static void CancelAllNotifications();
 
-  /// Clears the initialised flag, as a new process would (tests, repeated in-process runs).
-  static void ResetProcessState();
 
   void DeclareMessages(engine::MessageTable& table) override;
 
  private:
-  static bool _initialized;
+  static bool& _initialized();
 };
 
 }  // namespace Veyra

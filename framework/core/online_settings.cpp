@@ -1,5 +1,5 @@
 // The online settings document: the fetch routine of the start-up and the reading of its
-// properties section into Settings::onlineSettings.
+// properties section into Settings::onlineSettings().
 #include <memory>
 
 #include "framework/core/core_settings.h"
@@ -63,7 +63,7 @@ engine::Routine VyApi::GetOnlineSettings() {
   }
   request->Dispose();
   ApplyOnlineSettings(text.get(), asset);
-  if (text && !text->empty()) OnSettingsFileLoaded.Invoke(*text);
+  if (text && !text->empty()) OnSettingsFileLoaded().Invoke(*text);
   co_await engine::WaitForEndOfFrame{};
 }
 
@@ -88,7 +88,7 @@ void VyApi::ApplyOnlineSettings(const std::string* dataIfOnline, const CoreSetti
     if (!profile.empty() && Internal::ToLower(profile) != profileName) continue;
     const std::string forPlatform = prop.Attribute("platform");
     if (!forPlatform.empty() && Internal::ToLower(forPlatform) != platform) continue;
-    Veyra::Settings::onlineSettings.emplace(prop.Attribute("name"), prop.Attribute("value"));
+    Veyra::Settings::onlineSettings().emplace(prop.Attribute("name"), prop.Attribute("value"));
   }
 }
 

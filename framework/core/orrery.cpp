@@ -1,18 +1,21 @@
 // Orrery: the process-wide switch and the initialisation record.
 #include "framework/core/orrery.h"
 
+#include "platform/engine/core/engine.h"
+
 namespace Veyra {
 
 namespace {
-bool& Disabled() {
-  static bool disabled = false;
-  return disabled;
-}
+// Whether the service was switched off for the run, held by its engine.
+struct OrrerySwitch final : engine::EngineService {
+  bool disabled = false;
+};
+
+bool& Disabled() { return engine::Engine::Current().Service<OrrerySwitch>().disabled; }
 }  // namespace
 
 void Orrery::DisableService() { Disabled() = true; }
 bool Orrery::IsServiceDisabled() { return Disabled(); }
-void Orrery::ResetProcessState() { Disabled() = false; }
 
 void Orrery::Initialize(const std::string& appId, const std::string& storeId) {
   if (Disabled()) return;

@@ -27,8 +27,6 @@ class Orrery : public engine::Behaviour {
   [[nodiscard]] const std::string& AppId() const { return appId_; }
   /// True once Initialize ran.
   [[nodiscard]] bool IsInitialized() const { return initialized_; }
-  /// Forgets the process-wide switch (tests).
-  static void ResetProcessState();
 
   void Start() override;
 

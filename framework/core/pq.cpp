@@ -8,7 +8,19 @@
 
 namespace Veyra {
 
-PQ* PQ::_instance = nullptr;
+namespace {
+
+// What PQ keeps for one run, held by the engine.
+struct PQState final : engine::EngineService {
+  PQ* _instance = nullptr;
+};
+
+PQState& PQStateOf() { return engine::Engine::Current().Service<PQState>(); }
+
+}  // namespace
+
+PQ*& PQ::_instance() { return PQStateOf()._instance; }
+
 
 // Lives in the job's routine frame: its destructor runs when the routine runs out and also
 // when the engine destroys the frame of a stopped routine, so the job always ends.
@@ -28,10 +40,10 @@ class PQ::RunningJob {
 
 bool PQ::AddTask(const std::string& id, engine::Routine function, TaskPriority priority, std::function<void()> onStart,
                  std::function<void()> onEnd, float maxWait) {
-  if (!_instance) {
-    VyApi* root = VyApi::_instance ? VyApi::_instance : engine::FindObjectOfType<VyApi>(true);
+  if (!_instance()) {
+    VyApi* root = VyApi::_instance() ? VyApi::_instance() : engine::FindObjectOfType<VyApi>(true);
     if (root) root->gameObject()->AddComponent<PQ>();  // Awake makes it the queue of the process
-    if (!_instance) {
+    if (!_instance()) {
       engine::Log::Error("veyra", "tq: no queue for ExecuteTask (" + id + "): there is no framework root; the job is dropped");
       if (onEnd) onEnd();
       return false;
@@ -45,20 +57,20 @@ bool PQ::AddTask(const std::string& id, engine::Routine function, TaskPriority p
   task.onStart = std::move(onStart);
   task.onEnd = std::move(onEnd);
   task.timeOut = maxWait <= -1 ? PQTask::NO_LIMIT : maxWait;
-  _instance->AddTask(std::move(task));
+  _instance()->AddTask(std::move(task));
   return true;
 }
 
 bool PQ::HasTask(const std::string& id) {
-  if (!_instance) return false;
-  for (const auto& t : _instance->_tasks)
+  if (!_instance()) return false;
+  for (const auto& t : _instance()->_tasks)
     if (t.id == id) return true;
   return false;
 }
 
 void PQ::SetActive(bool active) {
-  if (!_instance) return;
-  _instance->_active = active;
+  if (!_instance()) return;
+  _instance()->_active = active;
   engine::Log::Info("veyra", std::string("tq: PQ active=") + (active ? "True" : "False"));
 }
 
@@ -69,20 +81,20 @@ void PQ::AddTask(PQTask task) {
 }
 
 void PQ::Awake() {
-  if (!_instance) _instance = this;
+  if (!_instance()) _instance() = this;
 }
 
 void PQ::Start() {
-  if (!_instance) _instance = this;
-  if (_instance != this) return;  // a second queue stays idle: one per process
-  if (engine::GameObject* go = gameObject(); go && !go->parent()) engine::Engine::Current().DontDestroyOnLoad(go);
+  if (!_instance()) _instance() = this;
+  if (_instance() != this) return;  // a second queue stays idle: one per process
+  if (engine::GameObject* go = gameObject(); go && !go->parent()) engine().DontDestroyOnLoad(go);
   _started = true;
   StartRunner();
 }
 
 void PQ::OnEnable() {
   // Switching the object off stopped the runner; the first enable comes before Start.
-  if (_started && _instance == this) StartRunner();
+  if (_started && _instance() == this) StartRunner();
 }
 
 void PQ::StartRunner() {
@@ -90,16 +102,15 @@ void PQ::StartRunner() {
 }
 
 void PQ::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance() == this) _instance() = nullptr;
 }
 
-void PQ::ResetProcessState() { _instance = nullptr; }
 
 engine::Routine PQ::Runner() {
   co_await engine::WaitForSeconds(0.5);
   for (;;) {
     if (_active) {
-      const float dt = static_cast<float>(engine::Engine::Current().clock().UnscaledDeltaTime());
+      const float dt = static_cast<float>(engine().clock().UnscaledDeltaTime());
       for (auto it = _tasks.begin(); it != _tasks.end(); ++it) {
         PQTask& t = *it;
         if (t.timeOut > 0) t.timeOut -= dt;

@@ -37,7 +37,7 @@ class PQ : public engine::Behaviour {
   ENGINE_COMPONENT(PQ)
 
   /// The queue of the process, or null.
-  static PQ* _instance;
+  static PQ*& _instance();
 
   /// Queues a job unless one with `id` is queued; creates the queue on the framework root
   /// when there is none. `maxWait` seconds (usually 5; -1 or less: no limit) of waiting for a
@@ -62,8 +62,6 @@ class PQ : public engine::Behaviour {
   /// Whether the runner starts jobs.
   [[nodiscard]] bool IsActive() const { return _active; }
 
-  /// Forgets the queue of the process (tests, repeated in-process runs).
-  static void ResetProcessState();
 
   void Awake() override;
   void Start() override;

@@ -12,6 +12,7 @@
 #include "framework/core/core_settings.h"
 #include "framework/core/settings_listing.h"
 #include "framework/core/vy_api.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/services/system_info.h"
@@ -19,9 +20,24 @@
 
 namespace Veyra {
 
-std::map<std::string, std::string> Settings::onlineSettings;
-std::map<std::string, std::string> Settings::defaultSettings;
-std::string Settings::nativeAdRequestServer;
+namespace {
+
+// What Settings keeps for one run, held by the engine.
+struct SettingsState final : engine::EngineService {
+  std::map<std::string, std::string> onlineSettings{};
+  std::map<std::string, std::string> commandLineSettings{};
+  std::map<std::string, std::string> defaultSettings{};
+  std::string nativeAdRequestServer{};
+};
+
+SettingsState& SettingsStateOf() { return engine::Engine::Current().Service<SettingsState>(); }
+
+}  // namespace
+
+std::map<std::string, std::string>& Settings::onlineSettings() { return SettingsStateOf().onlineSettings; }
+std::map<std::string, std::string>& Settings::commandLineSettings() { return SettingsStateOf().commandLineSettings; }
+std::map<std::string, std::string>& Settings::defaultSettings() { return SettingsStateOf().defaultSettings; }
+std::string& Settings::nativeAdRequestServer() { return SettingsStateOf().nativeAdRequestServer; }
 
 namespace {
 
@@ -55,8 +71,8 @@ bool ParseInt(std::string_view text, int& out) { return ParseNumber(text, out); 
 bool CameFromNetwork(const Settings& s, const std::string& name) {
   auto layer = [&s](const std::string& n) {
     if (s.haveFirebaseSettings && s.firebaseKeys.count(n)) return 2;
-    if (Settings::onlineSettings.count(n)) return 1;
-    if (Settings::defaultSettings.count(n)) return 0;
+    if (Settings::onlineSettings().count(n)) return 1;
+    if (Settings::defaultSettings().count(n)) return 0;
     return -1;
   };
   const std::string& ab = ABHelper::GetABId();
@@ -85,16 +101,16 @@ void Settings::LoadSettings(std::function<void()> done) {
     engine::Log::Error("veyra", "No BuildProfile is set!");
     return;
   }
-  if (VyApi::firebaseReady) {
+  if (VyApi::firebaseReady()) {
     _remoteConfigStarted = true;
     StartCoroutine(RemoteConfigRoutine(std::move(done)));
   }
-  if (defaultSettings.empty()) {
-    for (const auto& v : _coreSettings->defaultSharedVariables) defaultSettings.emplace(v.name, v.value);
-    for (const auto& v : _buildProfile->defaultVariables) defaultSettings[v.name] = v.value;
+  if (defaultSettings().empty()) {
+    for (const auto& v : _coreSettings->defaultSharedVariables) defaultSettings().emplace(v.name, v.value);
+    for (const auto& v : _buildProfile->defaultVariables) defaultSettings()[v.name] = v.value;
   }
   ApplyToProfile();
-  if (!VyApi::firebaseReady) ApplyUserSegment();
+  if (!VyApi::firebaseReady()) ApplyUserSegment();
 }
 
 engine::Routine Settings::RemoteConfigRoutine(std::function<void()> done) {
@@ -127,7 +143,7 @@ engine::Routine Settings::RemoteConfigRoutine(std::function<void()> done) {
 void Settings::ApplyUserSegment() { StartCoroutine(UserSegmentRoutine()); }
 
 engine::Routine Settings::UserSegmentRoutine() {
-  while (VyApi::initInProgress) co_await engine::WaitForEndOfFrame{};
+  while (VyApi::initInProgress()) co_await engine::WaitForEndOfFrame{};
   co_await engine::WaitForEndOfFrame{};
   ABHelper::Init();
 }
@@ -154,7 +170,7 @@ void Settings::ApplyToProfile() {
     auto v = GetVariable("vy_ads_pubnativeweight");
     if (v && ParseFloat(*v, w) && std::fabs(w) < 2147483647.0f) bp->pubnativeWeight = static_cast<int>(std::trunc(w));
   }
-  if (auto v = GetVariable("vy_ads_nativeserver"); v && !v->empty()) nativeAdRequestServer = *v;
+  if (auto v = GetVariable("vy_ads_nativeserver"); v && !v->empty()) nativeAdRequestServer() = *v;
   flag("vy_ads_rwdgivescooldown", bp->rewardedGivesCooldown);
   present("vy_ads_priority", bp->adsPriority);
   present("vy_ads_applovinkey", bp->appLovinKey);
@@ -178,12 +194,14 @@ void Settings::ApplyToProfile() {
 
 std::optional<std::string> Settings::LookUp(const std::string& name) const {
   if (haveFirebaseSettings && firebaseKeys.count(name)) return sdk::remote_config::RemoteConfig::Default().GetString(name);
-  if (auto it = onlineSettings.find(name); it != onlineSettings.end()) return it->second;
-  if (auto it = defaultSettings.find(name); it != defaultSettings.end()) return it->second;
+  if (auto it = onlineSettings().find(name); it != onlineSettings().end()) return it->second;
+  if (auto it = defaultSettings().find(name); it != defaultSettings().end()) return it->second;
   return std::nullopt;
 }
 
 std::optional<std::string> Settings::GetVariable(const std::string& name) const {
+  // The command line's choice for this run beats every layer and the A/B shadow.
+  if (auto it = commandLineSettings().find(name); it != commandLineSettings().end()) return it->second;
   const std::string& ab = ABHelper::GetABId();
   if (!ab.empty()) {
     if (auto v = LookUp(ab + "_" + name)) return v;
@@ -223,7 +241,7 @@ std::string Settings::GetAppVersion() const { return _coreSettings ? _coreSettin
 
 std::string Settings::GetAppID() const { return _coreSettings ? _coreSettings->appID : std::string(); }
 
-bool Settings::IsFirebaseEnabled() const { return VyApi::firebaseReady; }
+bool Settings::IsFirebaseEnabled() const { return VyApi::firebaseReady(); }
 
 TargetStore Settings::GetTargetStore() const { return _buildProfile ? _buildProfile->target : TargetStore::Other; }
 
@@ -239,12 +257,6 @@ DeviceType Settings::GetDeviceTypeHelper() {
     case engine::DeviceType::Desktop: return DeviceType::Desktop;
     default: return DeviceType::Unknown;
   }
-}
-
-void Settings::ResetProcessState() {
-  onlineSettings.clear();
-  defaultSettings.clear();
-  nativeAdRequestServer.clear();
 }
 
 // ---------------------------------------------------------------- device type, UI mode

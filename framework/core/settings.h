@@ -26,11 +26,14 @@ class Settings : public engine::Behaviour {
   /// Keys the remote-configuration client knows after the fetch.
   std::map<std::string, bool> firebaseKeys;
   /// Variables of the online settings document (process-wide, only added to).
-  static std::map<std::string, std::string> onlineSettings;
+  static std::map<std::string, std::string>& onlineSettings();
+  /// Variables the command line set for the run (--content-server): above every other layer
+  /// and the A/B shadow.
+  static std::map<std::string, std::string>& commandLineSettings();
   /// Merged default variables (process-wide, filled once).
-  static std::map<std::string, std::string> defaultSettings;
+  static std::map<std::string, std::string>& defaultSettings();
   /// Request server of the native-ad SDK, set from "vy_ads_nativeserver"; usually empty.
-  static std::string nativeAdRequestServer;
+  static std::string& nativeAdRequestServer();
 
   /// Loads the asset and profile, merges defaults, applies the remote keys and starts remote
   /// configuration; `done` runs once the remote configuration is fetched (only then).
@@ -55,7 +58,7 @@ class Settings : public engine::Behaviour {
   [[nodiscard]] std::string GetAppID() const;
   /// Always "".
   [[nodiscard]] std::string GetReferrer() const { return {}; }
-  /// VyApi::firebaseReady.
+  /// VyApi::firebaseReady().
   [[nodiscard]] bool IsFirebaseEnabled() const;
   /// The profile's target, or Other without a profile.
   [[nodiscard]] TargetStore GetTargetStore() const;
@@ -70,8 +73,6 @@ class Settings : public engine::Behaviour {
 
   /// Device type from the device model, the UI mode and the engine's device kind; never VR.
   [[nodiscard]] static DeviceType GetDeviceTypeHelper();
-  /// Forgets the process-wide variable maps (tests, repeated runs).
-  static void ResetProcessState();
 
   void DeclareMessages(engine::MessageTable& table) override;
 

@@ -37,7 +37,7 @@ engine::GameObject* ObjectOf(engine::Component* c) { return c ? c->gameObject() 
 
 // The framework root's ready action; nothing without a root.
 void PerformReadyAction() {
-  if (VyApi* root = VyApi::_instance) root->PerformReadyAction();
+  if (VyApi* root = VyApi::_instance()) root->PerformReadyAction();
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void StartupUI::EnterVRMode() {
     }
     canvas->renderMode = engine::RenderMode::WorldSpace;
   }
-  UniversalVRViewer* viewer = UniversalVRViewer::_instance;
+  UniversalVRViewer* viewer = UniversalVRViewer::_instance();
   if (!viewer) return;
   // Taps and clicks reach the screen in the world through the viewer's camera, as gaze does.
   if (canvas && !canvas->worldCamera) {
@@ -139,7 +139,7 @@ void StartupUI::TryActivateMessage() {
     return;
   }
 
-  if (VyApi* root = VyApi::_instance)
+  if (VyApi* root = VyApi::_instance())
     root->gameObject()->SendMessage("_ShowStartMessage", {}, engine::SendMessageOptions::DontRequireReceiver);
   if (uiTxtMsg) {
     uiTxtMsg->text = text;
@@ -183,7 +183,7 @@ void StartupUI::OnClickOK() {
   (void)engine::PlayerPrefs::SetInt(PREF_OK_COUNT, engine::PlayerPrefs::GetInt(PREF_OK_COUNT, 0) + 1);
   (void)engine::PlayerPrefs::Save();
   SetActive(msgRoot, false);
-  if (VyApi* root = VyApi::_instance; root && root->showLoadingUI) ActiveLoading(true);
+  if (VyApi* root = VyApi::_instance(); root && root->showLoadingUI) ActiveLoading(true);
   StartCoroutine(FinishAfterFrame());
 }
 

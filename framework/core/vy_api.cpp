@@ -1,6 +1,8 @@
 // VyApi: the staged start-up, the framework initialisation, session counters, accessors.
 #include "framework/core/vy_api.h"
 
+#include <memory>
+
 #include <cmath>
 #include <limits>
 
@@ -29,20 +31,48 @@
 
 namespace Veyra {
 
-VyApi* VyApi::_instance = nullptr;
-bool VyApi::initInProgress = false;
-bool VyApi::initDone = false;
-std::atomic<bool> VyApi::firebaseReady{false};
-std::atomic<bool> VyApi::waitForFirebase{false};
-std::string VyApi::adID;
-std::string VyApi::_userID;
-bool VyApi::_isUpdateSession = false;
-bool VyApi::_sessionDataDone = false;
-bool VyApi::_didShowStartMessage = false;
-int VyApi::_startupStage = 0;
-engine::CallbackList<Veyra::Settings*> VyApi::OnOverrideOnlineSettings;
-engine::CallbackList<const std::string&> VyApi::OnSettingsFileLoaded;
-engine::CallbackList<bool> VyApi::OnInitComplete;
+namespace {
+
+// What the framework's root keeps for one run. The analytics check answers on a worker
+// thread, so its two flags are shared with the answer's callback and outlive the engine.
+struct VyApiState final : engine::EngineService {
+  struct Flags {
+    std::atomic<bool> firebaseReady{false};
+    std::atomic<bool> waitForFirebase{false};
+  };
+  VyApi* instance = nullptr;
+  bool initInProgress = false;
+  bool initDone = false;
+  std::shared_ptr<Flags> flags = std::make_shared<Flags>();
+  std::string adID;
+  std::string userID;
+  bool isUpdateSession = false;
+  bool sessionDataDone = false;
+  bool didShowStartMessage = false;
+  int startupStage = 0;
+  engine::CallbackList<Veyra::Settings*> onOverrideOnlineSettings;
+  engine::CallbackList<const std::string&> onSettingsFileLoaded;
+  engine::CallbackList<bool> onInitComplete;
+};
+
+VyApiState& State() { return engine::Engine::Current().Service<VyApiState>(); }
+
+}  // namespace
+
+VyApi*& VyApi::_instance() { return State().instance; }
+bool& VyApi::initInProgress() { return State().initInProgress; }
+bool& VyApi::initDone() { return State().initDone; }
+std::atomic<bool>& VyApi::firebaseReady() { return State().flags->firebaseReady; }
+std::atomic<bool>& VyApi::waitForFirebase() { return State().flags->waitForFirebase; }
+std::string& VyApi::adID() { return State().adID; }
+std::string& VyApi::_userID() { return State().userID; }
+bool& VyApi::_isUpdateSession() { return State().isUpdateSession; }
+bool& VyApi::_sessionDataDone() { return State().sessionDataDone; }
+bool& VyApi::_didShowStartMessage() { return State().didShowStartMessage; }
+int& VyApi::_startupStage() { return State().startupStage; }
+engine::CallbackList<Veyra::Settings*>& VyApi::OnOverrideOnlineSettings() { return State().onOverrideOnlineSettings; }
+engine::CallbackList<const std::string&>& VyApi::OnSettingsFileLoaded() { return State().onSettingsFileLoaded; }
+engine::CallbackList<bool>& VyApi::OnInitComplete() { return State().onInitComplete; }
 
 namespace {
 
@@ -65,12 +95,12 @@ class RealTimePacingHold {
 // ---------------------------------------------------------------- component
 
 void VyApi::Awake() {
-  if ((_instance && _instance != this) || initInProgress) {
+  if ((_instance() && _instance() != this) || initInProgress()) {
     _inert = true;  // a later copy of the root stays as it is and does nothing
     return;
   }
-  _instance = this;
-  engine::Engine::Current().DontDestroyOnLoad(gameObject());
+  _instance() = this;
+  engine().DontDestroyOnLoad(gameObject());
   if (!GetComponent<PQ>()) gameObject()->AddComponent<PQ>();
   if (StartupUI* ui = FindStartupUI()) {
     ui->Init();
@@ -80,7 +110,7 @@ void VyApi::Awake() {
 }
 
 void VyApi::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance() == this) _instance() = nullptr;
 }
 
 void VyApi::VisitFields(engine::FieldVisitor& v) {
@@ -101,20 +131,21 @@ void VyApi::DeclareMessages(engine::MessageTable& table) {
 // ---------------------------------------------------------------- the staged start-up
 
 engine::Routine VyApi::IncrementalInit() {
-  engine::Engine& engine = engine::Engine::Current();
+  engine::Engine& engine = this->engine();
 
   // 1. The analytics platform's dependency check; its answer may come on a worker thread
   //    and only sets the two flags.
-  waitForFirebase = true;
-  sdk::analytics::AnalyticsPlatform::Default().CheckAndFixDependenciesAsync([](sdk::analytics::DependencyStatus status) {
+  waitForFirebase() = true;
+  std::shared_ptr<VyApiState::Flags> flags = State().flags;
+  sdk::analytics::AnalyticsPlatform::Default().CheckAndFixDependenciesAsync([flags](sdk::analytics::DependencyStatus status) {
     if (status == sdk::analytics::DependencyStatus::Available) {
-      firebaseReady = true;
+      flags->firebaseReady = true;
     } else {
       engine::Log::Error("veyra", "Could not resolve all Firebase dependencies: " +
                                       std::string(sdk::analytics::DependencyStatusName(status)));
-      firebaseReady = false;
+      flags->firebaseReady = false;
     }
-    waitForFirebase = false;
+    flags->waitForFirebase = false;
   });
 
   // 2. At most 5 seconds of frame time for it. The answer comes from another thread in real
@@ -123,22 +154,22 @@ engine::Routine VyApi::IncrementalInit() {
   {
     RealTimePacingHold hold(engine.clock());
     double budget = 5;
-    while (waitForFirebase && budget > 0) {
+    while (waitForFirebase() && budget > 0) {
       budget -= engine.clock().DeltaTime();
       co_await engine::NextFrame{};
     }
   }
-  _startupStage = 1;
+  _startupStage() = 1;
 
   // 3. The online settings document.
   co_await GetOnlineSettings();
-  _startupStage = 2;
+  _startupStage() = 2;
 
   // 4.-5.
   co_await engine::WaitForEndOfFrame{};
   co_await engine::WaitForEndOfFrame{};
   Init(false);
-  _startupStage = 3;
+  _startupStage() = 3;
 
   // 6.-9. The waits for initialisation, the ad networks and the first interstitial share one
   // budget of maxTimeout + 1 seconds of real time, counted in the frames they wait. Each asks
@@ -152,9 +183,9 @@ engine::Routine VyApi::IncrementalInit() {
   for (;;) {
     // Without a settings asset or profile initialisation can never finish: waiting out the
     // budget for it would only hold the app on its boot scene for twenty seconds.
-    const bool cannotInit = !initDone && _settings && !_settings->BuildProfile();
-    if (waited >= budget || initDone || cannotInit) {
-      if (initDone) _startupStage = 4;
+    const bool cannotInit = !initDone() && _settings && !_settings->BuildProfile();
+    if (waited >= budget || initDone() || cannotInit) {
+      if (initDone()) _startupStage() = 4;
       co_await engine::WaitForSecondsRealtime(0.8);
       break;
     }
@@ -162,12 +193,12 @@ engine::Routine VyApi::IncrementalInit() {
     co_await engine::NextFrame{};
     waited += clock.RealtimeSinceStartup() - before;
   }
-  _startupStage = 4;
+  _startupStage() = 4;
 
   // 7. Consent still open, a TCF string stored, or no initialisation: no ad waits.
   using VY::Privacy::API::vyPrivacy;
   const bool skipAdWaits = (vyPrivacy::IsUserQualifiedForConsent() && vyPrivacy::IsConsentEmpty(vyPrivacy::TOPIC_BASIC)) ||
-                           !vyPrivacy::GetTcfData().empty() || !initDone;
+                           !vyPrivacy::GetTcfData().empty() || !initDone();
   if (!skipAdWaits) {
     co_await engine::WaitForEndOfFrame{};
 
@@ -177,7 +208,7 @@ engine::Routine VyApi::IncrementalInit() {
       co_await engine::NextFrame{};
       waited += clock.RealtimeSinceStartup() - before;
     }
-    _startupStage = 5;
+    _startupStage() = 5;
 
     // 9. The first interstitial.
     if (cacheAd && _ads) {
@@ -191,7 +222,7 @@ engine::Routine VyApi::IncrementalInit() {
       }
     }
   }
-  _startupStage = 6;
+  _startupStage() = 6;
 
   // 10. Ready.
   if (_settings) _settings->gameObject()->SendMessage("ApplyToProfile");
@@ -203,8 +234,8 @@ engine::Routine VyApi::IncrementalInit() {
     engine::WeakRef<engine::GameObject> alive(go);  // an earlier receiver may have destroyed it
     if (alive) go->BroadcastMessage("OnVyReady", {}, engine::SendMessageOptions::DontRequireReceiver);
   }
-  _startupStage = STARTUP_STAGES;
-  OnInitComplete.Invoke(initDone);
+  _startupStage() = STARTUP_STAGES;
+  OnInitComplete().Invoke(initDone());
 
   // 11. The start-up screen, or the ready action.
   if (StartupUI* ui = FindStartupUI()) {
@@ -233,17 +264,17 @@ void VyApi::PerformReadyAction() {
 // ---------------------------------------------------------------- initialisation
 
 void VyApi::Init(bool forceInstant) {
-  if (initDone || initInProgress) return;
-  if (!_instance) {
+  if (initDone() || initInProgress()) return;
+  if (!_instance()) {
     // The children go under the root; without one there is nothing to build on.
     engine::Log::Error("veyra", "no VyApi root in the scene: the framework cannot initialise");
     return;
   }
-  initInProgress = true;
-  VyApi* root = _instance;
+  initInProgress() = true;
+  VyApi* root = _instance();
 
   (void)engine::Application::RequestAdvertisingIdentifierAsync(
-      [](const std::string& id, bool, const std::string&) { adID = id; });
+      [](const std::string& id, bool, const std::string&) { adID() = id; });
 
   engine::GameObject* settingsObject = engine::GameObject::Create("[settings]", root->gameObject());
   Veyra::Settings* settings = settingsObject->AddComponent<Veyra::Settings>();
@@ -251,26 +282,26 @@ void VyApi::Init(bool forceInstant) {
   settingsObject->SendMessage("SystemInit", {}, engine::SendMessageOptions::DontRequireReceiver);
 
   settings->LoadSettings([forceInstant] {
-    if (!forceInstant && _instance) _instance->InitAfterSettings();
+    if (!forceInstant && _instance()) _instance()->InitAfterSettings();
   });
   root->InitOrrery(settings);
   if (settings->BuildProfile() && settings->BuildProfile()->enableVRAtStart)
     if (StartupUI* ui = FindStartupUI()) ui->EnterVRMode();
   UpdateSessionData(settings->GetAppVersion());
-  OnOverrideOnlineSettings.Invoke(settings);
+  OnOverrideOnlineSettings().Invoke(settings);
 
   if (forceInstant) {
     root->InitAfterSettings();
   } else if (!settings->StartedRemoteConfig() && settings->BuildProfile()) {
     // No remote-configuration fetch will signal its end. Asked of the settings rather than
-    // of firebaseReady again, which a late dependency answer may have turned on meanwhile.
+    // of firebaseReady() again, which a late dependency answer may have turned on meanwhile.
     // Without a settings asset or profile (logged) the services are not made at all.
     root->InitAfterSettings();
   }
 }
 
 void VyApi::InitAfterSettings() {
-  if (initDone) return;
+  if (initDone()) return;
   engine::Log::Info("veyra", "========================== InitAfterSettings");
   engine::GameObject* sett = _settings ? _settings->gameObject() : nullptr;
   auto create = [this, sett](const char* name, auto*& field) {
@@ -288,10 +319,10 @@ void VyApi::InitAfterSettings() {
   create("[vr]", _vrSystem);
 
   CrossPromoData::InitCrossPromos([](int) {});
-  if (firebaseReady && _analytics && _settings && _settings->BuildProfile())
+  if (firebaseReady() && _analytics && _settings && _settings->BuildProfile())
     _analytics->TrackUserProperty("vy_buildprofile", Internal::ToLower(_settings->BuildProfile()->name));
-  initDone = true;
-  initInProgress = false;
+  initDone() = true;
+  initInProgress() = false;
   engine::Log::Info("veyra", "init done");
 }
 
@@ -316,29 +347,29 @@ int CountedOnce(int stored) { return stored < std::numeric_limits<int>::max() ? 
 
 void VyApi::UpdateSessionData(const std::string& appVersion) {
   using engine::PlayerPrefs;
-  if (!_sessionDataDone) {
+  if (!_sessionDataDone()) {
     PlayerPrefs::SetInt(C_BOOTS, CountedOnce(PlayerPrefs::GetInt(C_BOOTS, 0)));
     if (PlayerPrefs::GetString(C_FIRST_VERSION).empty()) PlayerPrefs::SetString(C_FIRST_VERSION, appVersion);
     const std::string last = PlayerPrefs::GetString(C_LAST_VERSION, "");
     if (!last.empty() && last != appVersion) {
-      _isUpdateSession = true;
+      _isUpdateSession() = true;
       PlayerPrefs::SetInt(C_UPDATES, CountedOnce(PlayerPrefs::GetInt(C_UPDATES, 0)));
     }
     PlayerPrefs::SetString(C_LAST_VERSION, appVersion);
     InitUserId();
     (void)PlayerPrefs::Save();
   }
-  _sessionDataDone = true;
+  _sessionDataDone() = true;
 }
 
 void VyApi::InitUserId() {
-  _userID = engine::PlayerPrefs::GetString(C_UID, "");
-  if (!_userID.empty()) return;
+  _userID() = engine::PlayerPrefs::GetString(C_UID, "");
+  if (!_userID().empty()) return;
   const int64_t seconds = GetTimeMillis() / 1000;
   const int middle = engine::Random::Range(1000, 1000000);
   const int last = engine::Random::Range(0, 10000);
-  _userID = std::to_string(seconds) + "x" + std::to_string(middle) + "x" + std::to_string(last);
-  engine::PlayerPrefs::SetString(C_UID, _userID);
+  _userID() = std::to_string(seconds) + "x" + std::to_string(middle) + "x" + std::to_string(last);
+  engine::PlayerPrefs::SetString(C_UID, _userID());
   (void)engine::PlayerPrefs::Save();
 }
 
@@ -346,31 +377,31 @@ void VyApi::InitUserId() {
 
 Veyra::Settings* VyApi::Settings() {
   Init(true);
-  return _instance ? _instance->_settings : nullptr;
+  return _instance() ? _instance()->_settings : nullptr;
 }
 Veyra::Analytics* VyApi::Analytics() {
   Init(true);
-  return _instance ? _instance->_analytics : nullptr;
+  return _instance() ? _instance()->_analytics : nullptr;
 }
 Veyra::Ads* VyApi::Ads() {
   Init(true);
-  return _instance ? _instance->_ads : nullptr;
+  return _instance() ? _instance()->_ads : nullptr;
 }
 Veyra::Play* VyApi::Play() {
   Init(true);
-  return _instance ? _instance->_play : nullptr;
+  return _instance() ? _instance()->_play : nullptr;
 }
 Veyra::VRSystem* VyApi::VR() {
   Init(true);
-  return _instance ? _instance->_vrSystem : nullptr;
+  return _instance() ? _instance()->_vrSystem : nullptr;
 }
 Veyra::Notifications* VyApi::Notifications() {
   Init(true);
-  return _instance ? _instance->_notifications : nullptr;
+  return _instance() ? _instance()->_notifications : nullptr;
 }
 Veyra::ControlInput* VyApi::Input() {
   Init(true);
-  return _instance ? _instance->_input : nullptr;
+  return _instance() ? _instance()->_input : nullptr;
 }
 
 bool VyApi::IsFirstSession() { return engine::PlayerPrefs::GetInt(C_BOOTS, 0) < 2; }
@@ -378,7 +409,7 @@ int VyApi::GetBootCount() { return engine::PlayerPrefs::GetInt(C_BOOTS, 1); }
 int VyApi::GetUpdateCount() { return engine::PlayerPrefs::GetInt(C_UPDATES, 0); }
 
 void VyApi::QuitApp() {
-  if (initDone && _instance && _instance->_vrSystem && _instance->_vrSystem->vrSystem() == VRSystem::VR_OCULUS) return;
+  if (initDone() && _instance() && _instance()->_vrSystem && _instance()->_vrSystem->vrSystem() == VRSystem::VR_OCULUS) return;
   engine::Application::Quit();
 }
 
@@ -392,24 +423,10 @@ std::string VyApi::GetPlatformString() {
   return Veyra::Settings::GetDeviceTypeHelper() == DeviceType::TV ? "androidtv" : "android";
 }
 
-void VyApi::ResetProcessState() {
-  _instance = nullptr;
-  initInProgress = initDone = false;
-  firebaseReady = false;
-  waitForFirebase = false;
-  adID.clear();
-  _userID.clear();
-  _isUpdateSession = _sessionDataDone = _didShowStartMessage = false;
-  _startupStage = 0;
-  OnOverrideOnlineSettings.Clear();
-  OnSettingsFileLoaded.Clear();
-  OnInitComplete.Clear();
-}
-
 // ---------------------------------------------------------------- instance operations
 
 void VyApi::QuitWithDelay(float delay) {
-  engine::Engine::Current().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(1);
   StartCoroutine(QuitRoutine(delay));
 }
 
@@ -432,6 +449,6 @@ void VyApi::ActiveChildHandler(const std::string& name, bool toRoot) {
   child->SetActive(true);
 }
 
-void VyApi::_ShowStartMessage() { _didShowStartMessage = true; }
+void VyApi::_ShowStartMessage() { _didShowStartMessage() = true; }
 
 }  // namespace Veyra

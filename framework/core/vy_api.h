@@ -53,17 +53,18 @@ class VyApi : public engine::Behaviour {
   Veyra::Notifications* _notifications = nullptr;
   Veyra::ControlInput* _input = nullptr;
 
-  // Process-wide state (values at process start in brackets).
-  static VyApi* _instance;              ///< the single root [null]
-  static bool initInProgress;           ///< Init began, InitAfterSettings not finished [false]
-  static bool initDone;                 ///< InitAfterSettings finished [false]
-  static std::atomic<bool> firebaseReady;  ///< the analytics platform has all its dependencies [false]
-  static std::string adID;              ///< advertising identifier once answered [""]
-  static std::string _userID;           ///< generated user id [""]
-  static bool _isUpdateSession;         ///< first run after an app-version change [false]
-  static bool _sessionDataDone;         ///< session counters updated in this process [false]
-  static bool _didShowStartMessage;     ///< the start-up screen showed its message [false]
-  static int _startupStage;             ///< start-up stages passed, 0 to STARTUP_STAGES [0]
+  // Per-run state, held by the engine that runs the root (values at the start of a run in
+  // brackets); each reads the state of the engine whose frame is running.
+  static VyApi*& _instance();              ///< the single root [null]
+  static bool& initInProgress();           ///< Init began, InitAfterSettings not finished [false]
+  static bool& initDone();                 ///< InitAfterSettings finished [false]
+  static std::atomic<bool>& firebaseReady();  ///< the analytics platform has all its dependencies [false]
+  static std::string& adID();              ///< advertising identifier once answered [""]
+  static std::string& _userID();           ///< generated user id [""]
+  static bool& _isUpdateSession();         ///< first run after an app-version change [false]
+  static bool& _sessionDataDone();         ///< session counters updated in this run [false]
+  static bool& _didShowStartMessage();     ///< the start-up screen showed its message [false]
+  static int& _startupStage();             ///< start-up stages passed, 0 to STARTUP_STAGES [0]
   /// Stages of the staged start-up: the dependency check, the online settings, the settings
   /// loaded, initialisation, the ad networks' initialisation, the first interstitial, ready.
   static constexpr int STARTUP_STAGES = 7;
@@ -76,11 +77,11 @@ class VyApi : public engine::Behaviour {
   static constexpr const char* C_UPDATES = "[veyra].updates";
 
   /// Raised in Init after the session data, before the services exist (may override settings).
-  static engine::CallbackList<Veyra::Settings*> OnOverrideOnlineSettings;
+  static engine::CallbackList<Veyra::Settings*>& OnOverrideOnlineSettings();
   /// Raised with the online settings text after it was applied, when it is non-empty.
-  static engine::CallbackList<const std::string&> OnSettingsFileLoaded;
-  /// Raised once at the end of start-up with initDone (false: not done within the budget).
-  static engine::CallbackList<bool> OnInitComplete;
+  static engine::CallbackList<const std::string&>& OnSettingsFileLoaded();
+  /// Raised once at the end of start-up with initDone() (false: not done within the budget).
+  static engine::CallbackList<bool>& OnInitComplete();
 
   // Service accessors: each first calls Init(true), then returns the root's field (or null).
   [[nodiscard]] static Veyra::Settings* Settings();
@@ -91,23 +92,23 @@ class VyApi : public engine::Behaviour {
   [[nodiscard]] static Veyra::Notifications* Notifications();
   [[nodiscard]] static Veyra::ControlInput* Input();
 
-  /// initDone: the services exist (usually true from the end of start-up on).
-  [[nodiscard]] static bool IsInitDone() { return initDone; }
-  /// initInProgress: Init began and the services are not all there yet.
-  [[nodiscard]] static bool IsInitializing() { return initInProgress; }
+  /// initDone(): the services exist (usually true from the end of start-up on).
+  [[nodiscard]] static bool IsInitDone() { return initDone(); }
+  /// initInProgress(): Init began and the services are not all there yet.
+  [[nodiscard]] static bool IsInitializing() { return initInProgress(); }
   /// The start-up screen showed its message in this process (usually false).
-  [[nodiscard]] static bool DidShowStartMessage() { return _didShowStartMessage; }
+  [[nodiscard]] static bool DidShowStartMessage() { return _didShowStartMessage(); }
   /// How far the staged start-up has come: 0 before it begins, 1 once it handed over to the
   /// start-up screen or the ready action; a stage's share at a time (a start-up screen shows it).
-  [[nodiscard]] static float StartupProgress() { return static_cast<float>(_startupStage) / STARTUP_STAGES; }
+  [[nodiscard]] static float StartupProgress() { return static_cast<float>(_startupStage()) / STARTUP_STAGES; }
   /// The generated user id ("" before the session data is updated).
-  [[nodiscard]] static const std::string& GetGeneratedUserId() { return _userID; }
+  [[nodiscard]] static const std::string& GetGeneratedUserId() { return _userID(); }
   /// Stored "[veyra].boots" (default 0) is below 2.
   [[nodiscard]] static bool IsFirstSession();
   /// Stored "[veyra].boots", 1 when absent.
   [[nodiscard]] static int GetBootCount();
   /// This process is the first run after an app-version change (usually false).
-  [[nodiscard]] static bool IsUpdateSession() { return _isUpdateSession; }
+  [[nodiscard]] static bool IsUpdateSession() { return _isUpdateSession(); }
   /// Stored "[veyra].updates", 0 when absent.
   [[nodiscard]] static int GetUpdateCount();
   /// Quits, except after initialisation with the VR system "oculus" active.
@@ -118,10 +119,8 @@ class VyApi : public engine::Behaviour {
   [[nodiscard]] static std::string GetPlatformString();
   /// The framework initialisation; returns at once when done or in progress.
   static void Init(bool forceInstant = false);
-  /// Parses an online settings document and adds its matching variables to Settings::onlineSettings.
+  /// Parses an online settings document and adds its matching variables to Settings::onlineSettings().
   static void ApplyOnlineSettings(const std::string* dataIfOnline, const Veyra::CoreSettings* sett);
-  /// Forgets the process-wide state, as a new process would (tests, repeated in-process runs).
-  static void ResetProcessState();
 
   /// Sets the time scale to 1, waits `delay` game seconds, then quits.
   void QuitWithDelay(float delay);
@@ -150,7 +149,7 @@ class VyApi : public engine::Behaviour {
   static void InitUserId();
 
   bool _inert = false;  // a later copy of the root: does nothing
-  static std::atomic<bool> waitForFirebase;
+  static std::atomic<bool>& waitForFirebase();
 };
 
 }  // namespace Veyra

@@ -16,9 +16,9 @@ struct DaydreamInput {
   static constexpr const char* LABEL_OUTSIDE_APP = "Daydream.Label.OutsideApp";
 
   /// The app button reads as "Back" (usually false).
-  static bool settingAppButtonIsBack;
+  static bool& settingAppButtonIsBack();
   /// The touch pad reads as the axes (usually false).
-  static bool settingTouchPadToAxis;
+  static bool& settingTouchPadToAxis();
 
   [[nodiscard]] static engine::Quaternion directOrientation() { return {}; }
   [[nodiscard]] static engine::Vector3 directGyro() { return {}; }
@@ -36,8 +36,6 @@ struct DaydreamInput {
   [[nodiscard]] static engine::GameObject* FindControllerModel() { return nullptr; }
   [[nodiscard]] static engine::GameObject* FindControllerLaserModel() { return nullptr; }
 
-  /// Puts the settings back to false (ResetProcessState).
-  static void ResetProcessState();
 };
 
 }  // namespace Veyra

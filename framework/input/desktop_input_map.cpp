@@ -1,6 +1,6 @@
 #include "framework/input/desktop_input_map.h"
 
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 
 namespace Veyra {
 namespace {

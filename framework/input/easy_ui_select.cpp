@@ -4,6 +4,7 @@
 #include "framework/core/vy_api.h"
 #include "framework/input/control_input.h"
 #include "framework/input/gaze_camera.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/ui/event_system.h"
@@ -11,7 +12,19 @@
 
 namespace Veyra {
 
-bool EasyUiSelect::detectedMouseInput = false;
+namespace {
+
+// What EasyUiSelect keeps for one run, held by the engine.
+struct EasyUiSelectState final : engine::EngineService {
+  bool detectedMouseInput = false;
+};
+
+EasyUiSelectState& EasyUiSelectStateOf() { return engine::Engine::Current().Service<EasyUiSelectState>(); }
+
+}  // namespace
+
+bool& EasyUiSelect::detectedMouseInput() { return EasyUiSelectStateOf().detectedMouseInput; }
+
 
 namespace {
 
@@ -79,8 +92,8 @@ void EasyUiSelect::Update() {
     if (!wasControllerUsed && ControllerUsed()) {
       wasControllerUsed = true;
       InitConditionalHighlight();
-    } else if (seeMouseAsController && !detectedMouseInput && DetectMouseInput()) {
-      detectedMouseInput = true;
+    } else if (seeMouseAsController && !detectedMouseInput() && DetectMouseInput()) {
+      detectedMouseInput() = true;
       InitConditionalHighlight();
     }
   }
@@ -125,7 +138,7 @@ void EasyUiSelect::ClearSelection() {
 void EasyUiSelect::InitConditionalHighlight() {
   engine::Color highlight = noController;
   if (GazeVRInputOn()) highlight = vrGazing;
-  else if ((conditionalHighlight && detectedMouseInput && seeMouseAsController) || ControllerUsed() ||
+  else if ((conditionalHighlight && detectedMouseInput() && seeMouseAsController) || ControllerUsed() ||
            (OnTV() && assumeControllerOnTV))
     highlight = controllerUsed;
   for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>()) s->colors.highlightedColor = highlight;

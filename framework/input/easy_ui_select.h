@@ -54,7 +54,7 @@ class EasyUiSelect : public engine::Behaviour {
   /// A controller had been used when the highlight was last applied.
   bool wasControllerUsed = false;
   /// Mouse movement has been seen (shared by every instance, never cleared).
-  static bool detectedMouseInput;
+  static bool& detectedMouseInput();
   /// Initialised and active.
   bool _readyForUse = false;
 
@@ -77,8 +77,6 @@ class EasyUiSelect : public engine::Behaviour {
   void Update() override;
   void VisitFields(engine::FieldVisitor& v) override;
 
-  /// Forgets the shared mouse flag, as a new process would (tests).
-  static void ResetProcessState() { detectedMouseInput = false; }
 
  private:
   engine::Routine InitWhenReady();

@@ -3,16 +3,19 @@
 #include <memory>
 
 #include "framework/input/desktop_input_map.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 #include "platform/sdk/input/input_manager.h"
 
 namespace Veyra {
 namespace {
-std::unique_ptr<engine::DesktopControls>& Given() {
-  static std::unique_ptr<engine::DesktopControls> controls;
-  return controls;
-}
+// The controls one run was given, held by its engine.
+struct GivenControls final : engine::EngineService {
+  std::unique_ptr<engine::DesktopControls> controls;
+};
+
+std::unique_ptr<engine::DesktopControls>& Given() { return engine::Engine::Current().Service<GivenControls>().controls; }
 }  // namespace
 
 void InputMapping::UseDesktopControls(const engine::DesktopControls& controls) {
@@ -30,7 +33,5 @@ sdk::input::InputManager* InputMapping::CreateIfMissing(engine::GameObject* pare
   manager->Configure(DesktopInputMap(DesktopControlsInUse()));
   return manager;
 }
-
-void InputMapping::ResetProcessState() { Given().reset(); }
 
 }  // namespace Veyra

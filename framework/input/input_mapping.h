@@ -22,8 +22,6 @@ struct InputMapping {
   [[nodiscard]] static const engine::DesktopControls& DesktopControlsInUse();
   /// The first enabled manager in the scene, or a new one on a child "[input-mapping]" of `parent`.
   static sdk::input::InputManager* CreateIfMissing(engine::GameObject* parent);
-  /// Back to the built-in controls (ResetProcessState).
-  static void ResetProcessState();
 };
 
 }  // namespace Veyra

@@ -31,9 +31,7 @@ class DaydreamInputSupplier : public InputSupplier {
   [[nodiscard]] bool GetButtonDown(const std::string& name) override;
 
   /// Last touch-pad position (usually zero; kept for a mapped controller).
-  static engine::Vector2 lastTouchPos;
-  /// Puts the static back to zero (ResetProcessState).
-  static void ResetProcessState() { lastTouchPos = {}; }
+  static engine::Vector2& lastTouchPos();
 };
 
 }  // namespace Veyra

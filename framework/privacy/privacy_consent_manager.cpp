@@ -3,6 +3,7 @@
 #include "framework/core/vy_api.h"
 #include "framework/privacy/privacy_consent_ui_impl.h"
 #include "framework/privacy/vy_privacy.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/field.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
@@ -13,9 +14,20 @@ namespace VY::Privacy::Behaviours {
 
 using API::vyPrivacy;
 
-bool PrivacyConsentManager::_cmpNeedsConsent = false;
+namespace {
 
-void PrivacyConsentManager::ResetProcessState() { _cmpNeedsConsent = false; }
+// What PrivacyConsentManager keeps for one run, held by the engine.
+struct PrivacyConsentManagerState final : engine::EngineService {
+  bool _cmpNeedsConsent = false;
+};
+
+PrivacyConsentManagerState& PrivacyConsentManagerStateOf() { return engine::Engine::Current().Service<PrivacyConsentManagerState>(); }
+
+}  // namespace
+
+bool& PrivacyConsentManager::_cmpNeedsConsent() { return PrivacyConsentManagerStateOf()._cmpNeedsConsent; }
+
+
 
 void PrivacyConsentManager::ShowUI(bool /*detailedUI*/) {
   _cmpShowing = true;
@@ -63,14 +75,14 @@ void PrivacyConsentManager::Start() {
   else
     OnUserNotQualified.Invoke();
 
-  if (_cmpNeedsConsent) {
+  if (_cmpNeedsConsent()) {
     OnConsentRequired.Invoke();
     if (autoShowIfRequired) ShowUI(false);
   }
 }
 
 void PrivacyConsentManager::Update() {
-  if (autoHandleEscape && _cmpShowing && _cmpNeedsConsent && engine::Input::GetKeyDown(engine::KeyCode::Escape))
+  if (autoHandleEscape && _cmpShowing && _cmpNeedsConsent() && engine::Input::GetKeyDown(engine::KeyCode::Escape))
     Veyra::VyApi::QuitApp();
 }
 

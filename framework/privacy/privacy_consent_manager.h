@@ -2,7 +2,7 @@
 // consent must be asked (the ad SDK's consent-flow user geography), raises the scene events
 // for it at start, and opens the ad SDK's consent flow for an existing user on request.
 // The framework's own two-level dialog (PrivacyConsentUIImpl) sits among its descendants.
-// `_cmpNeedsConsent` is never set by this system, so the behaviours it guards (the event
+// `_cmpNeedsConsent()` is never set by this system, so the behaviours it guards (the event
 // OnConsentRequired, the automatic flow at start, Back quitting the app) stay dormant.
 #pragma once
 #include <memory>
@@ -44,7 +44,7 @@ class PrivacyConsentManager : public engine::Behaviour {
   // Runtime state.
   Internal::PrivacyConsentUIImpl* _impl = nullptr;  ///< the dialog among the descendants (null until Start)
   bool _cmpShowing = false;                          ///< the ad SDK's consent flow is open
-  static bool _cmpNeedsConsent;                      ///< consent is required [false at process start]
+  static bool& _cmpNeedsConsent();                      ///< consent is required [false at process start]
 
   /// Sets _cmpShowing and opens the ad SDK's consent flow for an existing user; its
   /// completion (with or without an error) clears _cmpShowing. `detailedUI` is not used.
@@ -53,8 +53,8 @@ class PrivacyConsentManager : public engine::Behaviour {
   void CloseUI() {}
   /// _cmpShowing.
   [[nodiscard]] bool IsShowingUI() const { return _cmpShowing; }
-  /// _cmpNeedsConsent.
-  [[nodiscard]] bool IsConsentRequired() const { return _cmpNeedsConsent; }
+  /// _cmpNeedsConsent().
+  [[nodiscard]] bool IsConsentRequired() const { return _cmpNeedsConsent(); }
   /// True when the ad SDK's configuration is available and its consent-flow user geography is GDPR.
   [[nodiscard]] bool IsUserQualifiedForConsent() const;
   /// Always true.
@@ -68,8 +68,6 @@ class PrivacyConsentManager : public engine::Behaviour {
   /// vyPrivacy::SetConsent(topicId, true) for every topic, in order.
   void ConfirmFullConsent();
 
-  /// Forgets the process-wide state (_cmpNeedsConsent), as a new process would (tests).
-  static void ResetProcessState();
 
   void Start() override;
   void Update() override;

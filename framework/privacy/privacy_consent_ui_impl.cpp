@@ -192,7 +192,7 @@ void PrivacyConsentUIImpl::ApplyDetailedToggles() {
 void PrivacyConsentUIImpl::ClickConfirm() {
   ApplyDetailedToggles();
   CloseUI();
-  if (PrivacyConsentManager::_cmpNeedsConsent) ActivateQuickUI();
+  if (PrivacyConsentManager::_cmpNeedsConsent()) ActivateQuickUI();
 }
 
 void PrivacyConsentUIImpl::Update() {

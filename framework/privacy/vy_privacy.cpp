@@ -6,12 +6,25 @@
 #include <cctype>
 
 #include "framework/core/vy_settings.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/prefs/player_prefs.h"
 
 namespace VY::Privacy::API {
 
-engine::CallbackList<const std::string&> vyPrivacy::OnConsentChanged;
+namespace {
+
+// What vyPrivacy keeps for one run, held by the engine.
+struct vyPrivacyState final : engine::EngineService {
+  engine::CallbackList<const std::string&> OnConsentChanged{};
+};
+
+vyPrivacyState& vyPrivacyStateOf() { return engine::Engine::Current().Service<vyPrivacyState>(); }
+
+}  // namespace
+
+engine::CallbackList<const std::string&>& vyPrivacy::OnConsentChanged() { return vyPrivacyStateOf().OnConsentChanged; }
+
 
 std::string vyPrivacy::ConsentKey(const std::string& consentTopic) { return CONSENT_KEY_PREFIX + consentTopic; }
 
@@ -33,7 +46,7 @@ void vyPrivacy::SetConsent(const std::string& consentTopic, bool allowed) {
   }
   engine::PlayerPrefs::SetInt(ConsentKey(consentTopic), allowed ? 1 : 0);
   engine::PlayerPrefs::Save();
-  OnConsentChanged.Invoke(consentTopic);
+  OnConsentChanged().Invoke(consentTopic);
 }
 
 bool vyPrivacy::IsUserQualifiedForConsent() {
@@ -50,7 +63,7 @@ void vyPrivacy::SetTcfData(const std::string& tcfString) {
     return;
   }
   engine::PlayerPrefs::Save();
-  OnConsentChanged.Invoke(TOPIC_TCF);
+  OnConsentChanged().Invoke(TOPIC_TCF);
 }
 
 std::string vyPrivacy::GetTcfData() { return engine::PlayerPrefs::GetString(TCF_DATA_KEY, ""); }

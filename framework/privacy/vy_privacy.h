@@ -1,7 +1,7 @@
 // vyPrivacy: the static store of the user's privacy decisions — one yes/no decision per
 // consent topic ("basic", "personalads") or, instead, one TCF consent string — kept in the
 // engine's preferences and saved on every change. Listeners hear of each change through
-// OnConsentChanged. It also answers whether the user needs to be asked at all, from the
+// OnConsentChanged(). It also answers whether the user needs to be asked at all, from the
 // settings variable "vy_privacy_consent".
 #pragma once
 #include <string>
@@ -16,7 +16,7 @@ class vyPrivacy {
   static constexpr const char* TOPIC_BASIC = "basic";
   /// Consent to personalised advertising.
   static constexpr const char* TOPIC_PERSONALADS = "personalads";
-  /// Name reported by OnConsentChanged when the TCF string changes.
+  /// Name reported by OnConsentChanged() when the TCF string changes.
   static constexpr const char* TOPIC_TCF = "tcf";
   /// Preference keys of the topics are this prefix followed by the topic id ("vy.consent.basic").
   static constexpr const char* CONSENT_KEY_PREFIX = "vy.consent.";
@@ -26,9 +26,7 @@ class vyPrivacy {
   static constexpr const char* QUALIFIED_VARIABLE = "vy_privacy_consent";
 
   /// Raised with the topic id (or "tcf") after a decision or the TCF string changed.
-  static engine::CallbackList<const std::string&> OnConsentChanged;
-  /// Drops the listeners, as a new process would (tests, repeated in-process runs).
-  static void ResetProcessState() { OnConsentChanged.Clear(); }
+  static engine::CallbackList<const std::string&>& OnConsentChanged();
 
   /// False when a TCF string is stored; otherwise true when the topic has no stored decision.
   [[nodiscard]] static bool IsConsentEmpty(const std::string& consentTopic);

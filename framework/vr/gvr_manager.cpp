@@ -13,7 +13,7 @@ namespace Veyra {
 void GvrManager::Awake() {
   _seen = gvrControllerPointer;
   _alive = gvrControllerPointer;
-  engine::Engine::Current().DontDestroyOnLoad(gameObject());
+  engine().DontDestroyOnLoad(gameObject());
   _subscription = engine::SceneManager::activeSceneChanged().Add([this](engine::Scene*, engine::Scene*) {
     OnActiveSceneChanged();
   });

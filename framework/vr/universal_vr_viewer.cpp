@@ -2,31 +2,44 @@
 
 #include "framework/input/gaze_crosshair.h"
 #include "framework/vr/ready_vr.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 
 namespace Veyra {
 
-UniversalVRViewer* UniversalVRViewer::_instance = nullptr;
+namespace {
+
+// What UniversalVRViewer keeps for one run, held by the engine.
+struct UniversalVRViewerState final : engine::EngineService {
+  UniversalVRViewer* _instance = nullptr;
+};
+
+UniversalVRViewerState& UniversalVRViewerStateOf() { return engine::Engine::Current().Service<UniversalVRViewerState>(); }
+
+}  // namespace
+
+UniversalVRViewer*& UniversalVRViewer::_instance() { return UniversalVRViewerStateOf()._instance; }
+
 
 namespace {
 VRSystem* System() { return ReadyVR(); }
 }  // namespace
 
 void UniversalVRViewer::Awake() {
-  _instance = this;
+  _instance() = this;
   // A scene cannot name an object inside a prefab instance: take the reticle below the camera.
   if (!defaultReticle) defaultReticle = gameObject()->GetComponentInChildren<GazeCrosshair>(true);
   if (defaultReticle) defaultReticle->EnableCrosshair(false);
 }
 
 void UniversalVRViewer::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance() == this) _instance() = nullptr;
 }
 
 void UniversalVRViewer::Start() { StartCoroutine(ViewerStart()); }
 
 engine::Routine UniversalVRViewer::ViewerStart() {
-  while (!VyApi::initDone) co_await engine::WaitForEndOfFrame();
+  while (!VyApi::initDone()) co_await engine::WaitForEndOfFrame();
   VRSystem* vr = System();
   _vrEnabled = vr && vr->IsVREnabled();
   if (!vr) co_return;
@@ -44,7 +57,7 @@ engine::Routine UniversalVRViewer::ViewerStart() {
 }
 
 void UniversalVRViewer::Update() {
-  if (!VyApi::initDone) return;
+  if (!VyApi::initDone()) return;
   VRSystem* vr = System();
   const bool now = vr && vr->IsVREnabled();
   if (now == _vrEnabled) return;

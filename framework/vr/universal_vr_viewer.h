@@ -30,7 +30,7 @@ class UniversalVRViewer : public engine::Behaviour {
   /// The VR state last seen (starts false).
   bool _vrEnabled = false;
   /// The current viewer (the last one created), or null.
-  static UniversalVRViewer* _instance;
+  static UniversalVRViewer*& _instance();
 
   /// Asks the VR system to switch VR on or off, without callbacks.
   void EnableVR(bool turnOn);
@@ -47,8 +47,6 @@ class UniversalVRViewer : public engine::Behaviour {
   void OnDestroy() override;
   void VisitFields(engine::FieldVisitor& v) override;
 
-  /// Forgets the current viewer, as a new process would (tests).
-  static void ResetProcessState() { _instance = nullptr; }
 
  private:
   engine::Routine ViewerStart();

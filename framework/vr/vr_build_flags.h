@@ -10,7 +10,7 @@ namespace Veyra {
 
 /// The framework settings' HasBuildFlag(flag); false while there is no root or no settings.
 [[nodiscard]] inline bool FrameworkHasBuildFlag(const std::string& flag) {
-  VyApi* root = VyApi::_instance;
+  VyApi* root = VyApi::_instance();
   Settings* settings = root ? root->_settings : nullptr;
   return settings && settings->HasBuildFlag(flag);
 }

@@ -9,6 +9,7 @@
 #include "framework/vr/vr_system_emulator.h"
 #include "framework/vr/vr_system_host_native.h"
 #include "framework/vr/vr_system_lens_vr.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/media/camera.h"
@@ -30,10 +31,12 @@ void VRSystemRuntimeBase::EnableDefaultReticle(bool turnOn) {
 
 namespace {
 
-VRRuntimeOverride& TheOverride() {
-  static VRRuntimeOverride choice = VRRuntimeOverride::FromProfile;
-  return choice;
-}
+// The runtime one run was told to use, held by its engine.
+struct RuntimeChoice final : engine::EngineService {
+  VRRuntimeOverride choice = VRRuntimeOverride::FromProfile;
+};
+
+VRRuntimeOverride& TheOverride() { return engine::Engine::Current().Service<RuntimeChoice>().choice; }
 
 const char* OverrideName(VRRuntimeOverride choice) {
   switch (choice) {
@@ -86,7 +89,6 @@ std::unique_ptr<VRSystemRuntimeBase> VRSystem::MakeRuntime(VRRuntimeOverride cho
 
 void VRSystem::OverrideRuntime(VRRuntimeOverride choice) { TheOverride() = choice; }
 VRRuntimeOverride VRSystem::RuntimeOverride() { return TheOverride(); }
-void VRSystem::ResetProcessState() { TheOverride() = VRRuntimeOverride::FromProfile; }
 
 bool VRSystem::ParseRuntimeOverride(const std::string& name, VRRuntimeOverride* out) {
   const std::string n = Internal::ToLower(name);
@@ -133,13 +135,13 @@ bool VRSystem::DidStartInVR() const {
 }
 
 engine::Camera* VRSystem::GetVRCamera() const {
-  if (UniversalVRViewer* viewer = UniversalVRViewer::_instance)
+  if (UniversalVRViewer* viewer = UniversalVRViewer::_instance())
     if (engine::Camera* cam = viewer->GetComponent<engine::Camera>()) return cam;
   return engine::Camera::main();
 }
 
 engine::Transform* VRSystem::GetHeadTransform() const {
-  UniversalVRViewer* viewer = UniversalVRViewer::_instance;
+  UniversalVRViewer* viewer = UniversalVRViewer::_instance();
   return viewer ? viewer->transform() : nullptr;
 }
 

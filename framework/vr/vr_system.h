@@ -53,8 +53,6 @@ class VRSystem : public engine::Behaviour {
   [[nodiscard]] static bool ParseRuntimeOverride(const std::string& name, VRRuntimeOverride* out);
   /// The build profile the settings object carried at "SystemInit", or null.
   [[nodiscard]] const BuildProfile* Profile() const;
-  /// Back to the process-start state (no override).
-  static void ResetProcessState();
   /// The runtime's name ("none", "lensvr", "cardboard", ...); "" while no runtime exists.
   [[nodiscard]] std::string vrSystem() const;
   /// True when `systemName` equals the runtime name ignoring case.

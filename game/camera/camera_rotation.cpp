@@ -10,7 +10,7 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/media/screen.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 
 namespace {
 // The ease back never slows below this many degrees a second per unit of return speed, so

@@ -1,14 +1,14 @@
 // ApplicationModel: carries the destination across the VR and normal transit scenes and
-// answers whether VR is on. Process-wide; each switch overwrites it.
+// answers whether VR is on. Kept per run by the engine; each switch overwrites it.
 #pragma once
 #include <string>
 
 class ApplicationModel {
  public:
   /// Scene to open after the transit scene (empty at start).
-  static std::string nextScene;
-  /// Open `nextScene` through an experience ad (false at start).
-  static bool showExperienceAd;
+  static std::string& nextScene();
+  /// Open `nextScene()` through an experience ad (false at start).
+  static bool& showExperienceAd();
 
   /// The framework VR system's answer; false without the framework.
   [[nodiscard]] static bool vrEnabled();
@@ -16,6 +16,4 @@ class ApplicationModel {
   static void SwitchToVR(const std::string& next, bool showXPAd = true);
   /// Remembers the destination and loads the transit scene "SwitchToNormal".
   static void SwitchToNormal(const std::string& next, bool showXPAd = false);
-  /// Back to the start values.
-  static void ResetProcessState();
 };

@@ -17,4 +17,3 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<ExperienceManager>("ExperienceManager");  // the experience scenes are part of the flow
 }
 
-void ResetFlowProcessState() { ApplicationModel::ResetProcessState(); }

@@ -23,7 +23,7 @@ struct SwitchAnswer {
 void SwitchModeManager::Start() { StartCoroutine(OpenNextScene()); }
 
 std::optional<bool> SwitchModeManager::WantedMode() {
-  Veyra::UniversalVRViewer* viewer = Veyra::UniversalVRViewer::_instance;
+  Veyra::UniversalVRViewer* viewer = Veyra::UniversalVRViewer::_instance();
   if (!viewer) return std::nullopt;
   switch (viewer->startMode) {
     case Veyra::UniversalVRViewer::StartMode::On: return true;
@@ -48,7 +48,7 @@ engine::Routine SwitchModeManager::OpenNextScene() {
           answer->answered = true;
           answer->failure = why;
         });
-    engine::Clock& clock = engine::Engine::Current().clock();
+    engine::Clock& clock = engine().clock();
     const double until = clock.RealtimeSinceStartup() + SWITCH_WAIT_SECONDS;
     while (!answer->answered && clock.RealtimeSinceStartup() < until) co_await engine::NextFrame();
     // Only a mode that is not the one wanted is a failure: "none" refuses every switch,
@@ -68,15 +68,15 @@ engine::Routine SwitchModeManager::OpenNextScene() {
     if (message) message->text = failure_ + "\n" + instead;
     co_await engine::WaitForSeconds(FAILURE_SECONDS);
   }
-  if (ApplicationModel::nextScene.empty()) {
+  if (ApplicationModel::nextScene().empty()) {
     // Reached with no destination (opened out of the flow): the menu is where every flow goes on.
     engine::Log::Warning("flow", "the transit scene has no next scene: opening MainMenu");
-    ApplicationModel::nextScene = "MainMenu";
+    ApplicationModel::nextScene() = "MainMenu";
   }
-  if (ApplicationModel::showExperienceAd)
-    UniversalAds::LoadExperienceAd(ApplicationModel::nextScene);
+  if (ApplicationModel::showExperienceAd())
+    UniversalAds::LoadExperienceAd(ApplicationModel::nextScene());
   else
-    (void)engine::SceneManager::LoadScene(ApplicationModel::nextScene);
+    (void)engine::SceneManager::LoadScene(ApplicationModel::nextScene());
 }
 
 void SwitchModeManager::VisitFields(engine::FieldVisitor& v) { v.Field("message", message); }

@@ -12,6 +12,7 @@
 #include "game/hud/in_game_ui_manager.h"
 #include "game/misc/vr_canvas_placement.h"
 #include "game/runner/game_services.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/transform.h"
@@ -21,7 +22,19 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/text.h"
 
-int GamePlayGameoverScreen::score_ = 0;
+namespace {
+
+// What GamePlayGameoverScreen keeps for one run, held by the engine.
+struct GamePlayGameoverScreenState final : engine::EngineService {
+  int score_ = 0;
+};
+
+GamePlayGameoverScreenState& GamePlayGameoverScreenStateOf() { return engine::Engine::Current().Service<GamePlayGameoverScreenState>(); }
+
+}  // namespace
+
+int& GamePlayGameoverScreen::score_() { return GamePlayGameoverScreenStateOf().score_; }
+
 
 bool GamePlayGameoverScreen::VRMode() const { return ApplicationModel::vrEnabled(); }
 bool GamePlayGameoverScreen::DaydreamBuild() const { return GameServices::IsDaydreamBuild(); }
@@ -69,8 +82,8 @@ engine::Routine GamePlayGameoverScreen::RecenterHead() {
 
 void GamePlayGameoverScreen::Start() {
   if (adCube) adCube->SetActive(true);
-  const int best = StoreHighScore(score_);
-  if (summaryScore) summaryScore->text = std::to_string(score_);
+  const int best = StoreHighScore(score_());
+  if (summaryScore) summaryScore->text = std::to_string(score_());
   if (summaryHighScore) summaryHighScore->text = std::to_string(best);
   if (DaydreamBuild()) GameServices::EnableReticle(true);
 }

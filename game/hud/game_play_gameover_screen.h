@@ -25,8 +25,8 @@ class GamePlayGameoverScreen : public engine::Behaviour {
   static constexpr float SCENE_CHANGE_DELAY = 1.0f;
 
   /// Final score of the last run (0 before any run).
-  [[nodiscard]] static int Score() { return score_; }
-  static void SetScore(int value) { score_ = value; }
+  [[nodiscard]] static int Score() { return score_(); }
+  static void SetScore(int value) { score_() = value; }
   /// Stores `score` as the high score when it beats the stored one, saving the preferences
   /// to disk at once; returns the best.
   static int StoreHighScore(int score);
@@ -47,8 +47,6 @@ class GamePlayGameoverScreen : public engine::Behaviour {
   /// True once the head has been re-centred in this scene (VR only).
   [[nodiscard]] bool HeadRecentred() const { return recentred_; }
 
-  /// Score back to 0, as a new process starts.
-  static void ResetProcessState() { score_ = 0; }
 
   void Awake() override;
   void Start() override;
@@ -67,6 +65,6 @@ class GamePlayGameoverScreen : public engine::Behaviour {
   engine::Routine SceneChange(void (GamePlayGameoverScreen::*action)());
   engine::Routine RecenterHead();
   bool recentred_ = false;
-  static int score_;
+  static int& score_();
   bool changing_ = false;
 };

@@ -17,4 +17,3 @@ void RegisterHudComponents() {
   ComponentRegistry::Register<ViewEffects>("ViewEffects");
 }
 
-void ResetHudProcessState() { GamePlayGameoverScreen::ResetProcessState(); }

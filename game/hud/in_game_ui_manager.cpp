@@ -11,7 +11,6 @@
 #include "game/misc/vr_canvas_placement.h"
 #include "game/misc/vr_pause_script.h"
 #include "game/runner/game_services.h"
-#include "game/runner/player_controller.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
@@ -53,7 +52,32 @@ void InGameUIManager::SetCameraRotationEnabled(bool enabled) {
   if (auto* rotation = playerCam->GetComponent<CameraRotation>()) rotation->set_enabled(enabled);
 }
 
+void InGameUIManager::ListenToPlayer() {
+  // The same source, alive or gone since: nothing to do (a source gone is never touched).
+  if (player == listenedTo_) return;
+  if (RunSource* before = listening_.Get()) before->RemoveRunListener(this);
+  listenedTo_ = player;
+  listening_ = player;
+  if (player) player->AddRunListener(this);
+}
+
+// A scene wires its references before any Awake, so the HUD hears the run from its first
+// frame; one wired later (by code) is picked up at Start.
+void InGameUIManager::Awake() { ListenToPlayer(); }
+
+void InGameUIManager::OnDestroy() {
+  if (RunSource* source = listening_.Get()) source->RemoveRunListener(this);
+  listening_ = nullptr;
+  listenedTo_ = nullptr;
+}
+
+void InGameUIManager::OnRunOver(int finalScore) {
+  OnGameOver();
+  SetGameSummaryScore(finalScore);
+}
+
 void InGameUIManager::Start() {
+  ListenToPlayer();
   Clock().SetTimeScale(1);
   engine::AudioListener::set_pause(false);
   const bool vr = VRMode();
@@ -223,7 +247,7 @@ void InGameUIManager::OnMainMenuClicked() {
   if (IsPaused()) EndPause();
   ShowVrPause(false);
   UpdateReticle();
-  if (player) player->StopGame();
+  if (player) player->StopRun();
   const bool adAllowed = GameServices::Variable(SHOW_AD_ON_VR_EXIT).value_or("") == "true";
   if (adAllowed && UniversalAds::CanShowInterstitial()) {
     engine::Log::Info("game", "leaving VR play: the notice, an ad, then the menu on the screen");

@@ -7,10 +7,14 @@
 // In VR the pause is worked by gaze: the pause pad (a VrPauseScript on the VR canvas) comes
 // out when the player looks down, and the VR pause panel, put in front of the head, offers
 // Resume and Menu; the reticle shows while either is out.
+// It hears the run through its run source ("player", the player controller): score, oxygen,
+// the oxygen alert, the tutorial and the run's end (see RunSource), so neither includes the other.
 #pragma once
 #include <string>
 
+#include "game/runner/run_source.h"
 #include "platform/engine/core/component.h"
+#include "platform/engine/core/object.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/routine.h"
 
@@ -20,10 +24,9 @@ class Slider;
 class Text;
 }  // namespace engine
 
-class PlayerController;
 class VrPauseScript;
 
-class InGameUIManager : public engine::Behaviour {
+class InGameUIManager : public engine::Behaviour, public RunListener {
  public:
   ENGINE_COMPONENT(InGameUIManager)
 
@@ -48,7 +51,7 @@ class InGameUIManager : public engine::Behaviour {
   /// Colour of the oxygen bar's fill while the alert runs.
   static constexpr engine::Color OXYGEN_ALERT_FILL{1.0f, 0.32f, 0.22f, 0.95f};
 
-  PlayerController* player = nullptr;          ///< the player controller
+  RunSource* player = nullptr;                 ///< the run it shows (the player controller)
   engine::GameObject* vrCanvas = nullptr;      ///< the VR HUD canvas
   engine::GameObject* normalCanvas = nullptr;  ///< the normal HUD canvas
   engine::Text* vrScore = nullptr;             ///< VR score label (inside its panel)
@@ -101,8 +104,18 @@ class InGameUIManager : public engine::Behaviour {
   /// True once leaving for the menu has begun.
   [[nodiscard]] bool IsLeaving() const { return leaving_; }
 
+  // What the run tells it.
+  void OnScoreChanged(int score) override { ChangeScore(score); }
+  void OnOxygenChanged(float oxygen) override { SetOxygenBarValue(oxygen); }
+  void OnOxygenAlertChanged(bool active) override { OnOxygenAlert(active); }
+  void OnTutorialShown(bool shown) override { ShowTutorial(shown); }
+  /// OnGameOver, then the summary with the final score.
+  void OnRunOver(int finalScore) override;
+
+  void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void VisitFields(engine::FieldVisitor& v) override;
   void DeclareMessages(engine::MessageTable& table) override;
 
@@ -111,6 +124,8 @@ class InGameUIManager : public engine::Behaviour {
   [[nodiscard]] virtual bool VRMode() const;
 
  private:
+  /// Listens to `player` (and no longer to a source listened to before).
+  void ListenToPlayer();
   void SetCameraRotationEnabled(bool enabled);
   /// The VR pause pad takes part only while a run is played, unpaused.
   void ShowVrPause(bool shown);
@@ -120,6 +135,8 @@ class InGameUIManager : public engine::Behaviour {
   engine::Routine AdExitRoutine();
   engine::Routine WarningExitRoutine();
   engine::Routine ControlsHintRoutine();
+  engine::WeakRef<RunSource> listening_;  ///< the run source it is subscribed to, while alive
+  const RunSource* listenedTo_ = nullptr;  ///< the field's value it subscribed for
   bool leaving_ = false;
   bool reticleOn_ = false;
   bool fillSaved_ = false;

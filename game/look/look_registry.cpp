@@ -30,4 +30,3 @@ void RegisterLookComponents() {
   ComponentRegistry::Register<JellyPulse>("JellyPulse");
 }
 
-void ResetLookProcessState() { ModelMesh::ResetProcessState(); }

@@ -5,5 +5,3 @@
 /// Registers the look's components with the scene registry (later calls do nothing).
 void RegisterLookComponents();
 
-/// Forgets the look's shared models and materials (call with no engine running).
-void ResetLookProcessState();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
@@ -13,7 +14,7 @@
 #include "platform/engine/media/mesh_renderer.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/scene/resources.h"
-#include "platform/gfx/render/obj_loader.h"
+#include "platform/engine/media/obj_loader.h"
 
 namespace {
 
@@ -33,10 +34,12 @@ struct SharedAssets {
   std::map<std::string, std::shared_ptr<engine::Texture2D>> textures;
 };
 
-SharedAssets& Shared() {
-  static SharedAssets assets;
-  return assets;
-}
+// The models, materials and textures the run has made, held by its engine.
+struct SharedAssetsOfRun final : engine::EngineService {
+  SharedAssets assets;
+};
+
+SharedAssets& Shared() { return engine::Engine::Current().Service<SharedAssetsOfRun>().assets; }
 
 const LoadedModel& LoadModel(const std::string& path) {
   auto it = Shared().models.find(path);
@@ -115,14 +118,13 @@ void ModelMesh::VisitFields(engine::FieldVisitor& v) {
   v.Field("materials", materials);
 }
 
-void ModelMesh::ResetProcessState() { Shared() = SharedAssets{}; }
 
 std::shared_ptr<engine::Texture2D> ModelMesh::SharedTexture(const std::string& path) {
   auto [it, added] = Shared().textures.try_emplace(path);
   if (added) {
-    const std::string file = engine::Resources::FindFile(path);
-    if (!file.empty()) it->second = engine::Texture2D::LoadFromFile(file);
-    if (!it->second) engine::Log::Error(TAG, "texture '" + path + "' not read");
+    // The asset-path rules and the checked reader; LoadTexture logs the cause.
+    it->second = engine::Resources::LoadTexture(path);
+    if (!it->second) engine::Log::Error(TAG, "texture '" + path + "' not read; drawn without it");
   }
   return it->second;
 }

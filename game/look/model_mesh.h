@@ -48,8 +48,6 @@ class ModelMesh final : public engine::Component {
   void Awake() override;
   void VisitFields(engine::FieldVisitor& v) override;
 
-  /// Forgets the shared models, materials and textures (process state).
-  static void ResetProcessState();
   /// A texture below the assets folder, read once per process and shared; null (logged) when
   /// it cannot be read.
   [[nodiscard]] static std::shared_ptr<engine::Texture2D> SharedTexture(const std::string& path);

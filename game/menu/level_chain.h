@@ -14,7 +14,7 @@ namespace LevelChain {
 /// True if any listed level's stored state is locked (> 0).
 [[nodiscard]] bool HasLockedLevels(const std::vector<LockableLevel*>& levels);
 
-/// The menu's answer to LockableLevel::OnLevelUnlockedEvent: from the opened level on, the
+/// The menu's answer to LockableLevel::OnLevelUnlockedEvent(): from the opened level on, the
 /// first locked level starts counting down with one reminder. False when `levelId` is not
 /// listed, is the last one, or no locked level follows it.
 bool OnLevelUnlocked(const std::vector<LockableLevel*>& levels, const std::string& levelId);

@@ -18,7 +18,19 @@
 
 using engine::PlayerPrefs;
 
-engine::CallbackList<const std::string&> LockableLevel::OnLevelUnlockedEvent;
+namespace {
+
+// What LockableLevel keeps for one run, held by the engine.
+struct LockableLevelState final : engine::EngineService {
+  engine::CallbackList<const std::string&> OnLevelUnlockedEvent{};
+};
+
+LockableLevelState& LockableLevelStateOf() { return engine::Engine::Current().Service<LockableLevelState>(); }
+
+}  // namespace
+
+engine::CallbackList<const std::string&>& LockableLevel::OnLevelUnlockedEvent() { return LockableLevelStateOf().OnLevelUnlockedEvent; }
+
 
 namespace {
 
@@ -215,7 +227,7 @@ void LockableLevel::SetUnlocked() {
   // An open level counts no more: its label would otherwise tick on below zero.
   showTimer = false;
   if (IsUnlocked()) return;
-  if (levelType == LevelType::Locked && OnLevelUnlockedEvent.size() > 0) OnLevelUnlockedEvent.Invoke(levelId);
+  if (levelType == LevelType::Locked && OnLevelUnlockedEvent().size() > 0) OnLevelUnlockedEvent().Invoke(levelId);
   UnlockAndSave();
 }
 
@@ -277,4 +289,3 @@ void LockableLevel::VisitFields(engine::FieldVisitor& v) {
   v.Field("showTimer", showTimer);
 }
 
-void LockableLevel::ResetProcessState() { OnLevelUnlockedEvent.Clear(); }

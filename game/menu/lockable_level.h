@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "game/menu/level_choice.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/scene/callback_list.h"
 
@@ -21,7 +22,7 @@ class Button;
 class Text;
 }  // namespace engine
 
-class LockableLevel : public engine::Behaviour {
+class LockableLevel : public LevelChoice {
  public:
   ENGINE_COMPONENT(LockableLevel)
 
@@ -65,14 +66,17 @@ class LockableLevel : public engine::Behaviour {
   bool showTimer = false;
 
   /// Raised with the levelId when a Locked level opens, before its new state is stored.
-  static engine::CallbackList<const std::string&> OnLevelUnlockedEvent;
+  static engine::CallbackList<const std::string&>& OnLevelUnlockedEvent();
+
+  /// levelId.
+  [[nodiscard]] const std::string& OpensLevel() const override { return levelId; }
 
   /// The button on the same object, taken when the component is created (null when none).
   [[nodiscard]] engine::Button* LevelButton() const { return levelButton_; }
 
   /// Shows the level locked, counting down when `showTimer`; opens it instead when the stored state says open.
   void SetLocked(bool showTimer);
-  /// Shows the level open; the first time, raises OnLevelUnlockedEvent (Locked levels) and stores it open.
+  /// Shows the level open; the first time, raises OnLevelUnlockedEvent() (Locked levels) and stores it open.
   void SetUnlocked();
   /// True when the stored state says open (<= 0).
   [[nodiscard]] bool IsUnlocked() const;
@@ -107,8 +111,6 @@ class LockableLevel : public engine::Behaviour {
   /// Whole UTC seconds since 1970 now, from the engine's clock, else the system's (truncated).
   [[nodiscard]] static int64_t NowSeconds();
 
-  /// Drops every listener of OnLevelUnlockedEvent, as a new process would.
-  static void ResetProcessState();
 
   void Awake() override;
   void OnEnable() override;

@@ -6,6 +6,7 @@
 #include "framework/input/control_input.h"
 #include "framework/input/daydream_input.h"
 #include "game/flow/application_model.h"
+#include "game/flow/scene_load_failure.h"
 #include "game/menu/level_chain.h"
 #include "game/menu/lockable_level.h"
 #include "game/menu/menu_services.h"
@@ -36,17 +37,25 @@ void MainMenuManager::Awake() {
   // A level may have left the game paused or slowed, and its sounds paused.
   engine::Time::set_timeScale(1);
   engine::AudioListener::set_pause(false);
-  unlockListener_ = LockableLevel::OnLevelUnlockedEvent.Add([this](const std::string& id) { OnLevelUnlocked(id); });
+  unlockListener_ = LockableLevel::OnLevelUnlockedEvent().Add([this](const std::string& id) { OnLevelUnlocked(id); });
 }
 
 void MainMenuManager::OnDestroy() {
-  if (unlockListener_) (void)LockableLevel::OnLevelUnlockedEvent.Remove(unlockListener_);
+  if (unlockListener_) (void)LockableLevel::OnLevelUnlockedEvent().Remove(unlockListener_);
   unlockListener_ = 0;
 }
 
 void MainMenuManager::Start() {
   InitializeMenu();
   LayoutMenu();
+  ShowLoadFailure();
+}
+
+void MainMenuManager::ShowLoadFailure() {
+  const std::string notice = SceneLoadFailure::TakeMenuNotice();
+  if (notice.empty()) return;
+  if (loadFailedText) loadFailedText->text = notice;
+  Show(loadFailed, true);
 }
 
 void MainMenuManager::InitializeMenu() {
@@ -134,6 +143,7 @@ void MainMenuManager::UnlockNext() { LevelChain::UnlockNext(levels); }
 
 void MainMenuManager::OnLevelClicked(const std::string& levelName, const std::string& levelId) {
   if (starting_) return;
+  Show(loadFailed, false);
   selectedLevel = levelId;
   selectedLevelName = levelName;
   if (ApplicationModel::vrEnabled()) {
@@ -238,6 +248,8 @@ void MainMenuManager::VisitFields(engine::FieldVisitor& v) {
   v.Field("waitBillboardAds", waitBillboardAds);
   v.Field("modeSelectFirstSelected", modeSelectFirstSelected);
   v.Field("modeCaption", modeCaption);
+  v.Field("loadFailed", loadFailed);
+  v.Field("loadFailedText", loadFailedText);
   v.Field("modeCaptionText", modeCaptionText);
 }
 

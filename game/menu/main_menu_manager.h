@@ -44,6 +44,10 @@ class MainMenuManager : public engine::Behaviour {
   engine::GameObject* modeSelectFirstSelected = nullptr;
   /// The mode choice's question; set from modeCaptionText when the choice shows (may be null).
   engine::Text* modeCaption = nullptr;
+  /// Says why the last level or screen could not be loaded (shown on a failure, hidden again
+  /// when a level is chosen; may be null).
+  engine::GameObject* loadFailed = nullptr;
+  engine::Text* loadFailedText = nullptr;
   /// The question, naming the chosen dive where it says "{level}" (its display name).
   std::string modeCaptionText = "{level}\nHow do you want to dive?";
   /// The level chosen last (empty at start).
@@ -95,6 +99,7 @@ class MainMenuManager : public engine::Behaviour {
   engine::Routine ModeChoiceRoutine();
   static void Select(engine::GameObject* go);
   void ShowModeCaption();
+  void ShowLoadFailure();
 
   int unlockListener_ = 0;
   bool starting_ = false;

@@ -22,4 +22,3 @@ void RegisterMenuComponents() {
   Veyra::RegisterPrivacyComponents();
 }
 
-void ResetMenuProcessState() { LockableLevel::ResetProcessState(); }

@@ -37,4 +37,3 @@ void RegisterMiscComponents() {
 }
 
 // The misc behaviours keep no process-wide state.
-void ResetMiscProcessState() {}

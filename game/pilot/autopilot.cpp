@@ -7,11 +7,12 @@
 #include "framework/vr/ready_vr.h"
 #include "game/camera/camera_rotation.h"
 #include "game/flow/application_model.h"
-#include "game/pilot/field_peek.h"
+#include "game/menu/level_choice.h"
 #include "game/pilot/flight_plan.h"
 #include "game/pilot/head_pilot.h"
 #include "game/pilot/novice_pilot.h"
 #include "game/pilot/press_point.h"
+#include "game/runner/run_source.h"
 #include "game/runner/run_summary.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -26,7 +27,6 @@
 #include "platform/engine/services/system_info.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/selectable.h"
-#include "platform/engine/ui/slider.h"
 
 using engine::Input;
 using engine::TouchPhase;
@@ -206,13 +206,13 @@ struct Autopilot::Impl {
     }
   }
 
-  // The level's button: the object whose level component names the level.
+  // The level's button: the object whose level choice opens the level.
   std::string LevelButton() const {
     std::string button;
     engine::ForEachGameObject([&](engine::GameObject* go) {
       if (!button.empty() || !go->IsAlive() || !go->activeInHierarchy()) return;
-      engine::Component* level = ComponentNamed(*go, "LockableLevel");
-      if (level && PeekString(*level, "levelId").value_or("") == settings.level) button = go->name;
+      const LevelChoice* level = go->GetComponent<LevelChoice>();
+      if (level && level->OpensLevel() == settings.level) button = go->name;
     });
     return button;
   }
@@ -261,7 +261,7 @@ struct Autopilot::Impl {
   // in view ahead; false when there is no run to fly. `speed` is the level's forward speed.
   // `sight`: how far ahead it sees (metres; unset: as far as the camera shows).
   bool Look(FlightView& view, float& speed, const engine::Camera& camera, engine::GameObject*& jet,
-            engine::Component*& controller, std::optional<float> sight = std::nullopt) {
+            std::optional<RunLook>& run, std::optional<float> sight = std::nullopt) {
     auto* player = engine::GameObject::Find("Player");
     if (!player) return false;
     FlightTuning tuning;
@@ -272,18 +272,18 @@ struct Autopilot::Impl {
     view.player = jet ? jet->transform()->position() : playerAt;
     const Vector2 offset{view.player.x - playerAt.x, view.player.y - playerAt.y};
     float targetSpeed = 0;
-    controller = ComponentNamed(*player, "PlayerController");
-    if (controller) {
-      view.minBounds = PeekVector2(*controller, "minBounds").value_or(view.minBounds - offset);
-      view.maxBounds = PeekVector2(*controller, "maxBounds").value_or(view.maxBounds - offset);
-      view.oxygen = PeekFloat(*controller, "oxygen").value_or(view.oxygen);
+    run.reset();
+    if (const RunSource* source = player->GetComponent<RunSource>()) {
+      run = source->Look();
+      view.minBounds = run->minBounds;
+      view.maxBounds = run->maxBounds;
+      view.oxygen = run->oxygen;
       // Look further ahead the faster the track comes: about a second and a half of it.
-      targetSpeed = PeekFloat(*controller, "targetSpeed").value_or(0);
+      targetSpeed = run->levelSpeed;
       tuning.obstacleHorizon = std::max(tuning.obstacleHorizon, 1.5f * targetSpeed);
     }
     view.minBounds = view.minBounds + offset;
     view.maxBounds = view.maxBounds + offset;
-    if (std::optional<float> bar = OxygenBar()) view.oxygen = *bar;
     See(view, camera);
     if (sight) {
       LimitSight(view, *sight);
@@ -306,8 +306,8 @@ struct Autopilot::Impl {
     FlightView view;
     float speed = 0;
     engine::GameObject* jet = nullptr;
-    engine::Component* controller = nullptr;
-    if (!Look(view, speed, *camera, jet, controller)) {
+    std::optional<RunLook> run;
+    if (!Look(view, speed, *camera, jet, run)) {
       Lift(input);
       return;
     }
@@ -332,9 +332,9 @@ struct Autopilot::Impl {
     FlightView view;
     float speed = 0;
     engine::GameObject* jet = nullptr;
-    engine::Component* controller = nullptr;
+    std::optional<RunLook> run;
     if (!camera || !rotation || !rotation->isActiveAndEnabled() ||
-        !Look(view, speed, *camera, jet, controller, novice.tuning().sightDistance)) {
+        !Look(view, speed, *camera, jet, run, novice.tuning().sightDistance)) {
       // Boost, pause or game over: the view does not turn now; hands off the keys.
       HoldKey(input, SteerKey::None);
       novice.Reset();
@@ -366,8 +366,8 @@ struct Autopilot::Impl {
     FlightView view;
     float speed = 0;
     engine::GameObject* jet = nullptr;
-    engine::Component* controller = nullptr;
-    if (!camera || !Look(view, speed, *camera, jet, controller) || !jet) {
+    std::optional<RunLook> run;
+    if (!camera || !Look(view, speed, *camera, jet, run) || !jet) {
       head.Tilt(input, 0, dt);
       return;
     }
@@ -378,23 +378,10 @@ struct Autopilot::Impl {
     const float pitch = std::clamp(-SteerAngle(target.y - view.player.y, -Wrap(jetAngles.x), speed), -MAX_PITCH, MAX_PITCH);
     // The jet's yaw is the tilt sensitivity times the tilt's sideways share of gravity, in
     // quarter turns: the roll that gives the yaw wanted.
-    const float sensitivity = controller ? PeekFloat(*controller, "tiltSensitivity").value_or(2.0f) : 2.0f;
+    const float sensitivity = run ? run->tiltSensitivity : 2.0f;
     const float share = std::clamp(yaw / (std::max(sensitivity, 0.1f) * 90.0f), -0.9f, 0.9f);
     head.TurnLocalTowards(input, *camera, {0, pitch * 0.5f}, dt);
     head.Tilt(input, std::asin(share) * engine::RAD2DEG, dt);
-  }
-
-  // The oxygen bar as the HUD shows it (0..100), read like a player glancing at it.
-  static std::optional<float> OxygenBar() {
-    std::optional<float> oxygen;
-    engine::ForEachGameObject([&](engine::GameObject* go) {
-      if (oxygen || !go->IsAlive() || !go->activeInHierarchy()) return;
-      if (engine::Component* hud = ComponentNamed(*go, "InGameUIManager")) {
-        auto* bar = dynamic_cast<engine::Slider*>(PeekComponent(*hud, "normalOxygenBar"));
-        if (bar && bar->gameObject()->activeInHierarchy()) oxygen = bar->value() * 100.0f;
-      }
-    });
-    return oxygen;
   }
 
   // The view's turn (degrees) that moves the jet across `gap` units: the drift wanted closes

@@ -17,6 +17,10 @@
 // While VR is on it plays as a person in a headset: it flies by pitching the head and
 // tilting it sideways, and works buttons by turning the head until the reticle rests on
 // one and dwelling there; Back (in the VR menu) leaves VR once its runs are done.
+// It reads the game only as a player can: what the camera and the screen show, and the small
+// read-only faces the game gives it, never the game's fields by name: a run's look (RunSource:
+// the flight rectangle, the oxygen the HUD shows, the level's speed, the tilt's strength) and
+// the level a menu button opens (LevelChoice).
 // Its only randomness (how it looks around) comes from its seed, and its timing from the
 // engine's clock, so the same seed and options give the same runs.
 #pragma once

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/runner/run_summary.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 
 namespace {
@@ -59,13 +60,28 @@ bool RunReport::Open(const std::string& path, std::string& error) {
   path_ = path;
   lines_ = failed_ = 0;
   error_.clear();
-  subscription_ = RunEvents::OnRunEnded().Add([this](const RunSummary& s) { Write(s); });
   return true;
 }
 
-void RunReport::Close() {
-  if (subscription_) RunEvents::OnRunEnded().Remove(subscription_);
+void RunReport::Listen(engine::Engine& engine) {
+  if (!file_) return;
+  StopListening();
+  engine::Engine::Scope in(engine);
+  subscription_ = RunEvents::OnRunEnded().Add([this](const RunSummary& s) { Write(s); });
+  engineId_ = engine.Id();
+}
+
+void RunReport::StopListening() {
+  if (engine::Engine* e = subscription_ ? engine::Engine::FindLive(engineId_) : nullptr) {
+    engine::Engine::Scope in(*e);
+    RunEvents::OnRunEnded().Remove(subscription_);
+  }
   subscription_ = 0;
+  engineId_ = 0;
+}
+
+void RunReport::Close() {
+  StopListening();
   if (file_) std::fclose(file_);
   file_ = nullptr;
 }

@@ -14,7 +14,7 @@ std::shared_ptr<engine::AudioClip> Load(const std::string& assetPath) {
   static std::map<std::string, std::weak_ptr<engine::AudioClip>> cache;
   const std::string file = engine::Paths::Join(engine::Paths::AssetsFolder(), assetPath);
   if (auto live = cache[file].lock()) return live;
-  std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::Load(file);
+  std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::LoadAsset(assetPath);
   if (clip) cache[file] = clip;
   return clip;
 }

@@ -10,7 +10,6 @@
 #include "game/camera/camera_rotation.h"
 #include "game/flow/application_model.h"
 #include "game/hud/game_play_gameover_screen.h"
-#include "game/hud/in_game_ui_manager.h"
 #include "game/hud/view_effects.h"
 #include "game/runner/daydream_tutorial.h"
 #include "game/runner/game_audio.h"
@@ -178,7 +177,7 @@ void PlayerController::CheckPlayerStatus(float dt) {
   if (gameOver) return;
   runSeconds_ += dt;
   score += speed / 3 * dt;
-  if (uiManager) uiManager->ChangeScore(static_cast<int>(score));
+  Raise(&RunListener::OnScoreChanged, static_cast<int>(score));
   if (oxygen > 0) {
     const bool tutorialPending = DaydreamBuild() && !DaydreamTutorial::IsTutorialPassed();
     if (!boostActive && !tutorialPending) SetOxygenValue(oxygen - dt * reduceOxygen);
@@ -189,17 +188,17 @@ void PlayerController::CheckPlayerStatus(float dt) {
 
 void PlayerController::SetOxygenValue(float newValue) {
   oxygen = Clamp(newValue, 0, 100);
-  if (uiManager) uiManager->SetOxygenBarValue(newValue);
+  Raise(&RunListener::OnOxygenChanged, newValue);
   engine::Animator* sphere = EffectSphereAnimator();
   if (oxygen < OXYGEN_ALERT_LEVEL) {
     if (oxygenAudio && oxygenAudio->isPlaying()) return;
     oxygenAlertActive = true;
     if (sphere) sphere->SetBool("oxygenAlert", true);
     GameAudio::PlayOnce(oxygenAudio, oxygenAlertClip_, OXYGEN_ALERT_VOLUME);
-    if (uiManager) uiManager->OnOxygenAlert(true);
+    Raise(&RunListener::OnOxygenAlertChanged, true);
   } else if (oxygenAlertActive) {
     if (sphere) sphere->SetBool("oxygenAlert", false);
-    if (uiManager) uiManager->OnOxygenAlert(false);
+    Raise(&RunListener::OnOxygenAlertChanged, false);
     if (oxygenAudio) oxygenAudio->Stop();
     oxygenAlertActive = false;
   }
@@ -238,7 +237,7 @@ void PlayerController::OnCoinCollected() {
   if (gameOver) return;
   ++coins_;
   score += coinPoints;
-  if (uiManager) uiManager->ChangeScore(static_cast<int>(score));
+  Raise(&RunListener::OnScoreChanged, static_cast<int>(score));
 }
 
 void PlayerController::OnOxygenCollected() {
@@ -364,10 +363,7 @@ void PlayerController::GameOver(bool hit) {
   StopGame();
   if (gameOverText) gameOverText->SetActive(true);
   const int finalScore = static_cast<int>(score);
-  if (uiManager) {
-    uiManager->OnGameOver();
-    uiManager->SetGameSummaryScore(finalScore);
-  }
+  Raise(&RunListener::OnRunOver, finalScore);
   GamePlayGameoverScreen::SetScore(finalScore);
   RaiseRunEnded(hit);
   StartCoroutine(GameOverRoutine());
@@ -428,9 +424,9 @@ engine::Routine PlayerController::GameOverRoutine() {
 void PlayerController::MoveCameraToCubeZone() { (void)engine::SceneManager::LoadScene(GAME_OVER_SCENE); }
 
 engine::Routine PlayerController::TutorialRoutine() {
-  if (uiManager) uiManager->ShowTutorial(true);
+  Raise(&RunListener::OnTutorialShown, true);
   co_await engine::WaitForSeconds(5.0);
-  if (uiManager) uiManager->ShowTutorial(false);
+  Raise(&RunListener::OnTutorialShown, false);
   engine::PlayerPrefs::SetInt(TUTORIAL_SHOWN_KEY, 1);
 }
 
@@ -445,7 +441,6 @@ void PlayerController::DeclareMessages(engine::MessageTable& table) {
 }
 
 void PlayerController::VisitFields(engine::FieldVisitor& v) {
-  v.Field("uiManager", uiManager);
   v.Field("effectSphere", effectSphere);
   v.Field("gameOverText", gameOverText);
   v.Field("boostParticle", boostParticle);

@@ -6,12 +6,15 @@
 // and a graze are shown on the view (ViewEffects' flash and vignette; a camera shake on the
 // screen only) and a crashed jet tumbles for a second before it goes.
 // The player never moves along z: the modules come towards it at `speed`.
-// Depends on: the HUD (InGameUIManager, ViewEffects), the ad facade, ApplicationModel, CameraRotation.
+// It tells score, oxygen, its alert, the tutorial and the run's end to its run listeners (the
+// HUD; see RunSource), never calling the HUD itself.
+// Depends on: ViewEffects, the ad facade, ApplicationModel, CameraRotation.
 #pragma once
 #include <memory>
 #include <string>
 
 #include "game/runner/collider_type.h"
+#include "game/runner/run_source.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
@@ -27,10 +30,9 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
-class InGameUIManager;
 class ViewEffects;
 
-class PlayerController : public engine::Behaviour {
+class PlayerController : public RunSource {
  public:
   ENGINE_COMPONENT(PlayerController)
 
@@ -65,8 +67,6 @@ class PlayerController : public engine::Behaviour {
   static constexpr engine::Vector3 GRAZE_SHAKE{0.35f, 0.3f, 0};
 
   // Scene references.
-  /// Receives score, oxygen, alert, tutorial and game-over calls.
-  InGameUIManager* uiManager = nullptr;
   /// Its animator's bool "oxygenAlert" follows the alert.
   engine::GameObject* effectSphere = nullptr;
   /// Shown at game over.
@@ -145,6 +145,12 @@ class PlayerController : public engine::Behaviour {
   /// Freezes the run: hides the jet and the track, speed 0. After a frontal crash the jet
   /// tumbles for CRASH_TUMBLE_SECONDS first and is hidden then; the rest happens at once.
   void StopGame();
+  /// StopGame: the player leaves the run.
+  void StopRun() override { StopGame(); }
+  /// Bounds, oxygen, targetSpeed and tiltSensitivity.
+  [[nodiscard]] RunLook Look() const override {
+    return {minBounds, maxBounds, oxygen, targetSpeed, tiltSensitivity};
+  }
   /// Ends the run once (hit false: oxygen ran out) and loads the game-over scene 2 s later.
   void GameOver(bool hit = true);
   /// The score.

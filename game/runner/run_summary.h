@@ -24,6 +24,4 @@ class RunEvents {
  public:
   /// Raised once per ended run.
   static engine::CallbackList<const RunSummary&>& OnRunEnded();
-  /// Drops every subscriber.
-  static void ResetProcessState() { OnRunEnded().Clear(); }
 };

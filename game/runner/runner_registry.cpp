@@ -25,4 +25,3 @@ void RegisterRunnerComponents() {
   ComponentRegistry::Register<DaydreamTutorial>("DaydreamTutorial");
 }
 
-void ResetRunnerProcessState() { RunEvents::ResetProcessState(); }

@@ -1,7 +1,5 @@
-// The runner area's scene component types and process-wide state.
+// The runner area's scene component types.
 #pragma once
 
 /// Registers the runner area's components by class name.
 void RegisterRunnerComponents();
-/// Forgets the runner area's process-wide state.
-void ResetRunnerProcessState();

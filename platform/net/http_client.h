@@ -12,8 +12,9 @@
 // network call. Header names and values are checked so no header can inject another.
 // Logged URLs lose their query and user info, so tokens in them stay out of the log.
 //
-// The process-wide client, Shared(), is owned by the engine. Its frame loop does, once
-// per frame on the main thread:
+// The process-wide client, Shared(), is handed to the engine as its NetworkService
+// (HttpNetwork(), platform/net/http_network.h), so the engine's frame loop does, once per
+// frame on the main thread, without including this header:
 //
 //     clock.BeginFrame();
 //     engine::HttpClient::Shared().Poll();   // finishes downloads, calls their callbacks

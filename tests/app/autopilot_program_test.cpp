@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/app/run_command.h"
@@ -116,4 +118,53 @@ TEST_F(AutopilotProgramTest, AnAutopilotWithoutRunsOrWithItsRunsDoneEndsWithCode
   r = Run("--autopilot --autopilot-runs 1 --seconds 120 --seed 1");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("run 1 ended"), std::string::npos) << r.output;
+}
+
+// A level or the game-over screen that cannot load in a copy of the assets: the autopilot
+// would wait in the menu or the run for ever while the run reported success. It ends with
+// code 1, naming the scene and the cause on stderr and in the log.
+TEST_F(AutopilotProgramTest, ALevelThatCannotLoadEndsTheRunWithCode1AndTheCause) {
+  const char* source = std::getenv("VEYRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const fs::path assets = dir / "assets";
+  struct Case {
+    const char* name;
+    const char* scene;   // the file damaged, below scenes/
+    const char* damage;  // "missing", "garbage", "fifo" or "folder"
+    const char* args;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"level missing", "GameplayMode", "missing", "",
+       "the scene 'GameplayMode' cannot load: scenes/GameplayMode.scene.json does not exist"},
+      {"level garbage", "GameplayMode", "garbage", "",
+       "the scene 'GameplayMode' cannot load: scenes/GameplayMode.scene.json: parse error at line 1"},
+      {"level a FIFO", "GameplayMode", "fifo", "",
+       "the scene 'GameplayMode' cannot load: scenes/GameplayMode.scene.json is a pipe (FIFO), not a regular file"},
+      {"level a folder", "GameplayMode", "folder", "",
+       "the scene 'GameplayMode' cannot load: scenes/GameplayMode.scene.json is a folder, not a regular file"},
+      {"another level", "ExperienceReef", "missing", "--autopilot-level ExperienceReef",
+       "the scene 'ExperienceReef' cannot load: scenes/ExperienceReef.scene.json does not exist"},
+      // Reached only when the run ends: the novice hits the rocks within a minute.
+      {"game-over screen garbage", "GamePlayGameOver", "garbage", "--autopilot-skill novice",
+       "the scene 'GamePlayGameOver' cannot load: scenes/GamePlayGameOver.scene.json: parse error at line 1"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(assets);
+    fs::copy(fs::path(source) / "assets", assets, fs::copy_options::recursive);
+    const fs::path file = assets / "scenes" / (std::string(c.scene) + ".scene.json");
+    fs::remove(file);
+    const std::string damage = c.damage;
+    if (damage == "garbage") std::ofstream(file) << "{ \"name\": \"half";
+    if (damage == "fifo") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    if (damage == "folder") fs::create_directory(file);
+    const fs::path log = dir / "run.log";
+    app::testing::RunResult r = Run("--autopilot --seed 3 --seconds 120 " + std::string(c.args) + " --assets '" +
+                                    assets.string() + "' --log '" + log.string() + "'");
+    EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.output;
+    EXPECT_NE(r.output.find(std::string("veyra-runner: ") + c.cause), std::string::npos) << c.name << ": " << r.output;
+    std::ifstream in(log);
+    const std::string logText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logText.find(std::string("E [game] ") + c.cause), std::string::npos) << c.name << ": " << logText;
+  }
 }

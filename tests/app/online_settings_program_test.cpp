@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/run_command.h"
 #include "tests/support/temp_folder.h"
 #include "tools/devserver/dev_server.h"
 
@@ -57,17 +58,10 @@ class OnlineSettingsProgramTest : public ::testing::Test {
   void TearDown() override { server->Stop(); }
 
   ProgramRun RunProgram(const std::string& extra) {
-    const char* bin = std::getenv("VEYRA_BIN_DIR");
-    std::string cmd = std::string("'") + bin + "/veyra-runner' --headless --frames 300 --dump-settings --core-settings '" +
-                      data.File("core.json") + "' --data-dir '" + data.Path() + "' --log '" + data.File("run.log") + "' " +
-                      extra + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = p ? pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    app::testing::RunResult r = app::testing::RunCommand(
+        "'" + app::testing::Binary() + "' --headless --frames 300 --dump-settings --core-settings '" + data.File("core.json") +
+        "' --data-dir '" + data.Path() + "' --log '" + data.File("run.log") + "' " + extra);
+    return {r.exitCode, r.output};
   }
 
   engine::testing::TempFolder content;
@@ -102,4 +96,44 @@ TEST_F(OnlineSettingsProgramTest, ABadAnswerWarnsAndTheStartUpCarriesOn) {
   EXPECT_NE(log.find("W [veyra] online settings file was invalid!"), std::string::npos) << log;
   EXPECT_NE(log.find("Loaded scene 'MainMenu'"), std::string::npos) << "the start-up carried on";
   EXPECT_EQ(r.output.find("[online]"), std::string::npos) << "no online layer from a bad document";
+}
+
+// --content-server: the packaged settings point at one server for the run: the online
+// settings come from its fixed path, the profile's content fields and the content variables
+// follow it, and --dump-settings shows the command-line layer.
+TEST_F(OnlineSettingsProgramTest, TheContentServerOptionPointsTheRunAtOneServer) {
+  const std::string base = server->Url("/");
+  ASSERT_EQ(base.back(), '/');
+  const std::string given = base.substr(0, base.size() - 1);  // without the trailing "/"
+  app::testing::RunResult r = app::testing::RunCommand("'" + app::testing::Binary() +
+                                                       "' --headless --frames 300 --dump-settings --content-server '" + given +
+                                                       "' --data-dir '" + data.Path() + "' --log '" + data.File("run.log") + "'");
+  const std::string& out = r.output;
+  ASSERT_EQ(r.exitCode, 0) << out;
+  EXPECT_GE(server->RequestCount("/settings.xml"), 1) << "the online settings at their fixed path";
+  EXPECT_NE(out.find("greeting = hello from the server  [online]"), std::string::npos) << out;
+  for (const std::string& line :
+       {"vy_content_server = " + base + "  [command line]",
+        "vy_promo_server = " + base + "cp/feed.xml?appid=@@appid@@&version=@@version@@&lang=@@lang@@&devicetype=@@devicetype@@  [command line]",
+        "vy_ads_nativeserver = " + base + "native/  [command line]", std::string("onlineSettings = true"),
+        "onlineSettingsURL = " + base + "settings.xml", "assetBundleServerURL = " + base + "bundles/"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+TEST(ContentServerOption, TakesOnlyAnHttpBaseAndSaysWhyOtherwise) {
+  struct Case {
+    const char* value;
+    const char* why;
+  } cases[] = {{"ftp://example.com/", "needs an http:// or https:// URL"},
+               {"/srv/content", "needs an http:// or https:// URL"},
+               {"http://127.0.0.1:8080/?x=1", "takes the server's base URL, without a query or fragment"},
+               {"http://127.0.0.1:8080/a b", "must not hold blanks"}};
+  for (const Case& c : cases) {
+    app::testing::RunResult r =
+        app::testing::RunCommand("'" + app::testing::Binary() + "' --headless --frames 1 --content-server '" + c.value + "'");
+    const std::string& out = r.output;
+    EXPECT_EQ(r.exitCode, 2) << c.value << ": " << out;
+    EXPECT_NE(out.find(std::string("--content-server ") + c.why), std::string::npos) << out;
+    EXPECT_NE(out.find(c.value), std::string::npos) << "the message names the value";
+  }
 }

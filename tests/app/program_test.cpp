@@ -329,6 +329,38 @@ TEST_F(ProgramTest, ABrokenBootSceneSaysTheFrameworkDidNotStartAndExitsOne) {
   }
 }
 
+// Settings inside the assets folder that cannot be used: the framework never initialised and
+// the menu's levels never started while the run reported success. The start ends with code 1
+// and the cause, as a bad --core-settings file ends it with code 2.
+TEST_F(ProgramTest, UnusableSettingsInsideTheAssetsEndTheStartWithCodeOne) {
+  const char* source = std::getenv("VEYRA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const fs::path assets = dir / "assets";
+  struct Case {
+    const char* name;
+    const char* settings;
+    const char* why;
+  } cases[] = {
+      {"garbage", "{ \"appVersion\": ", "Settings/CoreSettings: parse error at line 1"},
+      {"not an object", "[1, 2]", "Settings/CoreSettings: not a JSON object"},
+      {"empty", "", "Settings/CoreSettings: parse error"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(assets);
+    fs::copy(fs::path(source) / "assets", assets, fs::copy_options::recursive);
+    std::ofstream(assets / "Settings/CoreSettings.json") << c.settings;
+    const fs::path log = dir / "run.log";
+    RunResult r = RunBounded("--headless --frames 60 --assets '" + assets.string() + "' --log '" + log.string() +
+                             "' --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find(std::string("veyra-runner: the framework did not start: the settings cannot be used: ") + c.why),
+              std::string::npos)
+        << c.name << "\n" << r.output;
+    EXPECT_NE(ReadFile(log).find(std::string("E [veyra] the settings cannot be used: ") + c.why), std::string::npos)
+        << c.name << "\n" << ReadFile(log);
+  }
+}
+
 // Preferences that are not whole on disk at the end end the run with code 1 and say why.
 TEST_F(ProgramTest, PreferencesThatCannotBeSavedEndTheRunWithCodeOne) {
   // Nobody, root included, can create files in /proc/self: the save fails as in a read-only folder.

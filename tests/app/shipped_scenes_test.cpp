@@ -16,6 +16,7 @@
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "stereo/stereo_components.h"
@@ -36,7 +37,7 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
   {
     Engine engine;
     // Scenes with menus read input as the program does: through the input system, configured.
-    InstallRuntimeSystems(engine);
+    InstallRuntimeSystems(engine, HttpNetwork());
     ASSERT_TRUE(engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath()));
     Log::BeginCapture();
     BuildList list = BuildList::Load();
@@ -58,6 +59,5 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
     Log::EndCapture();
   }
   Veyra::ResetProcessState();
-  ResetGameProcessState();
   PlayerPrefs::Reset();
 }

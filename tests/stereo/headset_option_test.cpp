@@ -24,37 +24,37 @@ TEST(HeadsetOption, NamesThePresetRigsStartWith) {
                         {"OCULUS", false, Device::DEFAULT}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    LensController::SetStartDevice(Device::DEFAULT);
     std::string error;
-    EXPECT_EQ(ApplyHeadsetOption(c.value, error), c.taken);
-    EXPECT_EQ(LensController::StartDevice(), c.device);
+    const std::optional<Device> device = ParseHeadsetOption(c.value, error);
+    EXPECT_EQ(device.has_value(), c.taken);
+    if (device) EXPECT_EQ(*device, c.device);
     if (!c.taken)
       EXPECT_EQ(error, std::string("unknown headset '") + c.value + "': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY");
     else
       EXPECT_TRUE(error.empty());
   }
-  LensController::SetStartDevice(Device::DEFAULT);
 }
 
-TEST(EyeScaleOption, SetsTheEyeTextureScaleRigsStartWithOrSaysTheRange) {
+TEST(EyeScaleOption, ReadsAScaleFromAQuarterToTwoOrSaysTheRange) {
   const struct {
     const char* value;
     bool taken;
     float scale;
-  } cases[] = {{"1", true, 1}, {"0.75", true, 0.75f}, {"0.5", true, 0.5f}, {"0.25", true, 0.25f}, {"2", true, 2},
-               {"0.2", false, 1}, {"3", false, 1},     {"half", false, 1},  {"0.5x", false, 1},  {"", false, 1},
-               {"nan", false, 1}};
+  } cases[] = {{"1", true, 1},     {"0.75", true, 0.75f}, {"0.5", true, 0.5f}, {"0.25", true, 0.25f},
+               {"2", true, 2},     {"0.2", false, 0},     {"3", false, 0},     {"half", false, 0},
+               {"0.5x", false, 0}, {"", false, 0},        {"nan", false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    LensController::SetStartEyeTextureScale(1);
     std::string error;
-    EXPECT_EQ(ApplyEyeScaleOption(c.value, error), c.taken);
-    EXPECT_FLOAT_EQ(LensController::StartEyeTextureScale(), c.scale);
-    if (!c.taken) {
+    const std::optional<float> scale = ParseEyeScaleOption(c.value, error);
+    EXPECT_EQ(scale.has_value(), c.taken);
+    if (scale) {
+      EXPECT_FLOAT_EQ(*scale, c.scale);
+      EXPECT_TRUE(error.empty());
+    } else {
       EXPECT_EQ(error, std::string("--eye-scale needs a scale from 0.25 to 2, not '") + c.value + "'");
     }
   }
-  LensController::SetStartEyeTextureScale(1);
 }
 
 // Runs the program with `args`; its exit code, its standard error in `err`.

@@ -42,11 +42,11 @@ void AppLovinProvider::ApplovinManager_DidLoadRewardedAdEvent() {
 
 void AppLovinProvider::ApplovinManager_DidLoadAdEvent() {}
 
-void AppLovinProvider::ApplovinManager_AdWasDisplayedEvent() { Ads::isAdInterstitialActive = true; }
+void AppLovinProvider::ApplovinManager_AdWasDisplayedEvent() { Ads::isAdInterstitialActive() = true; }
 
 void AppLovinProvider::ApplovinManager_AdWasHiddenEvent() {
   ResumeSound();
-  Ads::isAdInterstitialActive = false;
+  Ads::isAdInterstitialActive() = false;
 }
 
 void AppLovinProvider::ApplovinManager_AdWasClickedEvent() {}

@@ -37,9 +37,9 @@ class AppLovinProvider : public AdProviderBase {
   void ApplovinManager_DidLoadRewardedAdEvent();
   /// Does nothing.
   void ApplovinManager_DidLoadAdEvent();
-  /// Sets Ads::isAdInterstitialActive.
+  /// Sets Ads::isAdInterstitialActive().
   void ApplovinManager_AdWasDisplayedEvent();
-  /// Sound back; clears Ads::isAdInterstitialActive.
+  /// Sound back; clears Ads::isAdInterstitialActive().
   void ApplovinManager_AdWasHiddenEvent();
   /// Does nothing.
   void ApplovinManager_AdWasClickedEvent();

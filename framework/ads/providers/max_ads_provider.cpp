@@ -4,6 +4,7 @@
 #include "framework/ads/providers/max_revenue.h"
 #include "framework/core/build_profile.h"
 #include "framework/core/settings.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/sdk/ads/mediation_sdk.h"
 
@@ -11,11 +12,22 @@ namespace Veyra {
 
 using sdk::ads::MediationSdk;
 
-std::optional<sdk::ads::SdkConfiguration> MaxAdsProvider::_configuration;
+namespace {
 
-bool MaxAdsProvider::IsMaxReady() { return _configuration.has_value(); }
+// What MaxAdsProvider keeps for one run, held by the engine.
+struct MaxAdsProviderState final : engine::EngineService {
+  std::optional<sdk::ads::SdkConfiguration> _configuration{};
+};
 
-void MaxAdsProvider::ResetProcessState() { _configuration.reset(); }
+MaxAdsProviderState& MaxAdsProviderStateOf() { return engine::Engine::Current().Service<MaxAdsProviderState>(); }
+
+}  // namespace
+
+std::optional<sdk::ads::SdkConfiguration>& MaxAdsProvider::_configuration() { return MaxAdsProviderStateOf()._configuration; }
+
+
+bool MaxAdsProvider::IsMaxReady() { return _configuration().has_value(); }
+
 
 void MaxAdsProvider::Init(Settings* sett, bool, std::function<void(bool)> doneCallback) {
   BuildProfile* bp = sett ? sett->BuildProfile() : nullptr;
@@ -30,7 +42,7 @@ void MaxAdsProvider::Init(Settings* sett, bool, std::function<void(bool)> doneCa
     using sdk::ads::AdInfo;
     using sdk::ads::ErrorInfo;
     Internal::Hold(_subscriptions, events.OnAdDisplayedEvent,
-                   [](const std::string&, const AdInfo&) { Ads::isAdInterstitialActive = true; });
+                   [](const std::string&, const AdInfo&) { Ads::isAdInterstitialActive() = true; });
     Internal::Hold(_subscriptions, events.OnAdLoadedEvent, [this](const std::string&, const AdInfo&) {
       hasAd = true;
       loadingAd = false;
@@ -40,9 +52,9 @@ void MaxAdsProvider::Init(Settings* sett, bool, std::function<void(bool)> doneCa
       loadingAd = false;
     });
     Internal::Hold(_subscriptions, events.OnAdDisplayFailedEvent,
-                   [](const std::string&, const ErrorInfo&, const AdInfo&) { Ads::isAdInterstitialActive = false; });
+                   [](const std::string&, const ErrorInfo&, const AdInfo&) { Ads::isAdInterstitialActive() = false; });
     Internal::Hold(_subscriptions, events.OnAdHiddenEvent,
-                   [](const std::string&, const AdInfo&) { Ads::isAdInterstitialActive = false; });
+                   [](const std::string&, const AdInfo&) { Ads::isAdInterstitialActive() = false; });
     Internal::Hold(_subscriptions, events.OnAdRevenuePaidEvent,
                    [](const std::string&, const AdInfo& info) { Internal::LogMaxRevenue(info, "Interstitial"); });
   }
@@ -55,7 +67,7 @@ engine::Routine MaxAdsProvider::InitMaxWithConsent(std::string sdkKey, std::func
   Internal::Hold(_subscriptions, MediationSdk::OnSdkInitializedEvent(),
                  [doneCallback](const sdk::ads::SdkConfiguration& configuration) {
                    engine::Log::Info("veyra", "================================= INIT MAX DONE");
-                   _configuration = configuration;
+                   _configuration() = configuration;
                    if (doneCallback) doneCallback(true);
                  });
   // Consent reaches the SDK through its own consent flow (the privacy manager), not here.

@@ -20,7 +20,7 @@ class MaxAdsProvider : public AdProviderBase {
   /// The interstitial ad-unit id (the profile's maxPlacementId); usually empty until Init.
   std::string _placement;
   /// The SDK's configuration, absent until the SDK reports it is initialised.
-  static std::optional<sdk::ads::SdkConfiguration> _configuration;
+  static std::optional<sdk::ads::SdkConfiguration>& _configuration();
 
   /// True once the SDK reported it is initialised (both MAX providers use it).
   [[nodiscard]] static bool IsMaxReady();
@@ -40,8 +40,6 @@ class MaxAdsProvider : public AdProviderBase {
   /// "max".
   [[nodiscard]] std::string GetName() override { return "max"; }
 
-  /// Forgets the SDK configuration (tests, a new process).
-  static void ResetProcessState();
 
   void OnDestroy() override;
 

@@ -30,12 +30,12 @@ void MaxRwdAdsProvider::Init(Settings* sett, bool, std::function<void(bool)> don
     loadingAd = false;
   });
   Internal::Hold(_subscriptions, events.OnAdDisplayFailedEvent,
-                 [](const std::string&, const ErrorInfo&, const AdInfo&) { Ads::isAdInterstitialActive = false; });
+                 [](const std::string&, const ErrorInfo&, const AdInfo&) { Ads::isAdInterstitialActive() = false; });
   Internal::Hold(_subscriptions, events.OnAdDisplayedEvent,
-                 [](const std::string&, const AdInfo&) { Ads::isAdInterstitialActive = true; });
+                 [](const std::string&, const AdInfo&) { Ads::isAdInterstitialActive() = true; });
   Internal::Hold(_subscriptions, events.OnAdClickedEvent, [](const std::string&, const AdInfo&) {});
   Internal::Hold(_subscriptions, events.OnAdHiddenEvent,
-                 [](const std::string&, const AdInfo&) { Ads::isAdInterstitialActive = false; });
+                 [](const std::string&, const AdInfo&) { Ads::isAdInterstitialActive() = false; });
   Internal::Hold(_subscriptions, events.OnAdReceivedRewardEvent,
                  [this](const std::string&, const sdk::ads::Reward& reward, const AdInfo&) { Reward(reward.amount); });
   Internal::Hold(_subscriptions, events.OnAdRevenuePaidEvent,

@@ -10,7 +10,7 @@ void PokiAdsProvider::Init(Settings*, bool, std::function<void(bool)> doneCallba
 
 void PokiAdsProvider::onCommercialBreakComplete() {
   ResumeSound();
-  Ads::isAdInterstitialActive = false;
+  Ads::isAdInterstitialActive() = false;
 }
 
 }  // namespace Veyra

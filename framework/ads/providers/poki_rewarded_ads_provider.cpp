@@ -11,7 +11,7 @@ void PokiRewardedAdsProvider::Init(Settings*, bool, std::function<void(bool)> do
 void PokiRewardedAdsProvider::onCommercialBreakComplete(bool withReward) {
   if (withReward) Reward(BREAK_REWARD);
   ResumeSound();
-  Ads::isAdInterstitialActive = false;
+  Ads::isAdInterstitialActive() = false;
 }
 
 }  // namespace Veyra

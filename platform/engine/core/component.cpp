@@ -48,8 +48,10 @@ Behaviour::~Behaviour() {
   for (RoutineRecord* r : routines_) r->owner = nullptr;
 }
 
+Engine& Component::engine() const { return gameObject_ ? gameObject_->engine() : Engine::Current(); }
+
 void Component::ApplyEnabledChange(bool enabled) {
-  Engine* e = Engine::CurrentOrNull();
+  Engine* e = gameObject_ ? &gameObject_->engine() : nullptr;
   if (!e || !gameObject_ || !gameObject_->activeInHierarchy() || destroyRequested_) return;
   if (enabled)
     e->ActivateComponent(this);
@@ -72,37 +74,37 @@ RoutineHandle Behaviour::StartCoroutine(const std::string& name, Routine routine
     Log::Error("engine", "Coroutine couldn't be started because the game object '" + this->name() + "' is inactive!");
     return {};
   }
-  return Engine::Current().StartRoutine(this, name, std::move(routine));
+  return engine().StartRoutine(this, name, std::move(routine));
 }
 
 void Behaviour::StopCoroutine(const RoutineHandle& handle) {
   if (!handle.IsRunning()) return;
   for (RoutineRecord* r : std::vector<RoutineRecord*>(routines_))
-    if (r->status == handle.Status()) Engine::Current().StopRoutine(r);
+    if (r->status == handle.Status()) engine().StopRoutine(r);
 }
 
 void Behaviour::StopCoroutine(const std::string& name) {
   for (RoutineRecord* r : std::vector<RoutineRecord*>(routines_))
-    if (r->status->name == name) Engine::Current().StopRoutine(r);
+    if (r->status->name == name) engine().StopRoutine(r);
 }
 
 void Behaviour::StopAllCoroutines() {
-  for (RoutineRecord* r : std::vector<RoutineRecord*>(routines_)) Engine::Current().StopRoutine(r);
+  for (RoutineRecord* r : std::vector<RoutineRecord*>(routines_)) engine().StopRoutine(r);
 }
 
-void Behaviour::Invoke(const std::string& method, float delay) { Engine::Current().AddInvoke(this, method, delay, 0); }
+void Behaviour::Invoke(const std::string& method, float delay) { engine().AddInvoke(this, method, delay, 0); }
 
 void Behaviour::InvokeRepeating(const std::string& method, float delay, float repeatRate) {
   if (repeatRate <= 0) {
     Log::Error("engine", "InvokeRepeating of '" + method + "' needs a repeat rate above 0");
     return;
   }
-  Engine::Current().AddInvoke(this, method, delay, repeatRate);
+  engine().AddInvoke(this, method, delay, repeatRate);
 }
 
-void Behaviour::CancelInvoke() { Engine::Current().CancelInvokes(this, nullptr); }
-void Behaviour::CancelInvoke(const std::string& method) { Engine::Current().CancelInvokes(this, &method); }
-bool Behaviour::IsInvoking() const { return Engine::Current().HasInvoke(this, nullptr); }
-bool Behaviour::IsInvoking(const std::string& method) const { return Engine::Current().HasInvoke(this, &method); }
+void Behaviour::CancelInvoke() { engine().CancelInvokes(this, nullptr); }
+void Behaviour::CancelInvoke(const std::string& method) { engine().CancelInvokes(this, &method); }
+bool Behaviour::IsInvoking() const { return engine().HasInvoke(this, nullptr); }
+bool Behaviour::IsInvoking(const std::string& method) const { return engine().HasInvoke(this, &method); }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Engine;
 class GameObject;
 class Transform;
 class Collider;
@@ -37,6 +38,8 @@ class Component : public Object {
   ~Component() override;
 
   [[nodiscard]] GameObject* gameObject() const { return gameObject_; }
+  /// The engine that owns this component's object (the current one before it is attached).
+  [[nodiscard]] Engine& engine() const;
   /// The object's Transform (kept here: the frame loop reads it often).
   [[nodiscard]] Transform* transform() const { return transform_; }
   [[nodiscard]] const std::string& name() const;

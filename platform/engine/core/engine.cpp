@@ -1,6 +1,7 @@
 #include "platform/engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
@@ -10,20 +11,29 @@
 namespace engine {
 namespace {
 
-// Live engines in creation order; the last is current. An engine that ends leaves the list
-// wherever it stands, so ending engines out of creation order never leaves a freed one current.
+// Live engines in creation order. Engines are made and ended on the main thread (tests,
+// the program); other threads only read the count through CurrentOrNull.
 std::vector<Engine*>& LiveEngines() {
   static std::vector<Engine*> engines;
   return engines;
 }
 
-// The back of LiveEngines, kept apart: game code asks for it many times a frame.
-Engine* g_current = nullptr;
+// The only live engine, or null when there are none or several: kept apart because game
+// code asks for the current engine many times a frame.
+std::atomic<Engine*> g_only{nullptr};
 
-void UpdateCurrent() {
+void UpdateOnly() {
   const auto& live = LiveEngines();
-  g_current = live.empty() ? nullptr : live.back();
+  g_only.store(live.size() == 1 ? live.front() : nullptr, std::memory_order_release);
 }
+
+uint64_t NextEngineId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The engine whose frame or Scope runs on this thread.
+thread_local Engine* t_entered = nullptr;
 
 EngineDef DefWithClock(ClockMode mode, double framesPerSecond) {
   EngineDef def = DefaultEngineDef();
@@ -36,22 +46,29 @@ EngineDef DefWithClock(ClockMode mode, double framesPerSecond) {
 
 Engine::Engine(ClockMode mode, double framesPerSecond) : Engine(DefWithClock(mode, framesPerSecond)) {}
 
-Engine::Engine(const EngineDef& def) : clock_(def.clockMode, def.framesPerSecond) {
+Engine::Engine(const EngineDef& def) : id_(NextEngineId()), clock_(def.clockMode, def.framesPerSecond) {
   clock_.SetTimeScale(def.timeScale);
   clock_.SetMaximumDeltaTime(def.maximumDeltaTime);
   LiveEngines().push_back(this);
-  UpdateCurrent();
+  UpdateOnly();
+  Scope scope(*this);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
   persistent_->handle = nextSceneHandle_++;
   activeScene_ = CreateScene("Untitled");
 }
 
 Engine::~Engine() {
-  // Current while it tears down, so OnDestroy code that asks for the engine gets this one.
+  {
+    // Entered while it tears down, so OnDestroy code that asks for the engine gets this one.
+    Scope scope(*this);
+    TearDown();
+  }
   auto& live = LiveEngines();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  live.push_back(this);
-  UpdateCurrent();
+  UpdateOnly();
+}
+
+void Engine::TearDown() {
   shuttingDown_ = true;
   DestroyAllScenes();
   for (auto& r : routines_)
@@ -66,20 +83,59 @@ Engine::~Engine() {
         break;
       }
   }
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  UpdateCurrent();
+  systemOrder_.clear();
+  EndServices();
 }
 
 Engine& Engine::Current() {
   Engine* e = CurrentOrNull();
   if (!e) {
-    Log::Error("engine", "no engine is running");
+    size_t live = LiveEngines().size();
+    Log::Error("engine", live == 0 ? std::string("no engine is running")
+                                   : std::to_string(live) +
+                                         " engines are alive and none runs on this thread: enter one with Engine::Scope");
     std::abort();
   }
   return *e;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+  if (t_entered) return t_entered;
+  return g_only.load(std::memory_order_acquire);
+}
+
+size_t Engine::LiveCount() { return LiveEngines().size(); }
+
+Engine* Engine::FindLive(uint64_t id) {
+  for (Engine* e : LiveEngines())
+    if (e->id_ == id) return e;
+  return nullptr;
+}
+
+Engine::Scope::Scope(Engine& engine) : previous_(t_entered) { t_entered = &engine; }
+Engine::Scope::~Scope() { t_entered = previous_; }
+
+size_t detail::NextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Engine::PutService(size_t slot, std::unique_ptr<EngineService> service) {
+  if (services_.size() <= slot) services_.resize(slot + 1);
+  services_[slot] = std::move(service);
+  serviceOrder_.push_back(slot);
+}
+
+void Engine::EndServices() {
+  // A service's destructor may reach another service: each ends while the rest still stand.
+  while (!serviceOrder_.empty()) {
+    size_t slot = serviceOrder_.back();
+    serviceOrder_.pop_back();
+    std::unique_ptr<EngineService> ending = std::move(services_[slot]);
+    ending.reset();
+  }
+  services_.clear();
+}
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   EngineSystem* raw = system.get();
@@ -97,6 +153,7 @@ void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> syste
 // ---------------------------------------------------------------- frame
 
 void Engine::Step() {
+  Scope scope(*this);
   clock_.BeginFrame();
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnFrameBegin();
   RunStarts();
@@ -131,10 +188,12 @@ void Engine::RunFramePass(const std::vector<Component*>& list, Call call) {
 }
 
 void Engine::Run(int64_t frames) {
+  Scope scope(*this);
   for (int64_t i = 0; i < frames && !quitRequested_; ++i) Step();
 }
 
 bool Engine::RunUntil(const std::function<bool()>& done, int64_t maxFrames) {
+  Scope scope(*this);
   for (int64_t i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     if (quitRequested_) return false;
@@ -144,6 +203,7 @@ bool Engine::RunUntil(const std::function<bool()>& done, int64_t maxFrames) {
 }
 
 void Engine::RunFor(double seconds) {
+  Scope scope(*this);
   double end = clock_.RealtimeSinceStartup() + seconds - 1e-9;
   while (clock_.RealtimeSinceStartup() < end && !quitRequested_) Step();
 }

@@ -1,5 +1,8 @@
 // Engine: owns the clock, the loaded scenes, the systems (input, physics, audio, rendering,
-// network) and the frame loop. One engine is current at a time; tests make their own.
+// network), the services holding per-run state (see Service) and the frame loop. Several
+// engines may live in one process (tests run two games side by side): the static facades
+// (Time, Input, PlayerPrefs, SceneManager, ...) read the engine whose frame is running on
+// this thread; objects reach their own engine through their game object.
 //
 // One frame, in order: clock step; systems' OnFrameBegin (input, network); Start of new
 // components; systems' OnPhysics (trigger contacts); Update; timed calls and routines
@@ -10,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +30,25 @@ class Component;
 class Object;
 class GameObject;
 class Scene;
+
+/// Per-run state owned by an engine (a framework's or a game's singletons, caches, settings):
+/// made on first use by Engine::Service<T>(), ended with the engine after its scenes and
+/// systems, in reverse order of creation.
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+};
+
+namespace detail {
+/// A small number per service type, given once per process on first use: services are
+/// found by index, never through a hash map.
+size_t NextServiceSlot();
+template <class T>
+size_t ServiceSlot() {
+  static const size_t slot = NextServiceSlot();
+  return slot;
+}
+}  // namespace detail
 
 /// A part of the engine that takes part in the frame (input, physics, audio, renderer, network).
 class EngineSystem {
@@ -45,7 +68,7 @@ class EngineSystem {
 
 class Engine {
  public:
-  /// An engine set up from `def` (see DefaultEngineDef); it becomes the current one.
+  /// An engine set up from `def` (see DefaultEngineDef).
   explicit Engine(const EngineDef& def);
   /// As Engine(def) with the clock mode and frame rate given and the rest as usual.
   explicit Engine(ClockMode mode = ClockMode::Simulated, double framesPerSecond = 60.0);
@@ -53,10 +76,51 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// The current engine (the most recently constructed one still alive, whatever order
-  /// engines end in).
+  /// The engine the static facades read: the one whose frame (or Scope) is running on this
+  /// thread; outside any, the only live engine. With several alive and none entered, this
+  /// is a programming error: Current() stops the program saying so, CurrentOrNull() is null.
   [[nodiscard]] static Engine& Current();
   [[nodiscard]] static Engine* CurrentOrNull();
+  /// How many engines are alive in the process.
+  [[nodiscard]] static size_t LiveCount();
+  /// This engine's number, unique in the process (never reused, never 0): what outlives an
+  /// engine keeps it instead of a pointer and asks FindLive before reaching the engine.
+  [[nodiscard]] uint64_t Id() const { return id_; }
+  /// The live engine with that number, or null once it has ended.
+  [[nodiscard]] static Engine* FindLive(uint64_t id);
+
+  /// Makes `engine` current on this thread until the scope ends (then the previous one is
+  /// again). Step, Run and teardown enter their engine themselves; code that builds scenes
+  /// or calls facades between frames while several engines live enters one with this.
+  class Scope {
+   public:
+    explicit Scope(Engine& engine);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Engine* previous_;
+  };
+
+  /// This engine's service of type T, made on first use. The reference stays valid for the
+  /// engine's life.
+  template <class T>
+  T& Service() {
+    static_assert(std::is_base_of_v<EngineService, T>, "a service derives from EngineService");
+    const size_t slot = detail::ServiceSlot<T>();
+    if (slot < services_.size() && services_[slot]) return static_cast<T&>(*services_[slot]);
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    PutService(slot, std::move(owned));
+    return ref;
+  }
+  /// The service of type T if it was made, else null.
+  template <class T>
+  [[nodiscard]] T* FindService() const {
+    const size_t slot = detail::ServiceSlot<T>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
+  }
 
   [[nodiscard]] Clock& clock() { return clock_; }
   [[nodiscard]] const Clock& clock() const { return clock_; }
@@ -154,6 +218,8 @@ class Engine {
 
  private:
   void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+  void PutService(size_t slot, std::unique_ptr<EngineService> service);
+  void EndServices();
   void RunStarts();
   void ResumeRoutines();
   void ResumeEndOfFrameRoutines();
@@ -170,9 +236,14 @@ class Engine {
   void RemoveFromFrameLists(Component* c);
   void CompactFrameLists();
   void DestroyAllScenes();
+  void TearDown();
 
+  const uint64_t id_;
   // Declared first so it goes last: objects leave it as the scenes are torn down.
   ObjectRegistry objects_;
+  // By slot (null: not made), and the order they were made in (ended in reverse).
+  std::vector<std::unique_ptr<EngineService>> services_;
+  std::vector<size_t> serviceOrder_;
   Clock clock_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> systemOrder_;

@@ -29,6 +29,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
   Engine& e = Engine::Current();
   std::unique_ptr<GameObject> owned(new GameObject());
   GameObject* go = owned.get();
+  go->engine_ = parent ? parent->engine_ : &e;
   go->name = name;
   auto t = std::make_unique<Transform>();
   go->transform_ = t.get();
@@ -65,7 +66,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c->gameObject_ = this;
   c->transform_ = transform_;
   components_.push_back(std::move(component));
-  Engine& e = Engine::Current();
+  Engine& e = *engine_;
   e.OnComponentAttached(c);
   if (activeInHierarchy_) e.ActivateComponent(c);
 }
@@ -86,7 +87,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
   bool now = parentActive && activeSelf_ && !destroyRequested_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  Engine& e = Engine::Current();
+  Engine& e = *engine_;
   // Callbacks may add components or children: index loops on purpose.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Engine;
 class Scene;
 class Transform;
 class GameObject;
@@ -33,6 +34,8 @@ class GameObject final : public Object {
 
   [[nodiscard]] Transform* transform() const { return transform_; }
   [[nodiscard]] Scene* scene() const { return scene_; }
+  /// The engine that owns this object (its frame, clock, systems and services).
+  [[nodiscard]] Engine& engine() const { return *engine_; }
   [[nodiscard]] bool activeSelf() const { return activeSelf_; }
   [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
   /// Activates or deactivates; the change cascades to children (OnEnable/OnDisable, routines end).
@@ -134,6 +137,7 @@ class GameObject final : public Object {
   void RefreshActiveInHierarchy(bool parentActive);
 
   Transform* transform_ = nullptr;
+  Engine* engine_ = nullptr;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;  // owned, in sibling order

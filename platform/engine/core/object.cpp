@@ -1,6 +1,7 @@
 #include "platform/engine/core/object.h"
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/object_pool.h"
 #include "platform/engine/core/object_registry.h"
@@ -16,6 +17,13 @@ int64_t& NextId() {
 ObjectRegistry& CurrentRegistry() {
   Engine* e = Engine::CurrentOrNull();
   return e ? e->Objects() : ObjectRegistry::Unowned();
+}
+
+// The engine an object belongs to: a game object's or component's own, else the current one.
+Engine* EngineOf(Object* object) {
+  if (auto* go = dynamic_cast<GameObject*>(object)) return &go->engine();
+  if (auto* c = dynamic_cast<Component*>(object); c && c->gameObject()) return &c->gameObject()->engine();
+  return Engine::CurrentOrNull();
 }
 
 }  // namespace
@@ -69,7 +77,7 @@ void ObjectRegistry::Remove(Object* object) {
 
 void Object::Destroy(Object* object, float delaySeconds) {
   if (!object) return;
-  Engine* e = Engine::CurrentOrNull();
+  Engine* e = EngineOf(object);
   if (!e) {
     Log::Error("engine", "Destroy called with no engine running");
     return;
@@ -79,7 +87,7 @@ void Object::Destroy(Object* object, float delaySeconds) {
 
 void Object::DestroyImmediate(Object* object) {
   if (!object) return;
-  Engine* e = Engine::CurrentOrNull();
+  Engine* e = EngineOf(object);
   if (!e) {
     Log::Error("engine", "DestroyImmediate called with no engine running");
     return;

@@ -41,7 +41,6 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string Paths::DataFolder() {
   if (DataFolderValue().empty()) DataFolderValue() = DefaultDataFolder();
-  EnsureFolder(DataFolderValue());
   return DataFolderValue();
 }
 

@@ -33,7 +33,8 @@ class Paths {
   /// The file whose presence makes a folder an assets folder.
   static constexpr const char* ASSETS_MARKER = "Settings/CoreSettings.json";
 
-  /// The data folder, created on first use.
+  /// The data folder. Asking creates nothing (a program that only reads leaves the disk as it
+  /// is): the program creates it at start, and stores create it when they write.
   [[nodiscard]] static std::string DataFolder();
   static void SetDataFolder(const std::string& folder);
   /// The assets folder (scenes, settings, textures, sounds). Unless set, the first found by

@@ -1,5 +1,7 @@
 #include "platform/engine/core/random.h"
 
+#include "platform/engine/core/engine.h"
+
 namespace engine {
 
 void Rng::Seed(uint64_t seed) {
@@ -29,9 +31,24 @@ int Rng::Range(int minInclusive, int maxExclusive) {
   return minInclusive + static_cast<int>(r % span);
 }
 
-Rng& Random::Global() {
+namespace {
+
+// The numbers drawn while no engine runs; an engine starts from their state when it is made
+// (so seeding before making it decides its draws) and then draws its own.
+Rng& ProcessRng() {
   static Rng rng;
   return rng;
+}
+
+struct EngineRandom final : EngineService {
+  Rng rng = ProcessRng();
+};
+
+}  // namespace
+
+Rng& Random::Global() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->Service<EngineRandom>().rng : ProcessRng();
 }
 
 void Random::InitState(uint64_t seed) { Global().Seed(seed); }

@@ -24,6 +24,8 @@ class Rng {
   uint64_t state_ = 0, inc_ = 0;
 };
 
+/// The running engine's random numbers (each engine draws its own, starting from the state the
+/// numbers had when it was made); with no engine running, the process's.
 struct Random {
   static void InitState(uint64_t seed);
   [[nodiscard]] static float value();

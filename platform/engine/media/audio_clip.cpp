@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
 #include <limits>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/paths.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/text_excerpt.h"
+#include "platform/engine/scene/resources.h"
 
 namespace engine {
 namespace {
@@ -111,6 +114,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(const uint8_t* d, size_t
   size_t frameBytes = bytesPerSample * static_cast<size_t>(channels);
   size_t frames = pcmSize / frameBytes;
   if (frames == 0) return Fail(name, "no samples");
+  if (frames > static_cast<size_t>(std::numeric_limits<int>::max())) return Fail(name, "too many samples");
   auto clip = Create(name, static_cast<int>(frames), channels, rate);
   if (!clip) return nullptr;
   float* out = clip->data_.data();
@@ -137,11 +141,18 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(const uint8_t* d, size_t
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path, "cannot open the file");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  FileReadResult read = ReadRegularFile(path, MAX_FILE_BYTES);
+  if (!read.ok()) {
+    Log::Error(TAG, "cannot read sound: " + read.error + " (the sound stays silent)");
+    return nullptr;
+  }
   std::string base = path.substr(path.find_last_of('/') + 1);
-  auto clip = LoadWavFromMemory(bytes.data(), bytes.size(), path);
+  std::shared_ptr<AudioClip> clip;
+  try {
+    clip = LoadWavFromMemory(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size(), path);
+  } catch (const std::exception& e) {
+    return Fail(path, std::string("decoding failed: ") + e.what());
+  }
   if (clip) clip->name = base.substr(0, base.rfind('.'));
   return clip;
 }
@@ -152,12 +163,29 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (ext == "wav") return LoadWav(path);
   if (ext == "ogg") {
-    if (FileReader read = OggReader()) return read(path);
+    if (FileReader read = OggReader()) {
+      try {
+        return read(path);
+      } catch (const std::exception& e) {
+        Log::Error(TAG, "cannot read " + path + ": decoding failed: " + e.what());
+        return nullptr;
+      }
+    }
     Log::Error(TAG, "cannot read " + path + ": OGG clips are not supported yet");
     return nullptr;
   }
   Log::Error(TAG, "cannot read " + path + ": unknown audio file type");
   return nullptr;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& assetPath) {
+  std::string why;
+  const std::string file = Resources::CheckedFile(assetPath, &why);
+  if (file.empty()) {
+    Log::Error(TAG, "refused sound path '" + Excerpt(assetPath, 120) + "': " + why + " (the sound stays silent)");
+    return nullptr;
+  }
+  return Load(file);
 }
 
 void AudioClip::SetOggReader(FileReader reader) {

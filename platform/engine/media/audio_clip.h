@@ -2,6 +2,9 @@
 // files (PCM 8/16/24/32-bit integer or 32-bit float, plain or extensible header) or built
 // in code. OGG Vorbis is read by a reader another module registers in an engine (the audio
 // output module); without one such paths are refused with an error.
+// Files are read with ReadRegularFile: folders, FIFOs and devices are refused without
+// blocking, and a file over MAX_FILE_BYTES is refused while it is read. Every failure,
+// from reading or decoding, is one error line and a null clip: the game goes on silent.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +16,10 @@ namespace engine {
 
 class AudioClip {
  public:
+  /// Largest sound file read: 32 MiB (over three minutes of 16-bit stereo WAV at 44.1 kHz;
+  /// the game's sounds are a few seconds).
+  static constexpr size_t MAX_FILE_BYTES = 32u << 20;
+
   /// A silent clip of `lengthSamples` frames; null (logged) for non-positive sizes.
   [[nodiscard]] static std::shared_ptr<AudioClip> Create(const std::string& name, int lengthSamples, int channels,
                                                          int frequency);
@@ -23,6 +30,9 @@ class AudioClip {
                                                                     const std::string& name);
   /// Reads a clip by file extension (.wav, or .ogg with a registered reader); null (logged) otherwise.
   [[nodiscard]] static std::shared_ptr<AudioClip> Load(const std::string& path);
+  /// Reads a clip named by data ("sounds/coin-pickup.wav") below the assets folder, under the
+  /// asset-path rules: absolute paths, ".." and links leading out of the folder are refused.
+  [[nodiscard]] static std::shared_ptr<AudioClip> LoadAsset(const std::string& assetPath);
   /// Reads an OGG file by path (null when it cannot).
   using FileReader = std::shared_ptr<AudioClip> (*)(const std::string& path);
   /// The reader Load uses for .ogg paths under the current engine (usually none); null removes it.

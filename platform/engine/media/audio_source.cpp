@@ -105,7 +105,7 @@ AudioSource* AudioSource::PlayClipAtPoint(std::shared_ptr<AudioClip> clip, Vecto
 
 void AudioSource::Awake() {
   if (clip || clipPath.empty()) return;
-  clip = AudioClip::Load(Paths::Join(Paths::AssetsFolder(), clipPath));
+  clip = AudioClip::LoadAsset(clipPath);
 }
 
 void AudioSource::OnEnable() {

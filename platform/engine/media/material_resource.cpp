@@ -3,10 +3,12 @@
 // Resources itself (the scene module) stays below it.
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/paths.h"
 #include "platform/engine/io/text_excerpt.h"
 #include "platform/engine/media/material.h"
 #include "platform/engine/media/shader.h"
@@ -33,6 +35,31 @@ bool ReadNumbers(const json& value, Vector4 fill, Vector4& out) {
   return true;
 }
 
+bool HasImageExtension(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg");
+}
+
+// What an entry that is there but is no regular file is, for the message ("a link to a device").
+std::string KindOf(const std::filesystem::path& entry) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const bool link = fs::is_symlink(fs::symlink_status(entry, ec));
+  const fs::file_status target = fs::status(entry, ec);
+  std::string kind;
+  switch (target.type()) {
+    case fs::file_type::directory: kind = "a folder"; break;
+    case fs::file_type::fifo: kind = "a pipe (FIFO)"; break;
+    case fs::file_type::socket: kind = "a socket"; break;
+    case fs::file_type::character:
+    case fs::file_type::block: kind = "a device"; break;
+    case fs::file_type::not_found: return "a link to nothing";
+    default: kind = "not a regular file"; break;
+  }
+  return link ? "a link to " + kind : kind;
+}
+
 // Weakly shared textures: two materials of one image share its pixels and GPU copy.
 std::map<std::string, std::weak_ptr<Texture2D>>& TextureCache() {
   static std::map<std::string, std::weak_ptr<Texture2D>> cache;
@@ -47,20 +74,28 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& path) {
     Log::Error(TAG, "refused texture path " + Quoted(path) + ": " + why);
     return nullptr;
   }
+  // The first of path, path.png, path.jpg, path.jpeg that is there. One that is there but
+  // cannot be used (a folder, a FIFO, a device, a link out of the assets folder) is refused
+  // with its cause; it is never opened, so a FIFO cannot block and /dev/zero is never read.
+  namespace fs = std::filesystem;
   std::string file;
   for (const char* ext : {"", ".png", ".jpg", ".jpeg"}) {
-    // FindFile also tries the text extensions; only an image will do here.
-    std::string candidate = FindFile(path + ext);
-    if (candidate.empty()) continue;
-    const std::string lower = [&] {
-      std::string s = candidate;
-      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return s;
-    }();
-    if (lower.ends_with(".png") || lower.ends_with(".jpg") || lower.ends_with(".jpeg")) {
+    const std::string name = path + ext;
+    if (!HasImageExtension(name)) continue;
+    const fs::path entry = fs::path(Paths::AssetsFolder()) / name;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(entry, ec))) continue;
+    // FindFile keeps the asset-path rules and also tries the text extensions; only the
+    // image itself will do here.
+    const std::string candidate = FindFile(name);
+    if (!candidate.empty() && HasImageExtension(candidate)) {
       file = candidate;
       break;
     }
+    if (fs::is_regular_file(entry, ec)) return nullptr;  // a link leading out: FindFile said so
+    Log::Error(TAG, "refused texture " + Quoted(path) + ": " + Quoted(name) + " is " + KindOf(entry) +
+                        ", not a regular file");
+    return nullptr;
   }
   if (file.empty()) {
     Log::Warning(TAG, "texture " + Quoted(path) + " not found (.png or .jpg)");

@@ -1,12 +1,13 @@
 #include "platform/engine/media/mesh_renderer.h"
 
 #include "platform/engine/core/game_object.h"
-#include "platform/engine/core/paths.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/material.h"
 #include "platform/engine/media/mesh.h"
 #include "platform/engine/media/mesh_filter.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/scene/resources.h"
 
 namespace engine {
 
@@ -58,9 +59,13 @@ void MeshRenderer::Awake() {
   auto m = std::make_shared<Material>(shaderName);
   m->name = name();
   m->set_color(color);
-  if (!texturePath.empty())
-    if (auto texture = Texture2D::LoadFromFile(Paths::Join(Paths::AssetsFolder(), texturePath)))
+  if (!texturePath.empty()) {
+    // A path from the scene: the asset-path rules and the checked reader (LoadTexture logs why).
+    if (auto texture = Resources::LoadTexture(texturePath))
       m->set_mainTexture(std::move(texture));
+    else
+      Log::Warning("render", "MeshRenderer on '" + name() + "': no texture; drawn in its colour alone");
+  }
   set_sharedMaterial(std::move(m));
 }
 

@@ -10,10 +10,10 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
-#include "platform/engine/core/paths.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/scene/component_registry.h"
+#include "platform/engine/scene/resources.h"
 
 namespace engine {
 namespace {
@@ -56,8 +56,15 @@ const std::vector<ParticleSystem*>& ParticleSystem::allSystems() { return Enable
 void ParticleSystem::Awake() {
   uint64_t seed = randomSeed != 0 ? static_cast<uint32_t>(randomSeed) : Random::Global().NextUInt();
   rng_.Seed(seed);
-  if (!texture && !texturePath.empty())
-    texture = Texture2D::LoadFromFile(Paths::Join(Paths::AssetsFolder(), texturePath));
+  if (!texture && !texturePath.empty()) {
+    // A path from the scene: the asset-path rules and the checked reader (LoadTexture logs why).
+    texture = Resources::LoadTexture(texturePath);
+    if (!texture) {
+      const GameObject* go = gameObject();
+      Log::Warning(TAG, "ParticleSystem on '" + (go ? go->name : std::string()) +
+                            "': no texture; its particles are drawn with the soft round sprite");
+    }
+  }
   EnsurePool();
   if (playOnAwake) Play();
 }

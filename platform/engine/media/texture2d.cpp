@@ -3,10 +3,9 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/io/file_read.h"
 
 namespace engine {
 namespace {
@@ -37,14 +36,15 @@ const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error(TAG, "cannot open image " + path);
+  // The checked reader: a FIFO would block a plain open for ever (where SIGTERM cannot end
+  // the process) and /dev/zero would grow the buffer without end.
+  FileReadResult file = ReadRegularFile(path, kMaxImageFileBytes);
+  if (!file.ok()) {
+    Log::Error(TAG, "cannot open image: " + file.error);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto texture = std::make_shared<Texture2D>(1, 1);
-  if (!texture->LoadImage(bytes.data(), bytes.size())) {
+  if (!texture->LoadImage(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size())) {
     Log::Error(TAG, "cannot read image " + path);
     return nullptr;
   }

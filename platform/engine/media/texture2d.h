@@ -24,7 +24,11 @@ class Texture2D final : public Texture {
  public:
   /// An opaque white image; sizes below 1 become 1.
   Texture2D(int width, int height);
-  /// Reads a PNG or JPEG file; null (logged) when missing or unreadable.
+  /// Reads a PNG or JPEG file through the checked reader: a regular file of at most
+  /// kMaxImageFileBytes (a folder, FIFO or device is refused without being opened or read);
+  /// null (logged with the cause) when missing, refused or not an image. Takes any path:
+  /// paths that come from content go through Resources::LoadTexture, which keeps them inside
+  /// the assets folder.
   [[nodiscard]] static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
   /// White 4x4 image shared by materials without a texture.
   [[nodiscard]] static const std::shared_ptr<Texture2D>& whiteTexture();
@@ -35,6 +39,9 @@ class Texture2D final : public Texture {
   static constexpr size_t kMaxImagePixels = 4096u * 4096u;
   /// Most pixels on one side of a loaded image (so 16384 x 1024 loads, 16385 x 1 does not).
   static constexpr int kMaxImageSide = 16384;
+  /// Largest image file read (80 MiB): room for the biggest picture allowed (4096 x 4096 RGBA,
+  /// 64 MiB of pixels) even stored without compression; anything larger is no image of ours.
+  static constexpr size_t kMaxImageFileBytes = 80u << 20;
   /// Replaces size and pixels with an encoded PNG/JPEG image; false (logged, unchanged) on failure,
   /// also when its header declares more than kMaxImagePixels (checked before decoding).
   bool LoadImage(const uint8_t* bytes, size_t size);

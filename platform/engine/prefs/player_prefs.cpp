@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/prefs/prefs_store.h"
@@ -15,11 +16,47 @@ struct FacadeState {
   std::string chosenFile;  // empty: the data folder's prefs.json
   PrefsAccess access = PrefsAccess::ReadWrite;
   std::unique_ptr<PrefsStore> store;
+  bool lent = false;  // (the process's) its store and choice are an engine's for now
 };
 
-FacadeState& State() {
+// The preferences used while no engine runs (a program's start and end, tests between
+// runs). The first engine made while they are not lent takes them over for its life and
+// gives them back when it ends, so one engine after another sees one store, unsaved values
+// included; an engine made beside it starts its own store on the same choice of file (and
+// may choose another with UseFile while it is entered).
+FacadeState& ProcessPrefs() {
   static FacadeState state;
   return state;
+}
+
+struct EnginePrefs final : EngineService {
+  FacadeState state;
+  bool borrowed = false;
+  EnginePrefs() {
+    FacadeState& p = ProcessPrefs();
+    std::lock_guard lock(p.mutex);
+    state.chosenFile = p.chosenFile;
+    state.access = p.access;
+    if (!p.lent) {
+      state.store = std::move(p.store);
+      p.lent = borrowed = true;
+    }
+  }
+  ~EnginePrefs() override {
+    if (!borrowed) return;
+    FacadeState& p = ProcessPrefs();
+    std::lock_guard lock(p.mutex);
+    p.store = std::move(state.store);
+    p.chosenFile = state.chosenFile;
+    p.access = state.access;
+    p.lent = false;
+  }
+};
+
+// The running engine's preferences, else the process's.
+FacadeState& State() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->Service<EnginePrefs>().state : ProcessPrefs();
 }
 
 std::string FilePathLocked(const FacadeState& s) {

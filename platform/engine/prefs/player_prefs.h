@@ -1,6 +1,9 @@
-// PlayerPrefs: the program-wide preferences the game and the framework read and write.
-// A static front over one PrefsStore whose file is <data folder>/prefs.json unless
-// UseFile() picks another. The file is read on the first call, not at start-up.
+// PlayerPrefs: the preferences the game and the framework read and write.
+// A static front over the running engine's PrefsStore (with no engine running, the
+// process's; the first engine takes that one over for its life and gives it back), whose
+// file is <data folder>/prefs.json unless UseFile() picks another. Two engines side by side
+// keep apart stores (the second may UseFile another file while entered). The file is read
+// on the first call, not at start-up.
 // Save is explicit: values set here live in memory until Save() (the program also saves
 // when it quits), so a crash loses only what was set since the last Save().
 // Save() answers the question a program asks before it ends: are the player's preferences
@@ -49,7 +52,8 @@ class PlayerPrefs {
   /// True while there are values that Save() has not written yet.
   [[nodiscard]] static bool HasUnsavedChanges();
 
-  /// Uses `path` as the preferences file from the next call on (command line, tests).
+  /// Uses `path` as the running engine's preferences file (with none running, the process's
+  /// and the next engine's) from the next call on (command line, tests).
   /// Unsaved values of the previous file are dropped with a warning.
   static void UseFile(const std::string& path);
   /// As UseFile, but only reading `path`: nothing is ever written, renamed or removed (a

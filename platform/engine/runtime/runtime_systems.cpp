@@ -2,7 +2,6 @@
 
 #include "platform/engine/input/simulated_head.h"
 #include "platform/engine/services/system_info.h"
-#include "platform/net/http_client.h"
 
 namespace engine {
 
@@ -28,18 +27,25 @@ void InputSystem::OnFrameBegin() {
   input_.BeginFrame(c.UnscaledDeltaTime());
 }
 
-NetworkSystem::NetworkSystem() { HttpClient::Shared().SetClock(&Engine::Current().clock()); }
-
 NetworkSystem::~NetworkSystem() {
   // The clock goes with the engine: in-flight requests are dropped with it.
-  HttpClient::ShutdownShared();
+  if (service_) service_->Shutdown();
 }
 
-void NetworkSystem::OnFrameBegin() { HttpClient::Shared().Poll(); }
+void NetworkSystem::Use(std::unique_ptr<NetworkService> service, Clock& clock) {
+  if (service_) service_->Shutdown();
+  service_ = std::move(service);
+  if (service_) service_->UseClock(clock);
+}
 
-void InstallRuntimeSystems(Engine& engine) {
+void NetworkSystem::OnFrameBegin() {
+  if (service_) service_->Poll();
+}
+
+void InstallRuntimeSystems(Engine& engine, std::unique_ptr<NetworkService> network) {
   engine.System<InputSystem>();
-  engine.System<NetworkSystem>();
+  NetworkSystem& net = engine.System<NetworkSystem>();
+  if (network) net.Use(std::move(network), engine.clock());
 }
 
 }  // namespace engine

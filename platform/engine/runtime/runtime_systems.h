@@ -3,8 +3,10 @@
 //    feeds the Input instance, which then latches the frame's state. When made it puts the
 //    simulated phone at rest (SimulatedHead): with a gyroscope unless
 //    SystemInfo::supportsGyroscope() says the device has none (set that first).
-//  - NetworkSystem: polls the shared HTTP client once a frame on the main thread and lends
-//    it the engine's clock, so simulated time keeps pace with requests in flight.
+//  - NetworkSystem: polls the network it was given (a NetworkService: the program's is the
+//    shared HTTP client) once a frame on the main thread and lends it the engine's clock, so
+//    simulated time keeps pace with requests in flight; it shuts the network down with the
+//    engine. The engine knows the network only through that face.
 // Any backend (headless or window) installs both; tests install what they need.
 #pragma once
 #include <memory>
@@ -12,6 +14,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/input/input_backend.h"
+#include "platform/engine/runtime/network_service.h"
 
 namespace engine {
 
@@ -33,13 +36,25 @@ class InputSystem final : public EngineSystem {
 
 class NetworkSystem final : public EngineSystem {
  public:
-  NetworkSystem();
+  NetworkSystem() = default;
+  /// Shuts the network down: requests in flight are dropped with the engine's clock.
   ~NetworkSystem() override;
+  NetworkSystem(const NetworkSystem&) = delete;
+  NetworkSystem& operator=(const NetworkSystem&) = delete;
   [[nodiscard]] int Order() const override { return -90; }
   void OnFrameBegin() override;
+
+  /// Polls `service` from now on and lends it `clock` (a network given before is shut down).
+  void Use(std::unique_ptr<NetworkService> service, Clock& clock);
+  /// The network polled, or null.
+  [[nodiscard]] NetworkService* service() const { return service_.get(); }
+
+ private:
+  std::unique_ptr<NetworkService> service_;
 };
 
-/// Installs the input and network systems in `engine` (once).
-void InstallRuntimeSystems(Engine& engine);
+/// Installs the input and network systems in `engine` (once); the network system polls
+/// `network` (null: none, the engine runs offline). The program passes HttpNetwork().
+void InstallRuntimeSystems(Engine& engine, std::unique_ptr<NetworkService> network);
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 // AsyncOperation: a scene load in progress. Progress rises over frames: 0.1 once the file
 // is read and parsed, then towards 0.9 as objects are built in chunks; it holds at 0.9
 // while allowSceneActivation is false, and reaches 1 (isDone) when the scene is activated.
-// A load that fails is done at once with failed() true and progress 0.
+// A load that fails is done with failed() true, progress 0 and error() naming the cause.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -18,6 +19,8 @@ class AsyncOperation {
   [[nodiscard]] bool isDone() const { return done_; }
   /// True when the load failed (unknown scene, missing or malformed file).
   [[nodiscard]] bool failed() const { return failed_; }
+  /// Why the load failed ("scenes/X.scene.json: no such file"); empty unless failed().
+  [[nodiscard]] const std::string& error() const { return error_; }
   /// The loaded scene once done, else null.
   [[nodiscard]] Scene* scene() const { return scene_; }
   /// False holds the built scene at 0.9 (usually true).
@@ -27,12 +30,13 @@ class AsyncOperation {
 
   // Used by the scene manager.
   void SetProgress(float value);
-  void Complete(bool ok, Scene* scene);
+  void Complete(bool ok, Scene* scene, std::string error = {});
 
  private:
   float progress_ = 0;
   bool done_ = false;
   bool failed_ = false;
+  std::string error_;
   Scene* scene_ = nullptr;
   std::vector<std::function<void(AsyncOperation&)>> completed_;
 };

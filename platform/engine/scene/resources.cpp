@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/io/file_read.h"
@@ -15,9 +16,15 @@ namespace {
 constexpr const char* TAG = "resources";
 namespace fs = std::filesystem;
 
-std::unordered_map<std::string, std::shared_ptr<const Prefab>>& PrefabCache() {
-  static std::unordered_map<std::string, std::shared_ptr<const Prefab>> cache;
-  return cache;
+// Parsed prefabs of one run, by file, held by its engine (assets may differ between runs).
+struct PrefabCacheService final : EngineService {
+  std::unordered_map<std::string, std::shared_ptr<const Prefab>> byFile;
+};
+
+// The running engine's cache; null without an engine (then every load parses afresh).
+std::unordered_map<std::string, std::shared_ptr<const Prefab>>* PrefabCache() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? &e->Service<PrefabCacheService>().byFile : nullptr;
 }
 
 bool IsRegularFile(const fs::path& p) {
@@ -88,6 +95,18 @@ std::string Resources::FindFile(const std::string& path) { return Locate(path); 
 
 bool Resources::Exists(const std::string& path) { return !Locate(path).empty(); }
 
+std::string Resources::CheckedFile(const std::string& path, std::string* why) {
+  if (!IsSafePath(path, why)) return "";
+  fs::path file = fs::path(Paths::AssetsFolder()) / path;
+  std::error_code ec;
+  // A missing file is the reader's to report; a link (or a link's target) leading out is refused here.
+  if (fs::exists(fs::symlink_status(file, ec)) && !InsideAssets(file)) {
+    if (why) *why = "it leads outside the assets folder";
+    return "";
+  }
+  return file.string();
+}
+
 std::optional<std::string> Resources::LoadText(const std::string& path) {
   std::string why;
   if (!IsSafePath(path, &why)) {
@@ -113,16 +132,20 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
     if (IsSafePath(path)) Log::Warning(TAG, "prefab " + Quoted(path) + " not found in " + Paths::AssetsFolder());
     return nullptr;
   }
-  auto& cache = PrefabCache();
-  auto it = cache.find(file);
-  if (it != cache.end()) return it->second;
+  auto* cache = PrefabCache();
+  if (cache) {
+    auto it = cache->find(file);
+    if (it != cache->end()) return it->second;
+  }
   std::optional<std::string> text = LoadText(path);
   if (!text) return nullptr;
   std::shared_ptr<const Prefab> prefab = Prefab::Parse(*text, path);
-  if (prefab) cache.emplace(file, prefab);
+  if (prefab && cache) cache->emplace(file, prefab);
   return prefab;
 }
 
-void Resources::ClearCache() { PrefabCache().clear(); }
+void Resources::ClearCache() {
+  if (auto* cache = PrefabCache()) cache->clear();
+}
 
 }  // namespace engine

@@ -24,13 +24,18 @@ class Resources {
   [[nodiscard]] static std::optional<std::string> LoadText(const std::string& path);
   /// True when the asset exists (same lookup as LoadText; refused paths log an error).
   [[nodiscard]] static bool Exists(const std::string& path);
-  /// A prefab file, parsed once and then cached; null (logged) when missing or malformed.
+  /// A prefab file, parsed once per run and then cached by the running engine; null (logged)
+  /// when missing or malformed.
   [[nodiscard]] static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
   /// The file an asset path names (after the extension lookup), or "" when missing or refused.
   [[nodiscard]] static std::string FindFile(const std::string& path);
+  /// The file an asset path names as given (no extension lookup) when the path obeys the
+  /// rules and no link on it leads out of the assets folder; "" with `why` otherwise. The
+  /// file may still be missing, a folder, FIFO or device: read it with ReadRegularFile.
+  [[nodiscard]] static std::string CheckedFile(const std::string& path, std::string* why = nullptr);
   /// Checks an asset path without touching the disk; `why` says what is wrong.
   [[nodiscard]] static bool IsSafePath(const std::string& path, std::string* why = nullptr);
-  /// Forgets cached prefabs (after assets change on disk).
+  /// Forgets the running engine's cached prefabs (after assets change on disk).
   static void ClearCache();
 
   // Materials and textures come from the media module (link engine_media to use them).

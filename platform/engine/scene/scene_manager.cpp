@@ -6,7 +6,9 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/paths.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/io/file_read.h"
 #include "platform/engine/scene/resources.h"
 #include "platform/engine/scene/scene_builder.h"
 
@@ -41,6 +43,7 @@ class SceneSystem final : public EngineSystem {
   bool buildListRead = false;
   CallbackList<Scene*, LoadSceneMode> loaded;
   CallbackList<Scene*, Scene*> activeChanged;
+  CallbackList<const std::string&, const std::string&> failed;
   std::deque<std::unique_ptr<AsyncLoad>> queue;
   size_t objectsPerFrame = 32;
 
@@ -52,7 +55,7 @@ class SceneSystem final : public EngineSystem {
     return buildList;
   }
 
-  bool Find(const std::string& nameOrPath, SceneTarget& out) {
+  bool Find(const std::string& nameOrPath, SceneTarget& out, std::string& cause) {
     const BuildList& list = List();
     int index = list.IndexOf(nameOrPath);
     if (index >= 0) {
@@ -66,29 +69,54 @@ class SceneSystem final : public EngineSystem {
       out = {"", nameOrPath, -1};
       return true;
     }
-    Log::Error(TAG, "Scene '" + nameOrPath +
-                        "' couldn't be loaded because it is not in the build list and is no scene file below assets");
+    cause = "it is not in the build list and is no scene file below assets";
+    Log::Error(TAG, "Scene '" + nameOrPath + "' couldn't be loaded because " + cause);
     return false;
   }
 
-  bool Find(int buildIndex, SceneTarget& out) {
+  bool Find(int buildIndex, SceneTarget& out, std::string& cause) {
     const BuildListEntry* e = List().At(buildIndex);
     if (!e) {
-      Log::Error(TAG, "Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
-                          std::to_string(List().size()) + " scenes");
+      cause = "the build list has " + std::to_string(List().size()) + " scenes";
+      Log::Error(TAG, "Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: " + cause);
       return false;
     }
     out = {e->name, e->path, buildIndex};
     return true;
   }
 
-  static bool ReadAndParse(const SceneTarget& t, SceneBuilder& builder) {
+  // Why the scene file of `path` could not be read, naming it by its asset path.
+  static std::string WhyUnreadable(const std::string& path) {
+    std::string why;
+    if (!Resources::IsSafePath(path, &why)) return "the path " + path + " is refused: " + why;
+    const std::string file = Paths::Join(Paths::AssetsFolder(), path);
+    FileReadResult read = ReadRegularFile(file, Resources::MAX_TEXT_BYTES);
+    if (read.ok()) return path + " leads outside the assets folder";
+    why = read.error;
+    const std::string quoted = "'" + file + "'";
+    if (size_t at = why.find(quoted); at != std::string::npos) why.replace(at, quoted.size(), path);
+    return why;
+  }
+
+  static bool ReadAndParse(const SceneTarget& t, SceneBuilder& builder, std::string& cause) {
     std::optional<std::string> text = Resources::LoadText(t.path);
     if (!text) {
-      Log::Error(TAG, "Scene '" + (t.name.empty() ? t.path : t.name) + "' couldn't be loaded: cannot read " + t.path);
+      cause = WhyUnreadable(t.path);
+      Log::Error(TAG, "Scene '" + Label(t) + "' couldn't be loaded: " + cause);
       return false;
     }
-    return builder.Parse(*text, t.path);
+    if (builder.Parse(*text, t.path)) return true;
+    cause = builder.Errors().empty() ? t.path + " is not a scene" : builder.Errors().back();
+    Log::Error(TAG, "Scene '" + Label(t) + "' couldn't be loaded: " + cause);
+    return false;
+  }
+
+  static std::string Label(const SceneTarget& t) { return t.name.empty() ? t.path : t.name; }
+
+  // Subscribers hear of a failure at the end of the frame, as they would of a load.
+  static void ReportFailure(const std::string& scene, const std::string& cause) {
+    Engine* engine = &Engine::Current();
+    engine->AtEndOfFrame([engine, scene, cause] { engine->System<SceneSystem>().failed.Invoke(scene, cause); });
   }
 
   static Scene* CreateLoadingScene(const SceneTarget& t, const SceneBuilder& builder) {
@@ -126,7 +154,11 @@ class SceneSystem final : public EngineSystem {
 
   void LoadNow(const SceneTarget& t, LoadSceneMode mode) {
     SceneBuilder builder;
-    if (!ReadAndParse(t, builder)) return;  // nothing unloaded
+    std::string cause;
+    if (!ReadAndParse(t, builder, cause)) {  // nothing unloaded
+      failed.Invoke(Label(t), cause);
+      return;
+    }
     Scene* scene = CreateLoadingScene(t, builder);
     builder.BuildSome(scene, builder.ObjectCount());
     Finish(scene, builder, mode);
@@ -137,10 +169,12 @@ class SceneSystem final : public EngineSystem {
     AsyncLoad& a = *queue.front();
     switch (a.stage) {
       case AsyncLoad::Stage::Read:
-        if (!ReadAndParse(a.target, a.builder)) {
+        if (std::string cause; !ReadAndParse(a.target, a.builder, cause)) {
           auto op = a.op;
+          const std::string label = Label(a.target);
           queue.pop_front();
-          op->Complete(false, nullptr);
+          op->Complete(false, nullptr, cause);
+          failed.Invoke(label, cause);
           return;
         }
         a.scene = CreateLoadingScene(a.target, a.builder);
@@ -177,10 +211,12 @@ class SceneSystem final : public EngineSystem {
 
 SceneSystem& System() { return Engine::Current().System<SceneSystem>(); }
 
-std::shared_ptr<AsyncOperation> StartAsync(bool found, const SceneTarget& target, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> StartAsync(bool found, const SceneTarget& target, LoadSceneMode mode,
+                                           const std::string& asked, const std::string& cause) {
   auto op = std::make_shared<AsyncOperation>();
   if (!found) {
-    op->Complete(false, nullptr);
+    op->Complete(false, nullptr, cause);
+    SceneSystem::ReportFailure(asked, cause);
     return op;
   }
   auto load = std::make_unique<SceneSystem::AsyncLoad>();
@@ -210,10 +246,11 @@ void AsyncOperation::SetProgress(float value) {
   if (value > progress_) progress_ = value;
 }
 
-void AsyncOperation::Complete(bool ok, Scene* scene) {
+void AsyncOperation::Complete(bool ok, Scene* scene, std::string error) {
   if (done_) return;
   done_ = true;
   failed_ = !ok;
+  if (!ok) error_ = error.empty() ? "the scene could not be loaded" : std::move(error);
   scene_ = scene;
   if (ok) progress_ = 1.0f;
   auto callbacks = std::move(completed_);
@@ -225,28 +262,38 @@ void AsyncOperation::Complete(bool ok, Scene* scene) {
 
 bool SceneManager::LoadScene(const std::string& nameOrPath, LoadSceneMode mode) {
   SceneTarget t;
-  if (!System().Find(nameOrPath, t)) return false;
+  std::string cause;
+  if (!System().Find(nameOrPath, t, cause)) {
+    SceneSystem::ReportFailure(nameOrPath, cause);
+    return false;
+  }
   QueueLoad(t, mode);
   return true;
 }
 
 bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
   SceneTarget t;
-  if (!System().Find(buildIndex, t)) return false;
+  std::string cause;
+  if (!System().Find(buildIndex, t, cause)) {
+    SceneSystem::ReportFailure("#" + std::to_string(buildIndex), cause);
+    return false;
+  }
   QueueLoad(t, mode);
   return true;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& nameOrPath, LoadSceneMode mode) {
   SceneTarget t;
-  bool found = System().Find(nameOrPath, t);
-  return StartAsync(found, t, mode);
+  std::string cause;
+  bool found = System().Find(nameOrPath, t, cause);
+  return StartAsync(found, t, mode, nameOrPath, cause);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
   SceneTarget t;
-  bool found = System().Find(buildIndex, t);
-  return StartAsync(found, t, mode);
+  std::string cause;
+  bool found = System().Find(buildIndex, t, cause);
+  return StartAsync(found, t, mode, "#" + std::to_string(buildIndex), cause);
 }
 
 Scene* SceneManager::GetActiveScene() { return Engine::Current().ActiveScene(); }
@@ -294,6 +341,7 @@ int SceneManager::sceneCountInBuildSettings() { return System().List().size(); }
 
 CallbackList<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() { return System().loaded; }
 CallbackList<Scene*, Scene*>& SceneManager::activeSceneChanged() { return System().activeChanged; }
+CallbackList<const std::string&, const std::string&>& SceneManager::sceneLoadFailed() { return System().failed; }
 
 const BuildList& SceneManager::GetBuildList() { return System().List(); }
 

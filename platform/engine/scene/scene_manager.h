@@ -3,7 +3,10 @@
 // persistent one (objects get OnDisable/OnDestroy), builds the new scene, makes it the
 // active one and activates it as a whole; Additive adds it beside the others. Then the
 // sceneLoaded subscribers run. A name that is neither in the build list nor a scene file
-// is an error and nothing is unloaded; neither is anything when the file is malformed.
+// is an error and nothing is unloaded; neither is anything when the file is missing,
+// refused or malformed. Every load that fails, queued or async, ends with the
+// sceneLoadFailed subscribers told the scene and the cause, at the end of the frame, so
+// whoever waits for the scene can give up instead of waiting for ever.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -45,6 +48,8 @@ class SceneManager {
 
   /// Subscribers called after a scene is loaded and activated, with the scene and the mode.
   [[nodiscard]] static CallbackList<Scene*, LoadSceneMode>& sceneLoaded();
+  /// Subscribers called when a load fails: (the scene's name or path, the short cause).
+  [[nodiscard]] static CallbackList<const std::string&, const std::string&>& sceneLoadFailed();
   /// Subscribers called when the active scene changes: (previous or null if unloaded, new).
   [[nodiscard]] static CallbackList<Scene*, Scene*>& activeSceneChanged();
 

@@ -93,6 +93,7 @@ std::string LoadOrCreateDeviceId() {
   if (!stored.empty()) Log::Warning(TAG, "device id file " + path + " is damaged; making a new id");
   std::string fresh = RandomDeviceId();
   if (fresh.empty()) fresh = MachineDerivedId();
+  Paths::EnsureFolder(Paths::DataFolder());  // asking for the folder does not make it
   if (WriteAtomically(path, fresh + "\n")) return fresh;
   // An id that changes every run is worse than one shared by installs on one machine.
   Log::Warning(TAG, "cannot store the device id in " + path + "; deriving it from the machine id");

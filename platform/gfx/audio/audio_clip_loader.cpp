@@ -3,13 +3,15 @@
 #include <array>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
 #include <vector>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/engine/io/text_excerpt.h"
 #include "platform/engine/media/audio_clip.h"
+#include "platform/engine/scene/resources.h"
 
 // libstb.so already holds the decoder; the header gives the declarations only.
 #define STB_VORBIS_HEADER_ONLY
@@ -123,13 +125,6 @@ std::string BaseName(const std::string& path) {
   return base.substr(0, base.rfind('.'));
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 }  // namespace
 
 std::shared_ptr<AudioClip> LoadOggFromMemory(const uint8_t* data, size_t size, const std::string& name) {
@@ -191,18 +186,30 @@ std::shared_ptr<AudioClip> LoadAudioClipFromMemory(const uint8_t* data, size_t s
 }
 
 std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes)) {
-    Log::Error(TAG, "cannot read audio " + path + ": cannot open the file");
+  FileReadResult read = ReadRegularFile(path, AudioClip::MAX_FILE_BYTES);
+  if (!read.ok()) {
+    Log::Error(TAG, "cannot read sound: " + read.error + " (the sound stays silent)");
     return nullptr;
   }
-  auto clip = LoadAudioClipFromMemory(bytes.data(), bytes.size(), path);
+  std::shared_ptr<AudioClip> clip;
+  try {
+    clip = LoadAudioClipFromMemory(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size(), path);
+  } catch (const std::exception& e) {
+    Log::Error(TAG, "cannot read audio " + path + ": decoding failed: " + e.what());
+    return nullptr;
+  }
   if (clip) clip->name = BaseName(path);
   return clip;
 }
 
 std::shared_ptr<AudioClip> LoadAudioAsset(const std::string& relativePath) {
-  return LoadAudioClip(Paths::Join(Paths::AssetsFolder(), relativePath));
+  std::string why;
+  const std::string file = Resources::CheckedFile(relativePath, &why);
+  if (file.empty()) {
+    Log::Error(TAG, "refused sound path '" + Excerpt(relativePath, 120) + "': " + why + " (the sound stays silent)");
+    return nullptr;
+  }
+  return LoadAudioClip(file);
 }
 
 void RegisterOggClipReader() { AudioClip::SetOggReader(&LoadAudioClip); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/io/file_read.h"
 
 namespace engine {
 namespace {
@@ -55,8 +56,16 @@ bool PixelImage::SavePng(const std::string& path) const {
 
 PixelImage PixelImage::LoadPng(const std::string& path) {
   PixelImage img;
+  // The checked reader: a FIFO or device named here must not hang or grow the process.
+  FileReadResult file = ReadRegularFile(path, Texture2D::kMaxImageFileBytes);
+  if (!file.ok()) {
+    Log::Error(TAG, "cannot read image: " + file.error);
+    return img;
+  }
+  const auto* bytes = reinterpret_cast<const stbi_uc*>(file.bytes.data());
+  const int size = static_cast<int>(file.bytes.size());
   int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  stbi_uc* data = stbi_load_from_memory(bytes, size, &w, &h, &n, 4);
   if (!data) {
     const char* why = stbi_failure_reason();
     Log::Error(TAG, "cannot read image " + path + ": " + (why ? why : "unknown reason"));

@@ -28,7 +28,8 @@ struct PixelImage {
   void Set(int x, int y, Color32 c);
   /// Writes a PNG; false (logged) when the file cannot be written or the image is empty.
   bool SavePng(const std::string& path) const;
-  /// Reads a PNG or JPEG as RGBA8; an empty image (logged) when missing or unreadable.
+  /// Reads a PNG or JPEG as RGBA8 through the checked reader (a regular file of at most
+  /// Texture2D::kMaxImageFileBytes); an empty image (logged) when missing, refused or unreadable.
   [[nodiscard]] static PixelImage LoadPng(const std::string& path);
   /// The same pixels as a Texture2D (row 0 at the bottom).
   [[nodiscard]] Texture2D ToTexture() const;

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include <stb/stb_truetype.h>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/io/file_read.h"
+#include "platform/gfx/text/font_tables.h"
 #include "platform/gfx/text/utf8.h"
 
 namespace engine {
@@ -21,25 +21,6 @@ std::string& DefaultPathSetting() {
   return path;
 }
 
-uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
-  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
-
-// stb_truetype trusts its input; check that the table directory and every table it names
-// lie inside the bytes before handing them over.
-bool TablesInside(const std::vector<uint8_t>& bytes, int offset) {
-  const size_t base = static_cast<size_t>(offset);
-  if (base + 12 > bytes.size()) return false;
-  const size_t tables = (size_t{bytes[base + 4]} << 8) | bytes[base + 5];
-  if (tables == 0 || base + 12 + tables * 16 > bytes.size()) return false;
-  for (size_t t = 0; t < tables; ++t) {
-    const size_t entry = base + 12 + t * 16;
-    const uint64_t start = ReadU32(bytes, entry + 8), length = ReadU32(bytes, entry + 12);
-    if (start + length > bytes.size()) return false;
-  }
-  return true;
-}
-
 bool IsControl(char32_t cp) { return cp < 0x20 || cp == 0x7F; }
 
 }  // namespace
@@ -49,31 +30,42 @@ struct Font::Face {
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;  // font units; descent negative as stored
   float emScale = 0;                          // pixels per unit at size 1
+  int numGlyphs = 0;
 };
 
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  FileReadResult read = ReadRegularFile(path, MAX_FILE_BYTES);
+  if (read.status == FileReadStatus::Missing) {
     Log::Error(TAG, "font file not found: " + path + " (no text will be drawn with it)");
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadFromMemory(std::move(bytes), path);
+  if (!read.ok()) {
+    Log::Error(TAG, "cannot read font: " + read.error + " (no text will be drawn with it)");
+    return nullptr;
+  }
+  return LoadFromMemory(std::vector<uint8_t>(read.bytes.begin(), read.bytes.end()), path);
 }
 
 std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> bytes, const std::string& name) {
   auto face = std::make_unique<Face>();
   face->bytes = std::move(bytes);
-  const int offset = face->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(face->bytes.data(), 0) : -1;
-  if (offset < 0 || !TablesInside(face->bytes, offset) ||
-      !stbtt_InitFont(&face->info, face->bytes.data(), offset)) {
+  // A collection's header is 16 bytes before the first font's offset; a font's is 12.
+  const int offset = face->bytes.size() >= 16 ? stbtt_GetFontOffsetForIndex(face->bytes.data(), 0) : -1;
+  FontTableInfo tables;
+  std::string why;
+  if (!CheckFontTables(face->bytes, offset, tables, why)) {
+    Log::Error(TAG, "not a usable TrueType font: " + name + ": " + why);
+    return nullptr;
+  }
+  if (!stbtt_InitFont(&face->info, face->bytes.data(), offset)) {
     Log::Error(TAG, "not a usable TrueType font: " + name);
     return nullptr;
   }
+  face->numGlyphs = tables.numGlyphs;
   const float unitsPerEm = stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
-  if (!(unitsPerEm > 0)) {
+  if (!(unitsPerEm > 0) || !std::isfinite(unitsPerEm)) {
     Log::Error(TAG, "font has no usable em size: " + name);
     return nullptr;
   }
@@ -97,10 +89,25 @@ void Font::SetDefaultPath(const std::string& path) { DefaultPathSetting() = path
 std::shared_ptr<Font> Font::Default() {
   // One attempt per path: a missing file is reported once, not on every frame.
   static std::map<std::string, std::shared_ptr<Font>> loaded;
+  auto load = [](const std::string& path) {
+    auto it = loaded.find(path);
+    if (it == loaded.end()) it = loaded.emplace(path, LoadFromFile(path)).first;
+    return it->second;
+  };
   const std::string path = DefaultPath();
-  auto it = loaded.find(path);
-  if (it == loaded.end()) it = loaded.emplace(path, LoadFromFile(path)).first;
-  return it->second;
+  std::shared_ptr<Font> font = load(path);
+  // A user's VEYRA_FONT that cannot be used must not leave the game without text.
+  const bool fromEnvironment = DefaultPathSetting().empty() && path != DEJAVU_SANS_PATH;
+  if (!font && fromEnvironment) {
+    static std::map<std::string, bool> warned;
+    if (!warned[path]) {
+      warned[path] = true;
+      Log::Warning(TAG, std::string(PATH_VARIABLE) + " names " + path + ", which is not a usable font; using " +
+                            DEJAVU_SANS_PATH + " instead");
+    }
+    font = load(DEJAVU_SANS_PATH);
+  }
+  return font;
 }
 
 float Font::Scale(float size) const { return face_->emScale * size; }
@@ -113,7 +120,11 @@ float Font::LineGap(float size) const { return static_cast<float>(face_->lineGap
 
 float Font::LineHeight(float size) const { return Ascent(size) + Descent(size) + LineGap(size); }
 
-int Font::GlyphIndex(char32_t cp) const { return stbtt_FindGlyphIndex(&face_->info, static_cast<int>(cp)); }
+int Font::GlyphIndex(char32_t cp) const {
+  const int index = stbtt_FindGlyphIndex(&face_->info, static_cast<int>(cp));
+  // A mapping may name glyphs past the font's count; their metrics would be read out of bounds.
+  return index >= 0 && index < face_->numGlyphs ? index : 0;
+}
 
 bool Font::HasGlyph(char32_t cp) const { return GlyphIndex(cp) != 0; }
 
@@ -180,7 +191,9 @@ const AtlasGlyph& Font::Glyph(char32_t cp, int pixelSize) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBox(&face_->info, index, scale, scale, &x0, &y0, &x1, &y1);
     const int w = x1 - x0, h = y1 - y0;
-    if (w > 0 && h > 0) {
+    // No real glyph is many ems across; a damaged bounding box must not ask for a huge bitmap.
+    const int limit = 8 * pixelSize + 16;
+    if (w > 0 && h > 0 && w <= limit && h <= limit) {
       std::vector<unsigned char> bitmap(static_cast<size_t>(w) * h);
       stbtt_MakeGlyphBitmap(&face_->info, bitmap.data(), w, h, w, scale, scale, index);
       glyph.slot = atlas.Insert(w, h, bitmap.data(), w);

@@ -1,11 +1,16 @@
 // Font: a TrueType font read with stb_truetype — vertical metrics, advances and kerning at
 // any size, and glyphs rasterised on demand into one GlyphAtlas per pixel size. The default
 // font is DejaVu Sans from fonts-dejavu-core; SetDefaultPath or the VEYRA_FONT variable
-// choose another file. A missing or unreadable file is logged as an error and gives no font,
-// and callers then draw no text rather than fail. Code points the font lacks draw its
+// choose another file. Files are read with ReadRegularFile (a regular file of at most
+// MAX_FILE_BYTES; folders, FIFOs and devices are refused without blocking) and every table
+// the text code uses is checked before use (font_tables.h). A missing, unreadable or
+// damaged file is logged as an error and gives no font; when $VEYRA_FONT names such a
+// file, Default() warns and uses DejaVu Sans instead. Without any font callers draw no
+// text rather than fail. Code points the font lacks draw its
 // missing-glyph box. Sizes are in the caller's units (canvas units: pixels at scale 1);
 // distances are positive up and right, the origin on the baseline.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,12 +52,15 @@ class Font {
   static constexpr const char* DEJAVU_SANS_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   /// Environment variable that names another default font file.
   static constexpr const char* PATH_VARIABLE = "VEYRA_FONT";
+  /// Largest font file read: 32 MiB (large CJK fonts are about 20 MiB; DejaVu Sans is 0.7 MiB).
+  static constexpr size_t MAX_FILE_BYTES = 32u << 20;
 
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  /// Reads a TrueType file; null (logged as an error naming the file) when missing or not a font.
+  /// Reads a TrueType file; null (logged as an error naming the file) when missing, not a
+  /// regular file, over MAX_FILE_BYTES, or not a font whose tables pass the check.
   [[nodiscard]] static std::shared_ptr<Font> LoadFromFile(const std::string& path);
   /// Reads a font from bytes; null (logged) when they are not a usable TrueType font.
   [[nodiscard]] static std::shared_ptr<Font> LoadFromMemory(std::vector<uint8_t> bytes, const std::string& name);
@@ -60,7 +68,8 @@ class Font {
   [[nodiscard]] static std::string DefaultPath();
   /// Chooses the default font's file ("" goes back to $VEYRA_FONT or DejaVu Sans).
   static void SetDefaultPath(const std::string& path);
-  /// The default font, loaded on first use; null when its file cannot be read (logged once per path).
+  /// The default font, loaded on first use; null when its file cannot be read (logged once per
+  /// path). When $VEYRA_FONT names a file that is not a usable font, DejaVu Sans with a warning.
   [[nodiscard]] static std::shared_ptr<Font> Default();
 
   /// The file or name it was loaded from.

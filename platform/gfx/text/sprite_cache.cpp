@@ -1,10 +1,11 @@
 #include "platform/gfx/text/sprite_cache.h"
 
 #include <filesystem>
-#include <vector>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
+#include "platform/engine/io/text_excerpt.h"
+#include "platform/engine/scene/resources.h"
 
 namespace engine {
 
@@ -12,24 +13,27 @@ std::shared_ptr<Texture2D> SpriteCache::Get(const std::string& name) {
   if (name.empty()) return nullptr;
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second;
-  // An absolute path is taken as it is; other names are looked for below the assets folder.
-  std::vector<std::string> bases;
-  if (name.front() == '/') {
-    bases.push_back(name);
-  } else {
-    bases.push_back(Paths::Join(Paths::AssetsFolder(), name));
-    bases.push_back(Paths::Join(Paths::AssetsFolder(), "textures/" + name));
-  }
+  // A name from a scene: looked for below the assets folder, as given and below textures/,
+  // with the asset-path rules and the checked reader (Resources::LoadTexture). A place
+  // where nothing is there is passed over quietly; one that is there but refused is logged.
   std::shared_ptr<Texture2D> texture;
-  for (const std::string& base : bases) {
-    for (const char* extension : {"", ".png", ".jpg"}) {
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(base + extension, ec)) continue;
-      if ((texture = Texture2D::LoadFromFile(base + extension))) break;
+  std::string why;
+  if (!Resources::IsSafePath(name, &why)) {
+    Log::Error("ui", "refused sprite '" + Excerpt(name, 120) + "': " + why);
+  } else {
+    for (const std::string& base : {name, "textures/" + name}) {
+      bool there = false;
+      for (const char* extension : {"", ".png", ".jpg", ".jpeg"}) {
+        std::error_code ec;
+        there = there || std::filesystem::exists(
+                             std::filesystem::symlink_status(Paths::Join(Paths::AssetsFolder(), base + extension), ec));
+      }
+      if (!there) continue;
+      texture = Resources::LoadTexture(base);
+      break;
     }
-    if (texture) break;
   }
-  if (!texture) Log::Warning("ui", "sprite not found: " + name + " (drawn as a plain rectangle)");
+  if (!texture) Log::Warning("ui", "sprite not found: " + Excerpt(name, 120) + " (drawn as a plain rectangle)");
   textures_.emplace(name, texture);
   return texture;
 }

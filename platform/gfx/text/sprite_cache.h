@@ -1,8 +1,9 @@
-// SpriteCache: the textures UI images name, read once through the media Texture2D loader and
+// SpriteCache: the textures UI images name, read once through Resources::LoadTexture and
 // kept. A name is a path below the assets folder (also looked for under "textures/"), with
-// or without its extension (".png", ".jpg" are tried); an absolute path is read as it is.
-// A name that finds no image is reported once and then answers null (the image draws as a
-// plain coloured rectangle).
+// or without its extension (".png", ".jpg", ".jpeg" are tried). Names come from scenes, so
+// they obey the asset-path rules: absolute paths, ".." and links out of the assets folder
+// are refused, and so are folders, FIFOs and devices. A name that finds no image is
+// reported once and then answers null (the image draws as a plain coloured rectangle).
 #pragma once
 #include <memory>
 #include <string>

@@ -27,7 +27,7 @@
 
 #include "platform/engine/core/math.h"
 #include "platform/engine/input/input_backend.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 
 union SDL_Event;
 

@@ -5,7 +5,7 @@
 // The window must outlive the engine (the GL context stays current until the end).
 #pragma once
 #include "platform/engine/media/screen.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -140,6 +141,9 @@ struct AnalyticsPlatform::State {
 
   bool Append(const std::string& line) {
     if (!file) {
+      // Asking for the data folder does not make it: the first event does.
+      if (std::string folder = std::filesystem::path(Path()).parent_path().string(); !folder.empty())
+        engine::Paths::EnsureFolder(folder);
       file = std::fopen(Path().c_str(), "ab");
       if (!file) {
         engine::Log::Error(TAG, "cannot open " + Path() + " for writing; the event is lost");

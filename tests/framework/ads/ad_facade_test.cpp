@@ -74,7 +74,7 @@ TEST_F(AdFacadeTest, InterstitialsAndSceneAdsForwardToTheOrchestrator) {
   vyAds::PreloadSceneAd(AdDisplayMode::Current);  // VR is off: an interstitial is cached
   EXPECT_GT(ads->last_cache_call_interstitial, 0);
   vyAds::ShowSceneAd("LevelA");
-  EXPECT_EQ(Veyra::Internal::ExperienceAdSceneManager::sceneAfterAd, "LevelA");
+  EXPECT_EQ(Veyra::Internal::ExperienceAdSceneManager::sceneAfterAd(), "LevelA");
   ASSERT_TRUE(RunUntilScene("experience-ad", 1)) << "loaded asynchronously";
 }
 

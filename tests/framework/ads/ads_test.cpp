@@ -120,7 +120,7 @@ class AdsCacheTest : public AdsTest {
     engine::Log::ClearCapture();
   }
   [[nodiscard]] const Veyra::PQTask* Queued(const std::string& id) const {
-    for (const auto& t : PQ::_instance->Tasks())
+    for (const auto& t : PQ::_instance()->Tasks())
       if (t.id == id) return &t;
     return nullptr;
   }
@@ -137,7 +137,7 @@ TEST_F(AdsCacheTest, CacheAdQueuesOneMediumTaskAndGuardsForFiveSeconds) {
   EXPECT_FLOAT_EQ(task->timeOut, 20);
   EXPECT_FLOAT_EQ(ads->last_cache_call_interstitial, static_cast<float>(Now()));
   ads->CacheAd();
-  EXPECT_EQ(PQ::_instance->Tasks().size(), 1u);
+  EXPECT_EQ(PQ::_instance()->Tasks().size(), 1u);
 
   engine->RunFor(0.5);  // the walk runs: a loads, then fails; b loads
   ASSERT_EQ(a->cacheCalls, 1);
@@ -146,7 +146,7 @@ TEST_F(AdsCacheTest, CacheAdQueuesOneMediumTaskAndGuardsForFiveSeconds) {
   ASSERT_EQ(b->cacheCalls, 1) << "a failed load moves the walk to the next provider";
   b->FinishLoad(false);
   engine->RunFor(0.5);
-  EXPECT_EQ(PQ::_instance->RunningCount(), 0);
+  EXPECT_EQ(PQ::_instance()->RunningCount(), 0);
   ads->CacheAd();  // the task ended, but the 5 s guard still holds
   EXPECT_EQ(Queued(Ads::pq_ad_interstitial), nullptr);
   RunUntilClock(ads->last_cache_call_interstitial + Ads::CACHE_CALL_COOLDOWN + 0.05);
@@ -200,7 +200,7 @@ TEST_F(AdsCacheTest, TheStartUpCacheQueuesALowTaskAndLogsItsWalk) {
   EXPECT_EQ(task->priority, TaskPriority::Low);
   EXPECT_FLOAT_EQ(ads->last_cache_call_interstitial, 0) << "the start-up cache neither tests nor stamps the guard";
   ads->CacheAdStartUp();
-  EXPECT_EQ(PQ::_instance->Tasks().size(), 1u);
+  EXPECT_EQ(PQ::_instance()->Tasks().size(), 1u);
   engine->RunFor(0.6);
   EXPECT_EQ(notForStart->cacheCalls, 0);
   a->FinishLoad(false);
@@ -242,7 +242,7 @@ TEST_F(AdsCacheTest, RewardedCachingUsesItsOwnLowTaskAndGuard) {
   EXPECT_FLOAT_EQ(task->timeOut, 20);
   ads->CacheAd();  // the interstitial guard is a different one
   ASSERT_NE(Queued(Ads::pq_ad_interstitial), nullptr);
-  EXPECT_EQ(PQ::_instance->Tasks().front().id, Ads::pq_ad_interstitial) << "Medium runs before Low";
+  EXPECT_EQ(PQ::_instance()->Tasks().front().id, Ads::pq_ad_interstitial) << "Medium runs before Low";
   engine->RunFor(0.6);
   EXPECT_EQ(a->cacheCalls, 1);
   EXPECT_EQ(ra->cacheCalls, 0) << "the rewarded walk waits for the running one";
@@ -457,7 +457,7 @@ TEST_F(AdsShowTest, VrAdsFollowTheirOwnCooldownFlags) {
   ads->adProvidersVR = {vr, mono};
   ads->CacheVRAd();  // outside the queue, at once
   EXPECT_EQ(vr->cacheCalls, 1);
-  EXPECT_EQ(PQ::_instance->Tasks().size(), 0u);
+  EXPECT_EQ(PQ::_instance()->Tasks().size(), 0u);
   vr->FinishLoad(true);
   mono->hasAd = true;
   ads->IssueAdCooldown();

@@ -22,9 +22,9 @@ class DisplayingProvider : public FakeProvider {
  public:
   void ShowAd() override {
     FakeProvider::ShowAd();
-    Veyra::Ads::isAdInterstitialActive = true;
+    Veyra::Ads::isAdInterstitialActive() = true;
   }
-  static void Hide() { Veyra::Ads::isAdInterstitialActive = false; }
+  static void Hide() { Veyra::Ads::isAdInterstitialActive() = false; }
   /// Makes an ad ready, as a finished load does.
   void Fill() {
     loadingAd = false;

@@ -4,17 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "framework/vr/vr_system.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/paths.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/media/material.h"
+#include "platform/engine/io/text_excerpt.h"
 #include "platform/engine/media/mesh_renderer.h"
+#include "platform/engine/media/texture2d.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "tests/framework/ads/detour_test_env.h"
+#include "tests/support/bad_input.h"
 #include "tests/support/scene_ref.h"
+#include "tests/support/temp_folder.h"
 
 namespace veyra_test {
 namespace {
@@ -88,17 +96,17 @@ TEST_F(ExperienceAdTest, PrepareForTheNormalDisplayCachesOneInterstitial) {
 TEST_F(ExperienceAdTest, TwoVRPreparationsInOneFrameStartOneRoutine) {
   Ads* ads = StartWithProvider(false);
   ASSERT_NE(ads, nullptr);
-  Veyra::VyApi* root = Veyra::VyApi::_instance;
+  Veyra::VyApi* root = Veyra::VyApi::_instance();
   const size_t before = root->RunningRoutineCount();
   ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode::VR);
-  EXPECT_TRUE(ExperienceAdSceneManager::_preparingVR);
+  EXPECT_TRUE(ExperienceAdSceneManager::_preparingVR());
   ExperienceAdSceneManager::PrepareAd(PrepareExperienceAdMode::VR);
   EXPECT_EQ(root->RunningRoutineCount(), before + 1);
   EXPECT_GT(ads->last_cache_call_vr, 0) << "no VR ad was held, so one is cached";
   EXPECT_EQ(ads->last_cache_call_interstitial, 0);
   engine->Step();
   engine->Step();
-  EXPECT_FALSE(ExperienceAdSceneManager::_preparingVR) << "set for at most one frame";
+  EXPECT_FALSE(ExperienceAdSceneManager::_preparingVR()) << "set for at most one frame";
   EXPECT_EQ(root->RunningRoutineCount(), before);
 }
 
@@ -120,12 +128,12 @@ TEST_F(ExperienceAdTest, AReadyAdIsShownWithoutCooldownAndTheLevelFollowsOnceItI
   ASSERT_NE(ads, nullptr);
   UseScenes();
   ads->LoadExperienceAd("LevelA");
-  EXPECT_EQ(ExperienceAdSceneManager::sceneAfterAd, "LevelA");
+  EXPECT_EQ(ExperienceAdSceneManager::sceneAfterAd(), "LevelA");
   ASSERT_TRUE(RunUntilScene("experience-ad", 1));
   ads->IssueAdCooldown();  // now a cooldown runs: the detour shows the ad all the same
   engine->RunFor(0.2);
   EXPECT_EQ(provider->showCalls, 1);
-  EXPECT_TRUE(Ads::isAdInterstitialActive);
+  EXPECT_TRUE(Ads::isAdInterstitialActive());
   EXPECT_EQ(engine::GameObject::Find("Background Sphere"), nullptr) << "the backdrop is destroyed first";
   auto impressions = Events("vy_show_experience");
   ASSERT_EQ(impressions.size(), 1u);
@@ -213,6 +221,74 @@ TEST_F(ExperienceAdTest, TheBackdropShowsTheDefaultOrTheProfileTextureWithItsTil
     EXPECT_FLOAT_EQ(m->GetVector("_MainTex_ST").y, c.tiling);
     mgr->Disgard360Background();
     EXPECT_EQ(mgr->backgroundSphere, nullptr);
+  }
+}
+
+// custom360Background names a texture among the app's resources: it obeys the asset-path
+// rules, and one that cannot be shown is said and leaves the default backdrop in its place.
+TEST_F(ExperienceAdTest, ACustomBackdropOutsideTheAssetsOrNoImageIsRefusedAndTheDefaultShown) {
+  namespace fs = std::filesystem;
+  engine::testing::TempFolder folder;
+  const std::string assets = folder.File("assets");
+  fs::create_directories(assets + "/textures/shelf.png");
+  fs::copy_file(engine::Paths::Join(engine::Paths::AssetsFolder(), "textures/stars-background.png"),
+                assets + "/textures/stars-background.png");
+  fs::copy_file(engine::Paths::Join(engine::Paths::AssetsFolder(), "textures/reef-panorama.png"),
+                folder.File("outside.png"));
+  fs::create_symlink(folder.File("outside.png"), assets + "/textures/out.png");
+  fs::create_symlink("/dev/zero", assets + "/textures/zero.png");
+  engine::testing::UnblockingFifo fifo(assets + "/textures/pipe.png");  // a wrong open never hangs
+  ASSERT_TRUE(fifo.Made());
+  struct Case {
+    const char* name;
+    const char* cause;
+  } cases[] = {
+      {"../../../../etc/passwd", "'..' is not allowed"},
+      {"../../outside", "'..' is not allowed"},
+      {"/etc/passwd", "absolute paths are not allowed"},
+      {"out", "it leads outside the assets folder"},
+      {"pipe", "'textures/pipe.png' is a pipe (FIFO), not a regular file"},
+      {"shelf", "'textures/shelf.png' is a folder, not a regular file"},
+      {"zero", "'textures/zero.png' is a link to a device, not a regular file"},
+      {"nowhere", "texture 'textures/nowhere.png' not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    const std::string profile = std::string(R"("custom360Background": ")") + c.name + R"(", "backgroundTiling": 3)";
+    ASSERT_NE(StartWithProvider(false, profile), nullptr);
+    auto* go = engine::GameObject::Create("Sphere");
+    go->SetActive(false);
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->shaderName = "Unlit/Texture";
+    auto* host = engine::GameObject::Create("Manager");
+    host->SetActive(false);  // the manager's own start would leave the scene
+    auto* mgr = host->AddComponent<ExperienceAdSceneManager>();
+    mgr->backgroundSphere = go;
+    const std::string before = engine::Paths::AssetsFolder();
+    engine::Paths::SetAssetsFolder(assets);
+    engine::Log::BeginCapture();
+    mgr->Activate360Background();
+    const bool said = engine::Log::CapturedContains(c.cause, engine::LogLevel::Warning);
+    const bool fellBack = engine::Log::CapturedContains(
+        "custom360Background '" + engine::Excerpt(c.name, 120) + "' cannot be shown; the backdrop is the default "
+        "'stars-background' tiled 9 x 9", engine::LogLevel::Warning);
+    const bool read = engine::Log::CapturedContains("LoadImage");
+    engine::Log::EndCapture();
+    engine::Paths::SetAssetsFolder(before);
+    EXPECT_TRUE(said) << "expected '" << c.cause << "'";
+    EXPECT_TRUE(fellBack);
+    EXPECT_FALSE(read) << "nothing but the default was read as an image";
+    EXPECT_TRUE(go->activeSelf());
+    engine::Material* m = renderer->material();
+    ASSERT_NE(m, nullptr);
+    auto texture = std::dynamic_pointer_cast<engine::Texture2D>(m->mainTexture());
+    if (!texture) {
+      ADD_FAILURE() << "no backdrop: the default should be shown";
+      continue;
+    }
+    EXPECT_EQ(texture->name, "stars-background");
+    EXPECT_FLOAT_EQ(m->GetVector("_MainTex_ST").x, 9) << "with the default's tiling";
   }
 }
 

@@ -71,7 +71,7 @@ TEST_F(DumpSettingsTest, ListsVariablesWithTheirLayerTheGroupAndTheProfileAfterA
   o.dumpSettings = true;
   std::string error;
   ASSERT_TRUE(Veyra::ApplyFrameworkOptions(o, error)) << error;
-  Veyra::Settings::onlineSettings["online_one"] = "o";
+  Veyra::Settings::onlineSettings()["online_one"] = "o";
   WatchInitComplete();
   testing::internal::CaptureStdout();
   MakeRoot();
@@ -85,7 +85,7 @@ TEST_F(DumpSettingsTest, ListsVariablesWithTheirLayerTheGroupAndTheProfileAfterA
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_EQ(out.find("secret"), std::string::npos) << "no secret in the clear";
 
-  Veyra::ABHelper::_abId = "b";
+  Veyra::ABHelper::_abId() = "b";
   const std::string grouped = Veyra::DumpSettings();
   EXPECT_NE(grouped.find("ab group: b\n"), std::string::npos);
   EXPECT_NE(grouped.find("  shared = sb  [ab b, default]\n"), std::string::npos) << grouped;

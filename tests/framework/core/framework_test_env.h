@@ -115,7 +115,7 @@ class FrameworkTest : public ::testing::Test {
     return engine->RunUntil([this] { return completed_; }, static_cast<int64_t>(maxSeconds * 60));
   }
   void WatchInitComplete() {
-    Veyra::VyApi::OnInitComplete.Add([this](bool done) {
+    Veyra::VyApi::OnInitComplete().Add([this](bool done) {
       completed_ = true;
       completedWith_.push_back(done);
       completedAt_ = engine->clock().RealtimeSinceStartup();

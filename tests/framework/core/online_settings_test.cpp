@@ -29,10 +29,10 @@ TEST_F(OnlineSettingsTest, ProfileFilterAndTheFirstAcceptedPropWins) {
       <prop name="x" value="too late"/>
     </properties></settings>)";
   Apply(doc, "A");
-  EXPECT_EQ(Settings::onlineSettings["x"], "for A") << "profile names match ignoring case";
-  Settings::ResetProcessState();
+  EXPECT_EQ(Settings::onlineSettings()["x"], "for A") << "profile names match ignoring case";
+  Settings::onlineSettings().clear();
   Apply(doc, "B");
-  EXPECT_EQ(Settings::onlineSettings["x"], "for all");
+  EXPECT_EQ(Settings::onlineSettings()["x"], "for all");
 }
 
 TEST_F(OnlineSettingsTest, PlatformFilterFollowsTheDeviceType) {
@@ -46,12 +46,12 @@ TEST_F(OnlineSettingsTest, PlatformFilterFollowsTheDeviceType) {
     bool tv, phone;
   } cases[] = {{Veyra::UiModeType::Television, true, false}, {Veyra::UiModeType::Normal, false, true}};
   for (const Case& c : cases) {
-    Settings::ResetProcessState();
+    Settings::onlineSettings().clear();
     Veyra::UiMode::SetCurrentModeType(c.mode);
     Apply(doc);
-    EXPECT_EQ(Settings::onlineSettings.count("tv") == 1, c.tv);
-    EXPECT_EQ(Settings::onlineSettings.count("phone") == 1, c.phone);
-    EXPECT_EQ(Settings::onlineSettings.count("any"), 1u) << "an empty platform applies everywhere";
+    EXPECT_EQ(Settings::onlineSettings().count("tv") == 1, c.tv);
+    EXPECT_EQ(Settings::onlineSettings().count("phone") == 1, c.phone);
+    EXPECT_EQ(Settings::onlineSettings().count("any"), 1u) << "an empty platform applies everywhere";
   }
 }
 
@@ -63,11 +63,11 @@ TEST_F(OnlineSettingsTest, PropsNeedANameAndAValue) {
       <prop name="quoted" value="a &amp; &quot;b&quot;"/>
       <other name="y" value="ignored"/>
     </properties><properties><prop name="second" value="ignored"/></properties></settings>)");
-  EXPECT_EQ(Settings::onlineSettings["x"], "later");
-  EXPECT_EQ(Settings::onlineSettings["quoted"], "a & \"b\"");
-  EXPECT_EQ(Settings::onlineSettings.count("y"), 0u);
-  EXPECT_EQ(Settings::onlineSettings.count("second"), 0u) << "only the first properties section is read";
-  EXPECT_EQ(Settings::onlineSettings.size(), 2u);
+  EXPECT_EQ(Settings::onlineSettings()["x"], "later");
+  EXPECT_EQ(Settings::onlineSettings()["quoted"], "a & \"b\"");
+  EXPECT_EQ(Settings::onlineSettings().count("y"), 0u);
+  EXPECT_EQ(Settings::onlineSettings().count("second"), 0u) << "only the first properties section is read";
+  EXPECT_EQ(Settings::onlineSettings().size(), 2u);
 }
 
 TEST_F(OnlineSettingsTest, BadDocumentsWarnAndAddNothing) {
@@ -84,13 +84,13 @@ TEST_F(OnlineSettingsTest, BadDocumentsWarnAndAddNothing) {
   };
   for (const Case& c : cases) {
     engine::Log::ClearCapture();
-    Settings::ResetProcessState();
+    Settings::onlineSettings().clear();
     if (c.text) {
       Apply(c.text);
     } else {
       VyApi::ApplyOnlineSettings(nullptr, nullptr);
     }
-    EXPECT_TRUE(Settings::onlineSettings.empty());
+    EXPECT_TRUE(Settings::onlineSettings().empty());
     if (c.warning) {
       EXPECT_TRUE(LogHas(c.warning)) << (c.text ? c.text : "(null)");
     } else {
@@ -134,7 +134,7 @@ TEST_F(OnlineSettingsTest, ATransportThatNeverAnswersTimesOutAfterFiveSecondsAnd
   UseSettings(SettingsJson(R"("onlineSettings": true, "onlineSettingsURL": "http://settings.invalid/s.xml?r=@@rnd@@&again=@@rnd@@")"));
   WatchInitComplete();
   bool fileLoaded = false;
-  VyApi::OnSettingsFileLoaded.Add([&](const std::string&) { fileLoaded = true; });
+  VyApi::OnSettingsFileLoaded().Add([&](const std::string&) { fileLoaded = true; });
   MakeRoot();
   ASSERT_TRUE(RunUntilStarted());
   ASSERT_EQ(urls.size(), 1u);
@@ -223,10 +223,10 @@ TEST_F(OnlineSettingsTest, AFailedTransferIsNeverParsedWhateverBytesItCarries) {
     UseSettings(SettingsJson(R"("onlineSettings": true, "onlineSettingsURL": "http://settings.invalid/s.xml")"));
     WatchInitComplete();
     bool fileLoaded = false;
-    VyApi::OnSettingsFileLoaded.Add([&](const std::string&) { fileLoaded = true; });
+    VyApi::OnSettingsFileLoaded().Add([&](const std::string&) { fileLoaded = true; });
     MakeRoot();
     ASSERT_TRUE(RunUntilStarted());
-    EXPECT_EQ(Settings::onlineSettings.count("vy_from_a_cut_answer"), c.applied ? 1u : 0u);
+    EXPECT_EQ(Settings::onlineSettings().count("vy_from_a_cut_answer"), c.applied ? 1u : 0u);
     EXPECT_EQ(fileLoaded, c.applied);
     if (!c.applied) {
       EXPECT_TRUE(LogHas("online settings could not be fetched: " + c.error));

@@ -210,7 +210,7 @@ TEST_F(PQTest, AJobStoppedByDestroyingTheQueueEndsOnce) {
   engine::Object::Destroy(queue->gameObject());
   engine->Step();
   EXPECT_EQ(calls, (std::vector<std::string>{"start", "end running=1"})) << "onEnd before the count drops, as for a job run out";
-  EXPECT_EQ(PQ::_instance, nullptr);
+  EXPECT_EQ(PQ::_instance(), nullptr);
 }
 
 class PQWithoutQueueTest : public FrameworkTest {
@@ -236,7 +236,7 @@ TEST_F(PQWithoutQueueTest, AddingCreatesTheQueueOnTheRootAndWithoutARootReportsT
   UseSettings(SettingsJson());
   Veyra::VyApi* root = MakeRoot();
   ASSERT_NE(root->GetComponent<PQ>(), nullptr) << "the root adds its queue when it wakes";
-  EXPECT_EQ(PQ::_instance, root->GetComponent<PQ>());
+  EXPECT_EQ(PQ::_instance(), root->GetComponent<PQ>());
   EXPECT_TRUE(PQ::AddTask("y", orphan()));
   EXPECT_FALSE(PQ::AddTask("y", orphan())) << "a queued id is not queued twice";
   EXPECT_TRUE(PQ::HasTask("y"));

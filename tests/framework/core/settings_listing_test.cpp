@@ -61,10 +61,10 @@ class DumpSettingsListingTest : public FrameworkTest {};
 
 TEST_F(DumpSettingsListingTest, ServerValuesCannotForgeLinesFloodOrLeakCredentials) {
   UseSettings(SettingsJson());
-  Veyra::Settings::onlineSettings["vy_motd"] = "hi\nI [veyra] forged line\x1b[2J";
-  Veyra::Settings::onlineSettings["vy_huge"] = std::string(5242880, 'z');
-  Veyra::Settings::onlineSettings["vy_feed"] = "https://bob:opensesame99@feed.example/x.json?auth=1&token=tok-123456789";
-  Veyra::Settings::onlineSettings["vy_name\nI [veyra] forged name"] = "v";
+  Veyra::Settings::onlineSettings()["vy_motd"] = "hi\nI [veyra] forged line\x1b[2J";
+  Veyra::Settings::onlineSettings()["vy_huge"] = std::string(5242880, 'z');
+  Veyra::Settings::onlineSettings()["vy_feed"] = "https://bob:opensesame99@feed.example/x.json?auth=1&token=tok-123456789";
+  Veyra::Settings::onlineSettings()["vy_name\nI [veyra] forged name"] = "v";
   WatchInitComplete();
   MakeRoot();
   ASSERT_TRUE(RunUntilStarted());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "framework/core/content_server.h"
 #include "framework/core/vy_settings.h"
 #include "tests/framework/core/fifo_guard.h"
 #include "tests/framework/core/framework_test_env.h"
@@ -33,12 +34,12 @@ TEST_F(SettingsTest, LayersAnswerInOrderRemoteOnlineProfileShared) {
   EXPECT_EQ(s->GetVariable("only"), "shared");
   EXPECT_EQ(s->GetVariable("missing"), std::nullopt);
 
-  Settings::onlineSettings["x"] = "3";
+  Settings::onlineSettings()["x"] = "3";
   EXPECT_EQ(s->GetVariable("x"), "3");
 
   engine::testing::WriteFile(data.File("remote.json"), R"({"x": "4", "n": 12})");
   sdk::remote_config::RemoteConfig::Default().SetSource(data.File("remote.json"));
-  Veyra::VyApi::firebaseReady = true;
+  Veyra::VyApi::firebaseReady() = true;
   bool done = false;
   Settings* remote = engine::GameObject::Create("[settings2]")->AddComponent<Settings>();
   remote->LoadSettings([&] { done = true; });
@@ -53,7 +54,7 @@ TEST_F(SettingsTest, LayersAnswerInOrderRemoteOnlineProfileShared) {
 TEST_F(SettingsTest, AFailedRemoteFetchStillEndsAndKeepsTheOtherLayers) {
   UseSettings(SettingsJson(R"("defaultVariables": [ {"name": "x", "value": "2"} ])"));
   sdk::remote_config::RemoteConfig::Default().SetSource(data.File("no-such-remote.json"));
-  Veyra::VyApi::firebaseReady = true;
+  Veyra::VyApi::firebaseReady() = true;
   bool done = false;
   Settings* s = engine::GameObject::Create("[settings]")->AddComponent<Settings>();
   s->LoadSettings([&] { done = true; });
@@ -81,8 +82,9 @@ TEST_F(SettingsTest, AnOnlineSettingMayNameOnlyAnHttpRemoteSource) {
                {"default", data.File("local.json"), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layer) + " " + c.source);
-    Settings::ResetProcessState();
-    Veyra::ABHelper::_abId.clear();
+    Settings::onlineSettings().clear();
+    Settings::defaultSettings().clear();
+    Veyra::ABHelper::_abId().clear();
     sdk::remote_config::RemoteConfig::ResetDefault();
     engine::Log::ClearCapture();
     const std::string layer = c.layer;
@@ -90,12 +92,12 @@ TEST_F(SettingsTest, AnOnlineSettingMayNameOnlyAnHttpRemoteSource) {
                                      ? R"({"name": "vy_remoteconfig_source", "value": ")" + c.source + R"("}, )"
                                      : std::string();
     UseSettings(SettingsJson(R"("defaultVariables": [ )" + defaults + R"({"name": "x", "value": "2"} ])"));
-    if (layer == "online") Settings::onlineSettings["vy_remoteconfig_source"] = c.source;
+    if (layer == "online") Settings::onlineSettings()["vy_remoteconfig_source"] = c.source;
     if (layer == "ab online") {
-      Veyra::ABHelper::_abId = "b";
-      Settings::onlineSettings["b_vy_remoteconfig_source"] = c.source;
+      Veyra::ABHelper::_abId() = "b";
+      Settings::onlineSettings()["b_vy_remoteconfig_source"] = c.source;
     }
-    Veyra::VyApi::firebaseReady = true;
+    Veyra::VyApi::firebaseReady() = true;
     bool done = false;
     Settings* s = engine::GameObject::Create("[settings]")->AddComponent<Settings>();
     s->LoadSettings([&] { done = true; });
@@ -114,11 +116,40 @@ TEST_F(SettingsTest, AnOnlineSettingMayNameOnlyAnHttpRemoteSource) {
 
 TEST_F(SettingsTest, TheABGroupShadowsAnyLayer) {
   Settings* s = Load(SettingsJson(R"("defaultVariables": [ {"name": "x", "value": "2"}, {"name": "b_x", "value": "5"} ])"));
-  Veyra::ABHelper::_abId = "b";
+  Veyra::ABHelper::_abId() = "b";
   EXPECT_EQ(s->GetVariable("x"), "5");
   EXPECT_EQ(s->GetVariable("y"), std::nullopt);
-  Veyra::ABHelper::_abId = "c";
+  Veyra::ABHelper::_abId() = "c";
   EXPECT_EQ(s->GetVariable("x"), "2") << "without c_x the plain name answers";
+}
+
+TEST_F(SettingsTest, TheCommandLineLayerIsAboveEveryLayerAndTheABShadow) {
+  Settings* s = Load(SettingsJson(R"("defaultVariables": [ {"name": "x", "value": "2"}, {"name": "b_x", "value": "5"} ])"));
+  Settings::onlineSettings()["x"] = "3";
+  Veyra::ABHelper::_abId() = "b";
+  EXPECT_EQ(s->GetVariable("x"), "5");
+  Settings::commandLineSettings()["x"] = "cli";
+  EXPECT_EQ(s->GetVariable("x"), "cli") << "above the A/B shadow";
+  Settings::commandLineSettings()["x"] = "";
+  EXPECT_EQ(s->GetVariable("x", "fallback"), "fallback") << "an empty command-line value still ends the search";
+}
+
+TEST_F(SettingsTest, AContentServerPointsTheProfileAndTheContentVariablesAtItsFixedPaths) {
+  std::string why;
+  EXPECT_EQ(Veyra::ContentServer::Base("http://127.0.0.1:8080", why), "http://127.0.0.1:8080/");
+  EXPECT_EQ(Veyra::ContentServer::Base("https://cdn.example/veyra/", why), "https://cdn.example/veyra/");
+  EXPECT_EQ(Veyra::ContentServer::Base("file:///srv", why), "");
+  EXPECT_EQ(why, "needs an http:// or https:// URL");
+  Veyra::ContentServer::Use("http://h/c/");
+  Settings* s = Load(SettingsJson(R"("onlineSettings": false, "onlineSettingsURL": "https://maker/online.xml")"));
+  const Veyra::BuildProfile* bp = s->BuildProfile();
+  ASSERT_NE(bp, nullptr);
+  EXPECT_TRUE(bp->onlineSettings);
+  EXPECT_EQ(bp->onlineSettingsURL, "http://h/c/settings.xml");
+  EXPECT_EQ(bp->assetBundleServerURL, "http://h/c/bundles/");
+  EXPECT_EQ(s->GetVariable("vy_content_server"), "http://h/c/");
+  EXPECT_EQ(s->GetVariable("vy_ads_nativeserver"), "http://h/c/native/");
+  EXPECT_EQ(s->GetVariable("vy_promo_server").value_or("").rfind("http://h/c/cp/feed.xml?appid=@@appid@@", 0), 0u);
 }
 
 TEST_F(SettingsTest, EmptyValuesStopTheSearchButGiveTheCallersDefault) {
@@ -126,7 +157,7 @@ TEST_F(SettingsTest, EmptyValuesStopTheSearchButGiveTheCallersDefault) {
                                   R"("defaultSharedVariables": [ {"name": "e", "value": "shared"} ])"));
   EXPECT_EQ(s->GetVariable("e"), "");
   EXPECT_EQ(s->GetVariable("e", "dflt"), "dflt");
-  Settings::onlineSettings["e"] = "";
+  Settings::onlineSettings()["e"] = "";
   EXPECT_EQ(s->GetVariable("e"), "") << "an empty online value hides the defaults too";
 }
 
@@ -139,7 +170,7 @@ TEST_F(SettingsTest, NumbersParseOrGiveTheDefault) {
   } cases[] = {{"12", 12, 12.0f}, {"abc", 7, 7.0f}, {"", 7, 7.0f}, {" -3 ", -3, -3.0f},
                {"2.5", 7, 2.5f},  {"12x", 7, 7.0f}, {"1e2", 7, 100.0f}, {"99999999999", 7, 99999999999.0f}};
   for (const Case& c : cases) {
-    Settings::onlineSettings["v"] = c.value;
+    Settings::onlineSettings()["v"] = c.value;
     EXPECT_EQ(s->GetVariableInt("v", 7), c.asInt) << "'" << c.value << "'";
     EXPECT_FLOAT_EQ(s->GetVariableFloat("v", 7.0f), c.asFloat) << "'" << c.value << "'";
   }
@@ -179,9 +210,10 @@ TEST_F(SettingsTest, ApplyToProfileFollowsEachKeysRule) {
   };
   for (const Case& c : cases) {
     Veyra::CoreSettings::Reset();  // a fresh profile per case
-    Settings::ResetProcessState();
+    Settings::onlineSettings().clear();
+    Settings::defaultSettings().clear();
     Settings* s = Load(SettingsJson(R"("pubnativeID": "before")"));
-    Settings::onlineSettings[c.key] = c.value;
+    Settings::onlineSettings()[c.key] = c.value;
     s->ApplyToProfile();
     EXPECT_EQ(c.field(*s->BuildProfile()), c.expected) << c.key << " = '" << c.value << "'";
   }
@@ -189,13 +221,13 @@ TEST_F(SettingsTest, ApplyToProfileFollowsEachKeysRule) {
 
 TEST_F(SettingsTest, TheNativeAdServerIsTakenOnlyWhenNonEmpty) {
   Settings* s = Load(SettingsJson());
-  Settings::onlineSettings["vy_ads_nativeserver"] = "";
+  Settings::onlineSettings()["vy_ads_nativeserver"] = "";
   s->ApplyToProfile();
-  EXPECT_EQ(Settings::nativeAdRequestServer, "");
-  Settings::onlineSettings.erase("vy_ads_nativeserver");
-  Settings::onlineSettings["vy_ads_nativeserver"] = "https://native.example.com";
+  EXPECT_EQ(Settings::nativeAdRequestServer(), "");
+  Settings::onlineSettings().erase("vy_ads_nativeserver");
+  Settings::onlineSettings()["vy_ads_nativeserver"] = "https://native.example.com";
   s->ApplyToProfile();
-  EXPECT_EQ(Settings::nativeAdRequestServer, "https://native.example.com");
+  EXPECT_EQ(Settings::nativeAdRequestServer(), "https://native.example.com");
 }
 
 TEST_F(SettingsTest, BuildFlagsAreExactAndNeedAProfile) {

@@ -10,6 +10,7 @@
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
+#include "platform/net/http_network.h"
 #include "tests/framework/core/framework_test_env.h"
 #include "tools/devserver/dev_server.h"
 
@@ -50,7 +51,7 @@ class StartupE2ETest : public FrameworkTest {
   /// A new process: fresh state, runtime systems, and a log file like --log gives.
   void NewRun() {
     Restart();
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     ASSERT_TRUE(engine::Log::OpenFile(data.File("run.log")));
     // The packaged boot scene opens the game's menu; the framework alone knows none of the
     // game's components, so an empty scene stands in under that name.
@@ -100,7 +101,7 @@ TEST_F(StartupE2ETest, OnlineSettingsApplyWithProfileAndPlatformFilters) {
     NewRun();
     settingsText = E2ESettings();
     std::string loaded;
-    VyApi::OnSettingsFileLoaded.Add([&](const std::string& text) { loaded = text; });
+    VyApi::OnSettingsFileLoaded().Add([&](const std::string& text) { loaded = text; });
     Veyra::FrameworkOptions options;
     options.profile = c.profile;
     options.deviceKind = c.device;
@@ -208,8 +209,8 @@ TEST_F(StartupE2ETest, ThePackagedBootSceneAndSettingsStartTheDesktopProfile) {
   ASSERT_TRUE(RunUntilStarted());
   engine->RunFor(1);
   EXPECT_EQ(completedWith_, std::vector<bool>{true});
-  ASSERT_NE(VyApi::_instance, nullptr);
-  EXPECT_EQ(VyApi::_instance->gameObject()->name, "Veyra");
+  ASSERT_NE(VyApi::_instance(), nullptr);
+  EXPECT_EQ(VyApi::_instance()->gameObject()->name, "Veyra");
   EXPECT_EQ(VyApi::Settings()->BuildProfile()->name, "desktop-linux");
   EXPECT_EQ(VyApi::VR()->vrSystem(), "lensvr") << "the simulated phone runs the stereo rig";
   EXPECT_EQ(engine->ActiveScene()->name, "MainMenu");
@@ -245,7 +246,7 @@ TEST_F(StartupE2ETest, QueuedAdCachesRunInPriorityOrder) {
   EXPECT_TRUE(Veyra::PQ::HasTask(Veyra::Ads::pq_ad_rewarded));
   release = true;
   ASSERT_TRUE(engine->RunUntil(
-      [&] { return ads->HasAd() && ads->HasRewardedVideo() && Veyra::PQ::_instance->RunningCount() == 0; }, 60 * 30));
+      [&] { return ads->HasAd() && ads->HasRewardedVideo() && Veyra::PQ::_instance()->RunningCount() == 0; }, 60 * 30));
   engine->Run(2);
 
   const std::string log = LogFile();

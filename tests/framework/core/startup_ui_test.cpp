@@ -93,7 +93,7 @@ class StartupUITest : public FrameworkTest {
     ASSERT_NE(screen, nullptr) << "the boot scene has the start-up screen";
     screenRef = screen.get();
     eventsRef = screen->eventSystem ? screen->eventSystem->gameObject() : nullptr;
-    if (configure) configure(*VyApi::_instance);
+    if (configure) configure(*VyApi::_instance());
     sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
     WatchInitComplete();
     ASSERT_TRUE(RunUntilStarted());
@@ -115,7 +115,7 @@ class StartupUITest : public FrameworkTest {
 TEST_F(StartupUITest, ThePackagedScreenIsWiredAndHiddenWhileStarting) {
   Boot();
   // Every part is wired in the scene (the start-up already used them).
-  EXPECT_NE(VyApi::_instance, nullptr);
+  EXPECT_NE(VyApi::_instance(), nullptr);
   EXPECT_FALSE(LogHas("E [")) << "the boot scene loads cleanly";
 }
 
@@ -230,9 +230,9 @@ TEST_F(StartupUITest, ThreeOKPressesOverThreeSessionsCountThree) {
 TEST_F(StartupUITest, AVRStartPutsTheScreenInFrontOfTheViewerAndStillReportsTheMessage) {
   Boot(Var("vy_msg_text", "Put on your headset"), R"("enableVRAtStart": true)", StayOnBoot);
   EXPECT_TRUE(screen->_vrEnabled);
-  ASSERT_NE(Veyra::UniversalVRViewer::_instance, nullptr);
+  ASSERT_NE(Veyra::UniversalVRViewer::_instance(), nullptr);
   engine::Transform* t = screen->transform();
-  EXPECT_EQ(t->parent(), Veyra::UniversalVRViewer::_instance->transform());
+  EXPECT_EQ(t->parent(), Veyra::UniversalVRViewer::_instance()->transform());
   EXPECT_EQ(t->localPosition(), (engine::Vector3{0, 0, 600}));
   EXPECT_EQ(t->localScale(), (engine::Vector3{0.5f, 0.5f, 0.5f}));
   EXPECT_EQ(screen->canvas->renderMode, engine::RenderMode::WorldSpace);
@@ -243,7 +243,7 @@ TEST_F(StartupUITest, AVRStartPutsTheScreenInFrontOfTheViewerAndStillReportsTheM
   EXPECT_TRUE(VyApi::DidShowStartMessage());
 
   // Without VR on (this desktop has no VR), the screen in the world still takes a click.
-  engine::Camera* camera = Veyra::UniversalVRViewer::_instance->GetComponent<engine::Camera>();
+  engine::Camera* camera = Veyra::UniversalVRViewer::_instance()->GetComponent<engine::Camera>();
   screen->buttonOK->GetComponent<engine::RectTransform>()->ApplyLayout();
   const engine::Vector3 at = camera->WorldToScreenPoint(screen->buttonOK->transform()->position());
   input.FeedMouseMove({at.x, at.y});

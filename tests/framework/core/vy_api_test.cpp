@@ -46,7 +46,7 @@ class VyApiTest : public FrameworkTest {
   /// With the analytics platform ready, initialisation waits for remote configuration; the
   /// settings' fetch routine is stopped before it can answer, so it never completes.
   void LoseTheRemoteConfigAnswer() {
-    VyApi::OnOverrideOnlineSettings.Add([](Veyra::Settings* settings) { settings->StopAllCoroutines(); });
+    VyApi::OnOverrideOnlineSettings().Add([](Veyra::Settings* settings) { settings->StopAllCoroutines(); });
     sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
   }
   /// One run: the settings with `version`, a root, start-up to its end.
@@ -196,13 +196,13 @@ TEST_F(VyApiTest, TheStartUpWaitsEndInTheFrameTheAwaitedThingHappens) {
     UseSettings(SettingsJson(R"("appLovingSdkKey": "test-sdk-key-123", "maxPlacementId": "int-1", "maxRwdPlacementId": "rwd-1",
                                "defaultVariables": [ {"name": "vy_privacy_consent", "value": "false"} ])"));
     double initAt = -1;  // the services (and the ad SDK's start) come right after this hook
-    VyApi::OnOverrideOnlineSettings.Add([&](Veyra::Settings*) { initAt = engine->clock().RealtimeSinceStartup(); });
+    VyApi::OnOverrideOnlineSettings().Add([&](Veyra::Settings*) { initAt = engine->clock().RealtimeSinceStartup(); });
     WatchInitComplete();
     MakeRoot([&](VyApi& api) { api.cacheAd = c.cacheAd; });
     double adReadyAt = -1;
     ASSERT_TRUE(engine->RunUntil(
         [&] {
-          if (adReadyAt < 0 && VyApi::_instance->_ads && VyApi::_instance->_ads->HasAd())
+          if (adReadyAt < 0 && VyApi::_instance()->_ads && VyApi::_instance()->_ads->HasAd())
             adReadyAt = engine->clock().RealtimeSinceStartup();
           return completed_;
         },
@@ -229,7 +229,7 @@ TEST_F(VyApiTest, StartUpProgressGrowsStageByStageToOne) {
   EXPECT_EQ(VyApi::StartupProgress(), 0.0f);
   WatchInitComplete();
   float atComplete = -1;
-  VyApi::OnInitComplete.Add([&](bool) { atComplete = VyApi::StartupProgress(); });
+  VyApi::OnInitComplete().Add([&](bool) { atComplete = VyApi::StartupProgress(); });
   MakeRoot();
   std::vector<float> seen{VyApi::StartupProgress()};
   ASSERT_TRUE(engine->RunUntil(
@@ -270,7 +270,7 @@ TEST_F(VyApiTest, AMissingSettingsAssetOrProfileIsLoggedAndStartUpGoesOnAtOnce) 
     ASSERT_NE(VyApi::Settings(), nullptr);
     EXPECT_EQ(VyApi::Settings()->BuildProfile(), nullptr) << "every query falls back to its no-profile answer";
     EXPECT_FALSE(VyApi::Settings()->HasBuildFlag("DEBUG"));
-    EXPECT_FALSE(VyApi::initDone);
+    EXPECT_FALSE(VyApi::initDone());
     EXPECT_EQ(VyApi::Ads(), nullptr) << "no services without settings";
     EXPECT_EQ(VyApi::VR(), nullptr);
     engine->RunFor(5);
@@ -343,7 +343,7 @@ TEST_F(VyApiTest, TheReadyActionLoadsActivatesOrDoesNothing) {
     if (c.activeSceneAfter == std::string("Test")) {
       EXPECT_EQ(target->activeSelf(), c.objectActive);
     }
-    EXPECT_NE(VyApi::_instance, nullptr) << "the root survives the scene load";
+    EXPECT_NE(VyApi::_instance(), nullptr) << "the root survives the scene load";
   }
 }
 
@@ -356,7 +356,7 @@ TEST_F(VyApiTest, OnVyReadyReachesActiveTopLevelObjectsAndTheirChildrenAfterAppl
   auto* onInactive = off->AddComponent<ReadyCounter>();
   off->SetActive(false);
   float cooldownAtReady = -1;
-  VyApi::OnInitComplete.Add([&](bool) { cooldownAtReady = VyApi::Settings()->BuildProfile()->adCooldownTime; });
+  VyApi::OnInitComplete().Add([&](bool) { cooldownAtReady = VyApi::Settings()->BuildProfile()->adCooldownTime; });
   WatchInitComplete();
   MakeRoot();
   ASSERT_TRUE(RunUntilStarted());
@@ -370,9 +370,9 @@ TEST_F(VyApiTest, OverrideHookRunsBeforeTheServicesExist) {
   UseSettings(SettingsJson());
   bool servicesExisted = true;
   Veyra::Settings* given = nullptr;
-  VyApi::OnOverrideOnlineSettings.Add([&](Veyra::Settings* s) {
+  VyApi::OnOverrideOnlineSettings().Add([&](Veyra::Settings* s) {
     given = s;
-    servicesExisted = VyApi::_instance->_ads != nullptr;
+    servicesExisted = VyApi::_instance()->_ads != nullptr;
   });
   MakeRoot();
   ASSERT_NE(VyApi::Settings(), nullptr);
@@ -387,7 +387,7 @@ TEST_F(VyApiTest, FailedDependenciesAreLoggedAndStartUpCarriesOnWithoutRemoteCon
   MakeRoot();
   ASSERT_TRUE(RunUntilStarted());
   EXPECT_TRUE(LogHas("E [veyra] Could not resolve all Firebase dependencies: UnavailableMissing"));
-  EXPECT_FALSE(VyApi::firebaseReady);
+  EXPECT_FALSE(VyApi::firebaseReady());
   EXPECT_EQ(completedWith_, std::vector<bool>{true});
   EXPECT_FALSE(VyApi::Settings()->haveFirebaseSettings);
   EXPECT_FALSE(LogHas("Firebase Remote Done"));
@@ -400,7 +400,7 @@ TEST_F(VyApiTest, WithTheAnalyticsPlatformReadyInitialisationWaitsForRemoteConfi
   WatchInitComplete();
   MakeRoot();
   ASSERT_TRUE(RunUntilStarted());
-  EXPECT_TRUE(VyApi::firebaseReady);
+  EXPECT_TRUE(VyApi::firebaseReady());
   const int remote = LineIndex("Firebase Remote Done"), after = LineIndex("InitAfterSettings");
   ASSERT_GE(remote, 0);
   EXPECT_GT(after, remote);
@@ -412,7 +412,7 @@ TEST_F(VyApiTest, ALaterCopyOfTheRootStaysInert) {
   UseSettings(SettingsJson());
   VyApi* first = MakeRoot();
   VyApi* second = MakeRoot();
-  EXPECT_EQ(VyApi::_instance, first);
+  EXPECT_EQ(VyApi::_instance(), first);
   EXPECT_EQ(second->GetComponent<Veyra::PQ>(), nullptr);
   EXPECT_EQ(second->RunningRoutineCount(), 0u);
   EXPECT_NE(second->gameObject(), nullptr) << "it is not destroyed";
@@ -431,7 +431,7 @@ TEST_F(VyApiTest, TheStartupScreenIsAskedInsteadOfTheReadyAction) {
   EXPECT_EQ(ui->calls, (std::vector<std::string>{"Init", "ActiveLoading true", "EnterVRMode", "TryActivateMessage"}));
   EXPECT_NE(engine->ActiveScene()->name, "Start") << "the screen performs the ready action itself";
   ui->gameObject()->SendMessage("_ShowStartMessage", {}, engine::SendMessageOptions::DontRequireReceiver);
-  VyApi::_instance->gameObject()->SendMessage("_ShowStartMessage");
+  VyApi::_instance()->gameObject()->SendMessage("_ShowStartMessage");
   EXPECT_TRUE(VyApi::DidShowStartMessage());
 }
 

@@ -13,7 +13,7 @@
 #include "framework/input/universal_input.h"
 #include "framework/vr/vr_system_runtime_base.h"
 #include "platform/engine/ui/standalone_input_module.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 #include "platform/sdk/input/input_manager.h"
 #include "platform/sdk/input/player_input_module.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -324,7 +324,7 @@ TEST_F(ControlInputTest, TheHandControllerReportsNothingWithoutAController) {
   EXPECT_FALSE(DaydreamInput::directIsTouching() || DaydreamInput::directClickButton() || DaydreamInput::directAppButtonDown());
   EXPECT_EQ(DaydreamInput::FindControllerModel(), nullptr);
   EXPECT_STREQ(DaydreamInput::LABEL_INSIDE_TOUCH, "Daydream.Label.InsideTouch");
-  EXPECT_FALSE(DaydreamInput::settingAppButtonIsBack);
+  EXPECT_FALSE(DaydreamInput::settingAppButtonIsBack());
 
   bp.vr = Veyra::VRRuntime::None;
   ci->CreateOverRideInputSupplier(nullptr);

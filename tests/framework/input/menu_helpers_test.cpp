@@ -172,7 +172,7 @@ TEST_F(MenuHelpersTest, HighlightColoursFollowHowThePlayerPlays) {
   Step();
   input.FeedMouseMove({140, 120});
   Step();
-  EXPECT_TRUE(EasyUiSelect::detectedMouseInput);
+  EXPECT_TRUE(EasyUiSelect::detectedMouseInput());
   EXPECT_EQ(first->colors.highlightedColor, (Color{0, 1, 0, 1}));
   EXPECT_EQ(second->colors.highlightedColor, (Color{0, 1, 0, 1}));
   second->colors.highlightedColor = {1, 0, 0, 1};
@@ -338,7 +338,7 @@ TEST_F(EasyOptionsTest, WithAConsentManagerItSetsUpItsButtonsAndBackClosesUnless
 
 TEST_F(EasyOptionsTest, TheAddressesComeFromTheSceneOrTheSettings) {
   BuildMenu();
-  Veyra::Settings::defaultSettings[EasyOptions::VAR_MAIL_TO] = "mailto:help@example.org?subject=Support";
+  Veyra::Settings::defaultSettings()[EasyOptions::VAR_MAIL_TO] = "mailto:help@example.org?subject=Support";
   GameObject::Create("Privacy")->AddComponent<PrivacyConsentManager>();
   BuildOptions();
   options->privacyURL = "https://example.org/policy";

@@ -185,7 +185,7 @@ TEST_F(PrivacyConsentManagerTest, ConsentRequiredStaysDormantUnlessSomethingSets
 
 TEST_F(PrivacyConsentManagerTest, WhenConsentIsRequiredTheFlowOpensAtStartAndBackQuits) {
   StartAdSdk(ConsentFlowUserGeography::Gdpr, 5.0);
-  PrivacyConsentManager::_cmpNeedsConsent = true;
+  PrivacyConsentManager::_cmpNeedsConsent() = true;
 
   PrivacyConsentManager* manual = MakeManager();
   manual->autoShowIfRequired = false;

@@ -244,7 +244,7 @@ TEST_F(PrivacyDialogTest, ClosingStoresNothing) {
 }
 
 TEST_F(PrivacyDialogTest, ConfirmReopensTheQuickScreenWhileConsentIsRequired) {
-  PrivacyConsentManager::_cmpNeedsConsent = true;
+  PrivacyConsentManager::_cmpNeedsConsent() = true;
   dialog->ActivateDetailedUI();
   confirm->Press();
   EXPECT_FALSE(dialog->rootDetail->activeSelf());

@@ -28,7 +28,7 @@ class PrivacyTest : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     Veyra::RegisterPrivacyComponents();
-    VY::Privacy::API::vyPrivacy::OnConsentChanged.Add([this](const std::string& topic) { changes.push_back(topic); });
+    VY::Privacy::API::vyPrivacy::OnConsentChanged().Add([this](const std::string& topic) { changes.push_back(topic); });
   }
 
   /// Starts the ad SDK stand-in with users placed in `geography`, and waits until it is up.

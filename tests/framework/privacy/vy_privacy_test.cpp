@@ -133,8 +133,8 @@ TEST_F(VyPrivacyTest, UsersAreAskedUnlessTheVariableSaysFalseInAnyCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(not set)");
-    Veyra::Settings::onlineSettings.erase(vyPrivacy::QUALIFIED_VARIABLE);
-    if (c.value) Veyra::Settings::onlineSettings[vyPrivacy::QUALIFIED_VARIABLE] = c.value;
+    Veyra::Settings::onlineSettings().erase(vyPrivacy::QUALIFIED_VARIABLE);
+    if (c.value) Veyra::Settings::onlineSettings()[vyPrivacy::QUALIFIED_VARIABLE] = c.value;
     EXPECT_EQ(vyPrivacy::IsUserQualifiedForConsent(), c.qualified);
   }
 }

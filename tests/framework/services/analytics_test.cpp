@@ -128,7 +128,7 @@ TEST_F(AnalyticsTest, RewardedImpressionWithoutCustomerCarriesSceneProviderAndPa
 }
 
 TEST_F(AnalyticsTest, RevenueRecordsLogTwoUnconvertedEventsInOrderEvenWhenNotReady) {
-  Veyra::VyApi::firebaseReady = false;
+  Veyra::VyApi::firebaseReady() = false;
   AdUserLevelData data{"Odeeo", "Odeeo", "Audio", "AudioUnit", "USD", 0.0042};
   analytics->TrackAdValue(data);
   const auto events = Events();
@@ -154,7 +154,7 @@ TEST_F(AnalyticsTest, RevenueRecordsLogTwoUnconvertedEventsInOrderEvenWhenNotRea
 }
 
 TEST_F(AnalyticsTest, NothingButRevenueIsSentWhileThePlatformIsNotReady) {
-  Veyra::VyApi::firebaseReady = false;
+  Veyra::VyApi::firebaseReady() = false;
   analytics->TrackEvent("vy.dropped");
   analytics->TrackEvent("vy.dropped", {{"a", 1}});
   analytics->TrackUserProperty("vy_buildprofile", "x");
@@ -163,7 +163,7 @@ TEST_F(AnalyticsTest, NothingButRevenueIsSentWhileThePlatformIsNotReady) {
   EXPECT_TRUE(Records().empty()) << "dropped, not queued";
   EXPECT_EQ(analytics->GetRatingCount(), 1) << "the rating history is kept regardless";
 
-  Veyra::VyApi::firebaseReady = true;
+  Veyra::VyApi::firebaseReady() = true;
   analytics->TrackEvent("vy.sent");
   const auto events = Events();
   ASSERT_EQ(events.size(), 1u) << "nothing dropped earlier comes back later";
@@ -213,8 +213,8 @@ TEST_F(AnalyticsTest, SystemInitCopiesGameAnalyticsAndHandsOverUserIdAndPackaged
   engine::GameObject* sett = engine::GameObject::Create("[settings]");
   auto* settings = sett->AddComponent<Veyra::Settings>();
   settings->LoadSettings([] {});
-  Veyra::VyApi::_userID = "1700000000x1234x56";
-  Veyra::Settings::defaultSettings["vy_analytics_collector"] = "http://127.0.0.1:9/collect";
+  Veyra::VyApi::_userID() = "1700000000x1234x56";
+  Veyra::Settings::defaultSettings()["vy_analytics_collector"] = "http://127.0.0.1:9/collect";
   analytics->SendMessage("SystemInit", engine::MessageArg(static_cast<engine::Object*>(sett)));
   EXPECT_TRUE(analytics->gaEnabled);
   auto& platform = sdk::analytics::AnalyticsPlatform::Default();
@@ -223,8 +223,8 @@ TEST_F(AnalyticsTest, SystemInitCopiesGameAnalyticsAndHandsOverUserIdAndPackaged
 
   // A remote layer naming a collector is not followed.
   sdk::analytics::AnalyticsPlatform::ResetDefault();
-  Veyra::Settings::defaultSettings.erase("vy_analytics_collector");
-  Veyra::Settings::onlineSettings["vy_analytics_collector"] = "http://elsewhere.example/collect";
+  Veyra::Settings::defaultSettings().erase("vy_analytics_collector");
+  Veyra::Settings::onlineSettings()["vy_analytics_collector"] = "http://elsewhere.example/collect";
   analytics->SendMessage("SystemInit", engine::MessageArg(static_cast<engine::Object*>(sett)));
   EXPECT_EQ(sdk::analytics::AnalyticsPlatform::Default().CollectorUrl(), "");
 }
@@ -235,7 +235,7 @@ class AnalyticsStartTest : public veyra_test::ServicesTest {};
 // the build-profile user property, and scene components reporting through VyApi.
 TEST_F(AnalyticsStartTest, ARealStartRecordsImpressionsAndRevenueWithConvertedNames) {
   StartRoot();
-  ASSERT_TRUE(Veyra::VyApi::firebaseReady.load());
+  ASSERT_TRUE(Veyra::VyApi::firebaseReady().load());
   Analytics* analytics = Veyra::VyApi::Analytics();
   ASSERT_NE(analytics, nullptr);
   EXPECT_EQ(analytics->gameObject()->name, "[analytics]");
@@ -268,7 +268,7 @@ TEST_F(AnalyticsStartTest, ARealStartRecordsImpressionsAndRevenueWithConvertedNa
 TEST_F(AnalyticsStartTest, AFailedDependencyCheckKeepsEveryEventOut) {
   sdk::analytics::AnalyticsPlatform::Default().SetDependencyOutcome(sdk::analytics::DependencyStatus::UnavailableMissing);
   StartRoot();
-  EXPECT_FALSE(Veyra::VyApi::firebaseReady.load());
+  EXPECT_FALSE(Veyra::VyApi::firebaseReady().load());
   EXPECT_TRUE(LogHas("Could not resolve all Firebase dependencies: UnavailableMissing"));
   Veyra::VyApi::Analytics()->TrackEvent("vy.any");
   Veyra::VyApi::Analytics()->TrackAdImpression("max", 0);

@@ -14,7 +14,6 @@ class NotificationsTest : public veyra_test::ServicesTest {
   void Restart(double seconds) {
     const double utc = engine->clock().UtcNow() + seconds;
     LocalNotifications::ResetDefault();
-    Notifications::ResetProcessState();
     engine.reset();
     engine = std::make_unique<engine::Engine>();
     engine->clock().SetUtcNow(utc);

@@ -45,8 +45,8 @@ class ServicesTest : public FrameworkTest {
 
   /// Makes the framework count as started with a ready analytics platform, without a root.
   static void PretendStarted(bool platformReady = true) {
-    Veyra::VyApi::initDone = true;
-    Veyra::VyApi::firebaseReady = platformReady;
+    Veyra::VyApi::initDone() = true;
+    Veyra::VyApi::firebaseReady() = platformReady;
   }
 
   /// An active scene named `name` with build index `buildIndex`.

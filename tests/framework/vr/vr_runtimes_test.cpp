@@ -505,7 +505,7 @@ TEST_F(LensVRTest, TheBlankedCameraGetsItsSettingsBackEvenWhenAnotherIsTheVRCame
   EXPECT_EQ(first->clearFlags, engine::CameraClearFlags::SolidColor);
   // The second viewer goes; VR off restores the camera that was blanked, not the one asked.
   engine::Object::DestroyImmediate(second->gameObject()->GetComponent<Veyra::UniversalVRViewer>());
-  Veyra::UniversalVRViewer::_instance = first->GetComponent<Veyra::UniversalVRViewer>();  // current again
+  Veyra::UniversalVRViewer::_instance() = first->GetComponent<Veyra::UniversalVRViewer>();  // current again
   vr->EnableVR(false);
   EXPECT_EQ(second->cullingMask.value, 0x0F0Fu);
   EXPECT_EQ(first->cullingMask.value, 0x00FFu);

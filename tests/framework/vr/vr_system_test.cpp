@@ -98,11 +98,11 @@ TEST_F(VRSystemTest, TheVRCameraIsTheViewersElseTheMainCameraAndTheHeadIsTheView
   auto* headGo = engine::GameObject::Create("Head");
   auto* headCam = headGo->AddComponent<engine::Camera>();
   auto* viewer = headGo->AddComponent<UniversalVRViewer>();
-  EXPECT_EQ(UniversalVRViewer::_instance, viewer);
+  EXPECT_EQ(UniversalVRViewer::_instance(), viewer);
   EXPECT_EQ(vr->GetVRCamera(), headCam);
   EXPECT_EQ(vr->GetHeadTransform(), headGo->transform());
   engine::Object::DestroyImmediate(headGo);
-  EXPECT_EQ(UniversalVRViewer::_instance, nullptr);
+  EXPECT_EQ(UniversalVRViewer::_instance(), nullptr);
   EXPECT_EQ(vr->GetVRCamera(), mainCam);
 }
 

@@ -18,7 +18,7 @@
 #include "platform/engine/input/input.h"
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/media/screen.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 #include "tests/support/scene_ref.h"
 
 namespace {
@@ -58,7 +58,6 @@ class CameraRotationTest : public ::testing::Test {
   }
   void TearDown() override {
     Input::SetCurrent(nullptr);
-    Veyra::InputMapping::ResetProcessState();
   }
 
   void Steps(int frames) {

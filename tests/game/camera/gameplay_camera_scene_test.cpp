@@ -22,7 +22,7 @@
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "tests/support/scene_ref.h"
 

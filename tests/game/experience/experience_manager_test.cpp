@@ -113,8 +113,8 @@ TEST_F(ExperienceTest, InVRTheMenuButtonKeepsVROnAndBackLeavesVRAfterTheWarning)
   EXPECT_EQ(ActiveScene(), "ExperienceDeep");
   Frames(0.15);
   EXPECT_EQ(ActiveScene(), "SwitchToNormal") << "3 s after the first press";
-  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
-  EXPECT_FALSE(ApplicationModel::showExperienceAd);
+  EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu");
+  EXPECT_FALSE(ApplicationModel::showExperienceAd());
   ASSERT_TRUE(RunUntilScene("MainMenu", 1.2));
   EXPECT_FALSE(vr->on) << "the transit scene switched VR off";
   EXPECT_EQ(provider->showCalls, 0);

@@ -31,8 +31,8 @@ class FlowScenesTest : public FlowTest {};
 
 TEST_F(FlowScenesTest, EveryFlowSceneLoadsWithoutErrors) {
   ASSERT_NE(StartFlow(true), nullptr);  // the detour then stays for its ad
-  Veyra::Internal::ExperienceAdSceneManager::sceneAfterAd = "MainMenu";  // where the detour leaves to
-  ApplicationModel::nextScene = "MainMenu";
+  Veyra::Internal::ExperienceAdSceneManager::sceneAfterAd() = "MainMenu";  // where the detour leaves to
+  ApplicationModel::nextScene() = "MainMenu";
   for (const char* scene : FLOW_SCENES) {
     SCOPED_TRACE(scene);
     engine::Log::ClearCapture();
@@ -111,8 +111,8 @@ TEST_F(FlowScenesTest, TheTransitScenesAskForVROnAndOff) {
   for (auto [scene, mode] : {std::pair{"SwitchToVR", M::On}, std::pair{"SwitchToNormal", M::Off}}) {
     ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
     engine->Step();
-    ASSERT_NE(Veyra::UniversalVRViewer::_instance, nullptr) << scene;
-    EXPECT_EQ(Veyra::UniversalVRViewer::_instance->startMode, mode) << scene;
+    ASSERT_NE(Veyra::UniversalVRViewer::_instance(), nullptr) << scene;
+    EXPECT_EQ(Veyra::UniversalVRViewer::_instance()->startMode, mode) << scene;
   }
 }
 

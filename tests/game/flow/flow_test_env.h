@@ -35,7 +35,6 @@ class FlowTest : public DetourTest {
 
   void SetUp() override {
     DetourTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
     engine::Input::SetCurrent(&input);
   }
@@ -43,7 +42,6 @@ class FlowTest : public DetourTest {
     for (int id : subscriptions_) engine::SceneManager::sceneLoaded().Remove(id);
     engine::Input::SetCurrent(nullptr);
     DetourTest::TearDown();
-    ResetGameProcessState();
   }
 
   void UseFlowScenes() {

@@ -24,8 +24,8 @@ class SceneFlowTest : public FlowTest {
 TEST_F(SceneFlowTest, SwitchToNormalOpensItsSceneWithoutAnAdByDefault) {
   ASSERT_NE(StartFlow(true), nullptr);
   ApplicationModel::SwitchToNormal("MainMenu");
-  EXPECT_FALSE(ApplicationModel::showExperienceAd);
-  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
+  EXPECT_FALSE(ApplicationModel::showExperienceAd());
+  EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu");
   Frame();
   EXPECT_EQ(ActiveScene(), "SwitchToNormal");
   Frames(0.9);
@@ -37,7 +37,7 @@ TEST_F(SceneFlowTest, SwitchToNormalOpensItsSceneWithoutAnAdByDefault) {
 TEST_F(SceneFlowTest, SwitchToVRWithoutAVRSystemSaysSoAndOpensItsSceneOnTheScreen) {
   ASSERT_NE(StartFlow(true), nullptr);
   ApplicationModel::SwitchToVR("LevelA");
-  EXPECT_TRUE(ApplicationModel::showExperienceAd);
+  EXPECT_TRUE(ApplicationModel::showExperienceAd());
   ASSERT_TRUE(RunUntilScene("SwitchToVR", 0.1));
   engine->RunFor(1.2);
   auto* manager = engine::FindObjectOfType<SwitchModeManager>();

@@ -24,6 +24,7 @@
 #include "platform/engine/media/animator.h"
 #include "platform/engine/media/animator_controller.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/button.h"
@@ -76,10 +77,9 @@ class ShippedGameTest : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
     BeforeStart();
-    InstallRuntimeSystems(*engine);
+    InstallRuntimeSystems(*engine, HttpNetwork());
     ASSERT_TRUE(input().LoadConfig(InputConfig::DefaultPath()));
     UseSettings(veyra_test::SettingsJson());
     WatchInitComplete();
@@ -90,7 +90,6 @@ class ShippedGameTest : public veyra_test::FrameworkTest {
   }
   void TearDown() override {
     FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
   virtual void BeforeStart() {}
 
@@ -115,18 +114,16 @@ class HudFixture : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
   }
   void TearDown() override {
     if (!savedAssets.empty()) Paths::SetAssetsFolder(savedAssets);
     FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
 
   /// Starts the framework with `variables` (JSON members of defaultVariables entries).
   void StartFramework(const std::string& variables = "") {
-    InstallRuntimeSystems(*engine);
+    InstallRuntimeSystems(*engine, HttpNetwork());
     UseSettings(veyra_test::SettingsJson(variables.empty() ? "" : "\"defaultVariables\": [ " + variables + " ]"));
     completed_ = false;  // a case that restarts within one test starts the framework again
     WatchInitComplete();

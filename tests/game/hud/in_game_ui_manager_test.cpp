@@ -184,7 +184,7 @@ TEST_F(HudTest, InVRThePadPausesUnderThePanelAndLeavingFromThePauseEndsIt) {
   EXPECT_FALSE(hud->IsPaused()) << "refused while leaving";
   EXPECT_EQ(reticle.back(), false);
   engine->RunFor(3.1 / 0.5);
-  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu") << "the notice's wait ends";
+  EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu") << "the notice's wait ends";
 }
 
 TEST_F(HudTest, InVRGameOverPutsAwayAPadThatIsOut) {
@@ -227,6 +227,33 @@ TEST_F(HudTest, GameOverClosesAPauseAndGivesTimeBack) {
   }
 }
 
+// The HUD hears the run from the player controller it names: score, oxygen and its alert,
+// and the end with the summary; gone, it no longer listens.
+TEST_F(HudTest, ThePlayersRunReachesTheHudThroughItsEvents) {
+  StartFramework();
+  MakeHud(false);
+  EXPECT_EQ(player->RunListenerCount(), 1u);
+  player->score = 0;
+  player->coinPoints = 15;
+  player->OnCoinCollected();
+  EXPECT_EQ(hud->normalScore->text, "Score:\n15");
+  player->SetOxygenValue(30);
+  EXPECT_FLOAT_EQ(hud->normalOxygenBar->value(), 0.3f);
+  Animator* pulse = hud->normalOxygenBar->transform()->parent()->gameObject()->GetComponent<Animator>();
+  EXPECT_TRUE(pulse->GetBool("oxygenBarAlert"));
+  player->SetOxygenValue(100);
+  EXPECT_FALSE(pulse->GetBool("oxygenBarAlert"));
+  player->GameOver(true);
+  EXPECT_TRUE(hud->isGameOver);
+  EXPECT_EQ(hud->summaryScore->text, "15");
+  EXPECT_FALSE(hud->pauseButton->activeSelf()) << "what belongs to playing is hidden";
+
+  GameObject::Destroy(hud->gameObject());
+  engine->Step();
+  EXPECT_EQ(player->RunListenerCount(), 0u) << "a HUD gone no longer listens";
+  player->SetOxygenValue(50);  // and telling nobody is fine
+}
+
 TEST_F(HudTest, SummaryStoresOnlyAHigherScore) {
   StartFramework();
   MakeHud(false);
@@ -265,10 +292,10 @@ TEST_F(HudTest, LeavingVRPlayTakesTheWarningPathUnlessTheVariableIsExactlyTrue) 
     TapBack();  // a second Back while leaving starts nothing new
     EXPECT_EQ(hud->RunningRoutineCount(), 1u);
     engine->RunFor(2.8);
-    EXPECT_EQ(ApplicationModel::nextScene, "") << "3 s of game time first";
+    EXPECT_EQ(ApplicationModel::nextScene(), "") << "3 s of game time first";
     engine->RunFor(0.3);
-    EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
-    EXPECT_FALSE(ApplicationModel::showExperienceAd);
+    EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu");
+    EXPECT_FALSE(ApplicationModel::showExperienceAd());
     engine->Step();
     EXPECT_EQ(ActiveScene(), "SwitchToNormal");
   }

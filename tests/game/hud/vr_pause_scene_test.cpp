@@ -203,7 +203,7 @@ TEST_F(VrPauseSceneTest, WhilePausedADwellOnResumePlaysOnAndOneOnMenuLeavesVRPla
   Turn(25, 0);
   EXPECT_FALSE(hud->vrPause->gameObject()->activeInHierarchy()) << "no pause while leaving";
   ASSERT_TRUE(engine->RunUntil([] { return SceneManager::GetActiveScene()->name == "SwitchToNormal"; }, 60 * 4));
-  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
+  EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu");
 }
 
 // The run can end in the frame after the dwell paused it (the tank ran dry, or a contact

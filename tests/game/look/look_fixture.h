@@ -27,7 +27,6 @@ class ModuleControllerStandIn final : public engine::Component {
 
 /// A fresh look process state with every component the look's prefabs name registered.
 inline void PrepareLookComponents() {
-  ResetLookProcessState();
   RegisterGameComponents();
   RegisterLookComponents();
   if (!engine::ComponentRegistry::IsRegistered("ModuleController"))
@@ -42,7 +41,6 @@ class LookTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Log::EndCapture();
-    ResetLookProcessState();
   }
 
   /// Builds scene text into the active scene; returns the roots, `errors` gets the builder's complaints.

@@ -31,7 +31,6 @@ class LookRenderTest : public engine::testing::RenderTest {
     engine::RenderSettings::Reset();
   }
   void TearDown() override {
-    ResetLookProcessState();
     RenderTest::TearDown();
   }
 

@@ -91,7 +91,6 @@ TEST_F(ModelMeshTest, AModelOrTextureThatCannotBeReadIsReportedOnceAndShowsNothi
     int mentions = 0;
     for (const std::string& e : LoggedErrors()) mentions += e.find(c.logged) != std::string::npos;
     EXPECT_EQ(mentions, std::string(c.what) == "no model named" ? 2 : 1);
-    ResetLookProcessState();
   }
 }
 

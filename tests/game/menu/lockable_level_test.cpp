@@ -40,7 +40,6 @@ class LockableLevelTest : public veyra_test::FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     LocalNotifications::ResetDefault();
-    ResetGameProcessState();
     RegisterGameComponents();
     engine->clock().SetUtcNow(T0);
   }
@@ -48,7 +47,6 @@ class LockableLevelTest : public veyra_test::FrameworkTest {
     levels.clear();
     FrameworkTest::TearDown();
     LocalNotifications::ResetDefault();
-    ResetGameProcessState();
   }
 
   /// A new process at wall-clock time `utc`: the old menu saves as its scene goes away.
@@ -57,7 +55,6 @@ class LockableLevelTest : public veyra_test::FrameworkTest {
     unlocked.clear();
     Restart();
     LocalNotifications::ResetDefault();
-    ResetGameProcessState();
     engine->clock().SetUtcNow(utc);
   }
 
@@ -88,7 +85,7 @@ class LockableLevelTest : public veyra_test::FrameworkTest {
   void OpenMenu(const std::vector<LevelSpec>& specs) {
     levels.clear();
     for (const LevelSpec& s : specs) levels.push_back(MakeLevel(s));
-    LockableLevel::OnLevelUnlockedEvent.Add([this](const std::string& id) {
+    LockableLevel::OnLevelUnlockedEvent().Add([this](const std::string& id) {
       unlocked.push_back(id);
       (void)LevelChain::OnLevelUnlocked(Levels(), id);
     });

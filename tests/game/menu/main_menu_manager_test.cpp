@@ -27,6 +27,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
+#include "platform/net/http_network.h"
 #include "platform/sdk/notifications/local_notifications.h"
 #include "tests/framework/ads/ads_test_env.h"
 #include "tests/support/scene_ref.h"
@@ -64,7 +65,6 @@ class MainMenuTest : public veyra_test::AdsTest {
   void SetUp() override {
     AdsTest::SetUp();
     LocalNotifications::ResetDefault();
-    ResetGameProcessState();
     RegisterGameComponents();
     engine->clock().SetUtcNow(T0);
     // The scenes the menu leads to, as empty stand-ins.
@@ -81,7 +81,6 @@ class MainMenuTest : public veyra_test::AdsTest {
     engine::Paths::SetAssetsFolder(oldAssets);
     AdsTest::TearDown();
     LocalNotifications::ResetDefault();
-    ResetGameProcessState();
   }
 
   /// Starts the framework with `profile` fields, then builds the menu with these levels.
@@ -90,7 +89,7 @@ class MainMenuTest : public veyra_test::AdsTest {
     ads = Start(MaxProfile(profile));
     ASSERT_NE(ads, nullptr);
     if (vr) Veyra::VyApi::VR()->UseRuntime(std::make_unique<VrOnRuntime>());
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     std::string objects = R"(
       { "id": "cam", "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
       { "id": "es", "name": "EventSystem", "components": [ { "type": "EventSystem", "firstSelectedGameObject": "#)" +
@@ -297,8 +296,8 @@ TEST_F(MainMenuTest, VrModeStartsLevelsAtOnceAndBackLeavesVr) {
   Script("frame " + std::to_string(engine::Time::frameCount() + 2) + " key tap Escape\n");
   engine->Run(5);
   EXPECT_EQ(ActiveSceneName(), "SwitchToNormal");
-  EXPECT_EQ(ApplicationModel::nextScene, "MainMenu");
-  EXPECT_FALSE(ApplicationModel::showExperienceAd);
+  EXPECT_EQ(ApplicationModel::nextScene(), "MainMenu");
+  EXPECT_FALSE(ApplicationModel::showExperienceAd());
 }
 
 // Choosing VR in normal mode: the VR loading screen for three seconds, then the switch to VR
@@ -317,8 +316,8 @@ TEST_F(MainMenuTest, ChoosingVrSwitchesAfterTheLoadingScreen) {
   EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<long>(before), names.end()),
             (std::vector<std::string>{Ev("vr-mode"), Ev("Reef Runner")}));
   EXPECT_EQ(ActiveSceneName(), "SwitchToVR");
-  EXPECT_EQ(ApplicationModel::nextScene, "GameplayMode");
-  EXPECT_TRUE(ApplicationModel::showExperienceAd);
+  EXPECT_EQ(ApplicationModel::nextScene(), "GameplayMode");
+  EXPECT_TRUE(ApplicationModel::showExperienceAd());
 }
 
 // "Back" acts once per press: held over many frames, it closes the mode choice and stays.

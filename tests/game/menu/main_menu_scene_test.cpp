@@ -9,6 +9,7 @@
 #include "framework/privacy/privacy_consent_manager.h"
 #include "framework/privacy/privacy_consent_ui_impl.h"
 #include "framework/privacy/vy_privacy.h"
+#include "game/flow/scene_load_failure.h"
 #include "game/game_components.h"
 #include "game/look/model_mesh.h"
 #include "game/menu/lockable_level.h"
@@ -21,6 +22,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/text.h"
+#include "platform/net/http_network.h"
 #include "platform/sdk/notifications/local_notifications.h"
 #include "tests/framework/ads/ads_test_env.h"
 #include "tests/support/scene_ref.h"
@@ -38,15 +40,12 @@ class MainMenuSceneTest : public veyra_test::AdsTest {
   void SetUp() override {
     AdsTest::SetUp();
     sdk::notifications::LocalNotifications::ResetDefault();
-    ResetGameProcessState();
     RegisterGameComponents();
     engine->clock().SetUtcNow(1.8e9);
   }
   void TearDown() override {
     AdsTest::TearDown();
     sdk::notifications::LocalNotifications::ResetDefault();
-    ResetGameProcessState();
-    ModelMesh::ResetProcessState();
   }
 
   /// Starts the framework (ads over the simulation) for a player who has answered nothing yet.
@@ -57,7 +56,7 @@ class MainMenuSceneTest : public veyra_test::AdsTest {
     MakeRoot([](Veyra::VyApi& api) { api.actionReady = Veyra::ActionReady::Nothing; });
     sdk::analytics::AnalyticsPlatform::Default().WaitForDependencyCheck();
     ASSERT_TRUE(RunUntilStarted());
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
   }
   /// Loads the shipped menu and runs its first frames.
   void LoadMenu() {
@@ -164,6 +163,56 @@ TEST_F(MainMenuSceneTest, KeyboardChoosesALevelAndGoesBack) {
   EXPECT_EQ(menu->modeCaption->text, "Reef Runner\nHow do you want to dive?");
   EXPECT_TRUE(menu->modeCaption->gameObject()->activeInHierarchy());
   engine->Run(30);
+  EXPECT_FALSE(menu->modeSelect->activeSelf());
+  EXPECT_TRUE(menu->mainMenu->activeSelf());
+  EXPECT_EQ(Selected(), menu->levels[0]->gameObject());
+}
+
+// A level whose scene cannot load: the player chose it and saw "Diving in…" for ever, with
+// Back doing nothing. Now a fresh menu comes back saying why, and works: the keyboard chooses
+// again, and the message goes once a level is chosen.
+TEST_F(MainMenuSceneTest, ALevelThatCannotLoadBringsTheMenuBackSayingWhy) {
+  engine::BuildList list;
+  for (const engine::BuildListEntry& e : engine::SceneManager::GetBuildList().entries())
+    list.Add(e.name, e.name == "GameplayMode" ? "scenes/Gone.scene.json" : e.path);
+  engine::SceneManager::SetBuildList(list);
+  (void)SceneLoadFailure::Install(false);
+  StartFramework();
+  ASSERT_TRUE(engine::SceneManager::LoadScene("MainMenu"));
+  engine->Run(2);
+  MainMenuManager* first = engine::FindObjectOfType<MainMenuManager>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->loadFailed->activeSelf()) << "nothing to say at first";
+  // Enter on the first level, Enter on "On this screen".
+  Script("frame " + std::to_string(Frame(2)) + " key tap Return\nframe " + std::to_string(Frame(30)) +
+         " key tap Return\n");
+  MainMenuManager* back = nullptr;
+  for (int frame = 0; frame < 600 && !back; ++frame) {
+    engine->Step();
+    MainMenuManager* now = engine::FindObjectOfType<MainMenuManager>();
+    if (now && now != first && now->loadFailed && now->loadFailed->activeInHierarchy()) back = now;
+  }
+  ASSERT_NE(back, nullptr) << "the menu came back with its message";
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name, "MainMenu");
+  ASSERT_NE(back->loadFailedText, nullptr);
+  EXPECT_EQ(back->loadFailedText->text, "Cannot load the level: scenes/Gone.scene.json does not exist");
+  EXPECT_TRUE(back->mainMenu->activeInHierarchy());
+  EXPECT_FALSE(back->loadingNormal->activeSelf());
+  EXPECT_FALSE(back->IsStartingLevel());
+  EXPECT_TRUE(engine::Log::CapturedContains("Cannot load the level: scenes/Gone.scene.json", engine::LogLevel::Error));
+
+  // The menu works: Enter opens the mode choice of the selected level (after the
+  // interstitial the menu may show first), Escape goes back to the list.
+  menu = back;
+  engine->Run(5);
+  ASSERT_NE(Selected(), nullptr);
+  EXPECT_EQ(Selected(), menu->levels[0]->gameObject()) << Selected()->name;
+  Script("frame " + std::to_string(Frame(2)) + " key tap Return\n");
+  for (int frame = 0; frame < 600 && !menu->modeSelect->activeSelf(); ++frame) engine->Step();
+  ASSERT_TRUE(menu->modeSelect->activeSelf());
+  EXPECT_FALSE(menu->loadFailed->activeSelf()) << "the message goes once a level is chosen";
+  Script("frame " + std::to_string(Frame(2)) + " key tap Escape\n");
+  engine->Run(10);
   EXPECT_FALSE(menu->modeSelect->activeSelf());
   EXPECT_TRUE(menu->mainMenu->activeSelf());
   EXPECT_EQ(Selected(), menu->levels[0]->gameObject());

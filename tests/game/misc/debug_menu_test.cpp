@@ -19,6 +19,7 @@
 #include "platform/engine/input/input_config.h"
 #include "platform/engine/input/scripted_input_backend.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/event_system.h"
@@ -96,9 +97,8 @@ class GameplayDebugPanelTest : public veyra_test::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    ResetGameProcessState();
     RegisterGameComponents();
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     ASSERT_TRUE(engine->System<engine::InputSystem>().input().LoadConfig(engine::InputConfig::DefaultPath()));
     UseSettings(veyra_test::SettingsJson());
     WatchInitComplete();
@@ -116,7 +116,6 @@ class GameplayDebugPanelTest : public veyra_test::FrameworkTest {
   }
   void TearDown() override {
     FrameworkTest::TearDown();
-    ResetGameProcessState();
   }
   /// Plays `text` (frame numbers counted from the next frame) and steps past it.
   void Play(const std::string& text, int frames) {

@@ -28,6 +28,7 @@
 #include "platform/engine/input/scripted_input_backend.h"
 #include "platform/engine/media/camera.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -207,7 +208,7 @@ TEST_F(MiscTest, PauseScriptOnAScaledCanvasLeavesFromItsLayoutAndComesBackAtItsS
 }
 
 TEST_F(MiscTest, PauseScriptTestKeys) {
-  engine::InstallRuntimeSystems(*eng);
+  engine::InstallRuntimeSystems(*eng, engine::HttpNetwork());
   auto script = std::make_unique<engine::ScriptedInputBackend>();
   ASSERT_TRUE(script->LoadString("frame 3 key tap F4\nframe 5 key tap F3\n"));
   eng->System<engine::InputSystem>().AddBackend(std::move(script));
@@ -343,7 +344,7 @@ class LowEndTiltTest : public veyra_test::FrameworkTest {
 };
 
 TEST_F(LowEndTiltTest, TiltingThePhoneTurnsTheViewThroughTheTracker) {
-  engine::InstallRuntimeSystems(*engine);
+  engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
   UseSettings(veyra_test::SettingsJson(R"("flags": ["LOW_END", "TEST_NO_COMPASS"])"));
   WatchInitComplete();
   MakeRoot();

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "game/camera/camera_rotation.h"
+#include "game/menu/level_choice.h"
+#include "game/runner/run_source.h"
 #include "game/runner/run_summary.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/media/camera.h"
@@ -27,29 +29,31 @@ namespace {
 
 using namespace engine;
 
-// Stands in for the menu's level component: the autopilot reads only its type name and levelId.
-namespace standin {
-class LockableLevel final : public Behaviour {
+// Stands in for the menu's level button: the autopilot reads only the level it opens.
+class StandInLevel final : public LevelChoice {
  public:
-  ENGINE_COMPONENT(LockableLevel)
+  ENGINE_COMPONENT(StandInLevel)
   std::string levelId;
-  void VisitFields(FieldVisitor& v) override { v.Field("levelId", levelId); }
+  [[nodiscard]] const std::string& OpensLevel() const override { return levelId; }
 };
-// Stands in for the HUD: the autopilot reads the oxygen bar it names.
-class InGameUIManager final : public Behaviour {
- public:
-  ENGINE_COMPONENT(InGameUIManager)
-  Slider* normalOxygenBar = nullptr;
-  void VisitFields(FieldVisitor& v) override { v.Field("normalOxygenBar", normalOxygenBar); }
-};
-}  // namespace standin
 
 // Stands in for the runner: the player drifts the way the view turns, the track comes closer.
-class StandInRunner final : public Behaviour {
+// Its look gives the oxygen the test sets.
+class StandInRunner final : public RunSource {
  public:
   ENGINE_COMPONENT(StandInRunner)
   Transform* camera = nullptr;
   std::vector<Transform*> track;
+  float oxygen = 100;
+  [[nodiscard]] RunLook Look() const override {
+    RunLook look;
+    look.minBounds = {-6, 0.5f};
+    look.maxBounds = {6, 6};
+    look.oxygen = oxygen;
+    look.levelSpeed = 10;
+    return look;
+  }
+  void StopRun() override {}
   void Update() override {
     float dt = 1.0f / 60;
     Vector3 e = camera->localEulerAngles();
@@ -86,13 +90,11 @@ class AutopilotTest : public uitest::UIFixture {
   void SetUp() override {
     UIFixture::SetUp();
     Screen::SetResolution(800, 600);
-    RunEvents::ResetProcessState();
     MakeEventSystem();
     canvas = MakeCanvas("Canvas");
   }
   void TearDown() override {
     pilot.reset();
-    RunEvents::ResetProcessState();
     UIFixture::TearDown();
   }
   void Start(const std::string& scene, AutopilotSettings settings = {}) {
@@ -118,13 +120,11 @@ class AutopilotTest : public uitest::UIFixture {
   }
   void EndRun() { RunEvents::OnRunEnded().Invoke(RunSummary{}); }
 
-  // The player with its drag camera, a stand-in runner and the HUD's oxygen bar.
+  // The player with its drag camera and a stand-in runner.
   struct Track {
     veyra_test::SceneRef<GameObject> player;
     veyra_test::SceneRef<CameraRotation> rotation;
     veyra_test::SceneRef<StandInRunner> runner;
-    veyra_test::SceneRef<GameObject> hud;
-    veyra_test::SceneRef<Slider> oxygenBar;
   };
   Track MakeTrack() {
     Track t{};
@@ -136,9 +136,6 @@ class AutopilotTest : public uitest::UIFixture {
     t.rotation = cameraObject->AddComponent<CameraRotation>();
     t.runner = t.player->AddComponent<StandInRunner>();
     t.runner->camera = cameraObject->transform();
-    t.hud = GameObject::Create("HUD");
-    t.oxygenBar = Make<Slider>(canvas, "OxygenBar", {0, 250}, {200, 20});
-    t.hud->AddComponent<standin::InGameUIManager>()->normalOxygenBar = t.oxygenBar;
     return t;
   }
   GameObject* MakeThing(const std::string& tag, Vector3 at, Vector3 size) {
@@ -193,9 +190,9 @@ TEST_F(AutopilotTest, MenuPicksTheLevelInNormalModeAndAfterTheLastRunGoesBack) {
   MakeButton("NormalButton", {100, -150}, choice);
   choice->SetActive(false);
   Button* other = MakeButton("KelpButton", {-200, 100});
-  other->gameObject()->AddComponent<standin::LockableLevel>()->levelId = "ExperienceKelp";
+  other->gameObject()->AddComponent<StandInLevel>()->levelId = "ExperienceKelp";
   Button* runner = MakeButton("RunnerButton", {200, 100});
-  runner->gameObject()->AddComponent<standin::LockableLevel>()->levelId = "GameplayMode";
+  runner->gameObject()->AddComponent<StandInLevel>()->levelId = "GameplayMode";
   runner->onClick.AddListener([choice] { choice->SetActive(true); });
 
   AutopilotSettings settings;
@@ -216,7 +213,7 @@ TEST_F(AutopilotTest, MenuPicksTheLevelInNormalModeAndAfterTheLastRunGoesBack) {
 
 TEST_F(AutopilotTest, ButtonsThatCannotBePressedAreLeftAloneAndAMissingLevelIsReported) {
   Button* runner = MakeButton("RunnerButton", {200, 100});
-  runner->gameObject()->AddComponent<standin::LockableLevel>()->levelId = "GameplayMode";
+  runner->gameObject()->AddComponent<StandInLevel>()->levelId = "GameplayMode";
   runner->set_interactable(false);
   Button* hidden = MakeButton("NormalButton", {0, -150});
   hidden->gameObject()->SetActive(false);
@@ -341,11 +338,11 @@ TEST_F(AutopilotTest, ATurnWiderThanOneDragAllowsIsMadeInSeveralGrips) {
   EXPECT_GE(grips, 2) << "it lifted at the edge and set down again";
 }
 
-TEST_F(AutopilotTest, WithTheOxygenBarLowItGoesForOxygenBeforeCoins) {
+TEST_F(AutopilotTest, WithTheOxygenShownLowItGoesForOxygenBeforeCoins) {
   for (float bar : {0.9f, 0.3f}) {
     SCOPED_TRACE(bar);
     Track track = MakeTrack();
-    track.oxygenBar->set_value(bar);
+    track.runner->oxygen = bar * 100;
     GameObject* coin = MakeThing("Coin", {4, 3, 25}, {1, 1, 1});
     GameObject* oxygen = MakeThing("Oxygen", {-4, 3, 32}, {1, 1, 1});
     coin->tag = "Coin";
@@ -354,7 +351,7 @@ TEST_F(AutopilotTest, WithTheOxygenBarLowItGoesForOxygenBeforeCoins) {
     float x = track.player->transform()->position().x;
     if (bar > 0.5f) EXPECT_GT(x, 0.5f) << "plenty of oxygen: the nearer coin";
     else EXPECT_LT(x, -0.5f) << "low: the oxygen";
-    for (GameObject* go : {track.player.get(), coin, oxygen, track.hud.get()}) GameObject::Destroy(go);
+    for (GameObject* go : {track.player.get(), coin, oxygen}) GameObject::Destroy(go);
     Frame();
   }
 }

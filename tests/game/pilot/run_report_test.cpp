@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/runner/run_summary.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "tests/support/temp_folder.h"
 
@@ -52,9 +53,11 @@ TEST(RunReport, WritesOneFlushedLinePerEndedRunWithEveryField) {
   engine::testing::TempFolder folder;
   const std::string path = folder.File("runs.jsonl");
   { std::ofstream(path) << "an older report\n"; }
+  engine::Engine engine;
   RunReport report;
   std::string error;
   ASSERT_TRUE(report.Open(path, error)) << error;
+  report.Listen(engine);
   EXPECT_TRUE(Lines(path).empty()) << "a new report starts empty";
 
   RunSummary first = Sample();
@@ -81,6 +84,19 @@ TEST(RunReport, WritesOneFlushedLinePerEndedRunWithEveryField) {
   RunEvents::OnRunEnded().Invoke(first);
   EXPECT_EQ(Lines(path).size(), 2u) << "a closed report no longer listens";
   EXPECT_EQ(RunEvents::OnRunEnded().size(), 0u);
+
+  // A report may outlive the engine it listened to (the program makes it first).
+  RunReport outlives;
+  ASSERT_TRUE(outlives.Open(folder.File("later.jsonl"), error)) << error;
+  {
+    engine::Engine brief;
+    outlives.Listen(brief);
+    engine::Engine::Scope in(brief);
+    RunEvents::OnRunEnded().Invoke(first);
+  }
+  EXPECT_EQ(outlives.linesWritten(), 1);
+  EXPECT_EQ(RunEvents::OnRunEnded().size(), 0u) << "each engine has its own listeners";
+  outlives.Close();
 }
 
 TEST(RunReport, RefusesFoldersPipesDevicesAndUnwritablePlaces) {
@@ -98,10 +114,12 @@ TEST(RunReport, RefusesFoldersPipesDevicesAndUnwritablePlaces) {
       {folder.File("missing/runs.jsonl"), "cannot be written: No such file or directory"},
       {"", "needs a file name"},
   };
+  engine::Engine engine;
   for (const Case& c : cases) {
     RunReport report;
     std::string error;
     EXPECT_FALSE(report.Open(c.path, error)) << c.path;
+    report.Listen(engine);
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.path << " gave: " << error;
     if (!c.path.empty()) {
       EXPECT_NE(error.find(c.path), std::string::npos) << "the message names the file";
@@ -135,9 +153,11 @@ class FileSizeLimit {
 TEST(RunReport, CountsAndNamesTheLinesThatAFullDiskLost) {
   engine::testing::TempFolder folder;
   const std::string path = folder.File("runs.jsonl");
+  engine::Engine engine;
   RunReport report;
   std::string error;
   ASSERT_TRUE(report.Open(path, error)) << error;
+  report.Listen(engine);
   engine::Log::BeginCapture();
   RunEvents::OnRunEnded().Invoke(Sample());
   {

@@ -20,6 +20,7 @@
 #include "platform/engine/media/screen.h"
 #include "platform/engine/prefs/player_prefs.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "platform/engine/ui/ui_components.h"
@@ -71,7 +72,7 @@ TEST(GameplayRender, ARunShowsWaterFloorTrackAndHud) {
     Engine engine;
     Random::InitState(5);
     Screen::SetResolution(W, H);
-    InstallRuntimeSystems(engine);
+    InstallRuntimeSystems(engine, HttpNetwork());
     ASSERT_TRUE(engine.System<InputSystem>().input().LoadConfig(InputConfig::DefaultPath()));
     Renderer& renderer = engine.System<RenderSystem>().renderer();
     ASSERT_TRUE(renderer.Initialise());
@@ -90,7 +91,6 @@ TEST(GameplayRender, ARunShowsWaterFloorTrackAndHud) {
   }
   Log::EndCapture();
   RenderSettings::Reset();
-  ResetGameProcessState();
   PlayerPrefs::Reset();
 
   std::set<uint32_t> colours;

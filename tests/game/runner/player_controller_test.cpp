@@ -209,6 +209,74 @@ TEST_F(PlayerTest, FirstVRRunShowsTheTutorialForFiveSecondsOnce) {
   }
 }
 
+// What the run tells its listeners (the HUD, in the scene), in order: the score as it grows,
+// the oxygen as it is set (before clamping), the alert going on and off, and the end once
+// with the final score, before the run summary; a listener gone hears nothing more, and one
+// may leave while it is being told something.
+TEST_F(PlayerTest, RunListenersHearScoreOxygenTheAlertAndTheEndOnce) {
+  struct Recorder final : RunListener {
+    std::vector<std::string> heard;
+    const std::vector<RunSummary>* summaries = nullptr;
+    RunSource* leaveFrom = nullptr;  // set: leaves at the run's end
+    void OnScoreChanged(int score) override { heard.push_back("score " + std::to_string(score)); }
+    void OnOxygenChanged(float oxygen) override { heard.push_back("oxygen " + std::to_string(static_cast<int>(oxygen))); }
+    void OnOxygenAlertChanged(bool on) override { heard.push_back(on ? "alert on" : "alert off"); }
+    void OnTutorialShown(bool shown) override { heard.push_back(shown ? "tutorial" : "tutorial off"); }
+    void OnRunOver(int finalScore) override {
+      heard.push_back("over " + std::to_string(finalScore) + " after " + std::to_string(summaries->size()) + " summaries");
+      if (leaveFrom) leaveFrom->RemoveRunListener(this);
+    }
+  };
+  Track();
+  Recorder first, second;
+  first.summaries = second.summaries = &summaries;
+  player->AddRunListener(&first);
+  player->AddRunListener(&first);  // once only
+  player->AddRunListener(&second);
+  EXPECT_EQ(player->RunListenerCount(), 2u);
+  player->score = 0;  // no frame runs: only what the test does is told
+  player->coinPoints = 10;
+  player->OnCoinCollected();
+  player->SetOxygenValue(150);
+  player->SetOxygenValue(30);
+  player->SetOxygenValue(100);
+  first.leaveFrom = player;
+  player->GameOver(true);
+  player->GameOver(false);  // a second ending is not told
+  const std::vector<std::string> expected{"score 10",        "oxygen 150", "oxygen 30", "alert on", "oxygen 100",
+                                          "alert off",       "over 10 after 0 summaries"};
+  EXPECT_EQ(first.heard, expected);
+  EXPECT_EQ(second.heard, expected) << "the second listener is told even though the first left meanwhile";
+  EXPECT_EQ(player->RunListenerCount(), 1u);
+  player->RemoveRunListener(&second);
+  player->OnCoinCollected();
+  player->SetOxygenValue(20);
+  EXPECT_EQ(second.heard.size(), expected.size()) << "a listener gone hears nothing more";
+  ASSERT_EQ(summaries.size(), 1u);
+}
+
+// The run's look, what a player stand-in reads of it, follows the run as it goes: the oxygen
+// as it drains (run state that no scene file sets), the level's speed after a level-up, and
+// the scene's bounds and tilt strength.
+TEST_F(PlayerTest, TheRunsLookFollowsTheRun) {
+  Track();
+  player->minBounds = {-5, 2};
+  player->maxBounds = {5, 8};
+  player->tiltSensitivity = 3;
+  Seconds(1);
+  RunLook look = player->Look();
+  EXPECT_NEAR(look.oxygen, 95, 0.1f) << "drained, as the HUD shows it";
+  EXPECT_EQ(look.minBounds, (Vector2{-5, 2}));
+  EXPECT_EQ(look.maxBounds, (Vector2{5, 8}));
+  EXPECT_FLOAT_EQ(look.tiltSensitivity, 3);
+  EXPECT_FLOAT_EQ(look.levelSpeed, player->targetSpeed);
+  player->score = static_cast<float>(player->scoreStep) + 1;
+  player->CheckDifficulty();
+  EXPECT_FLOAT_EQ(player->Look().levelSpeed, look.levelSpeed + player->speedIncrease) << "a level-up flies faster";
+  player->SetOxygenValue(12);
+  EXPECT_FLOAT_EQ(player->Look().oxygen, 12);
+}
+
 TEST_F(PlayerTest, OxygenDrainsAlertsBelow40AndAPickUpStopsTheAlertAtOnce) {
   Track();
   Seconds(1);

@@ -91,7 +91,6 @@ class TrackFixture : public ::testing::Test {
     Paths::SetDataFolder(data.Path());
     PlayerPrefs::Reset();
     PlayerPrefs::UseFile(data.File("prefs.json"));
-    ResetGameProcessState();
     RegisterGameComponents();
     engine = std::make_unique<Engine>();
     ASSERT_TRUE(input.LoadConfig(InputConfig::DefaultPath()));
@@ -102,7 +101,6 @@ class TrackFixture : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     Input::SetCurrent(nullptr);
-    ResetGameProcessState();
     Veyra::ResetProcessState();
     PlayerPrefs::Reset();
     Log::EndCapture();

@@ -138,6 +138,7 @@ Outcome RunWorld(uint64_t seed = 20240601) {
   g_stats = &out.stats;
   {
     Engine engine;
+    Engine::Scope in(engine);
     Random::InitState(seed);
     GameObject::Create("Spawner")->AddComponent<Spawner>();
     engine.Run(FRAMES);

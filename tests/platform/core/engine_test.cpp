@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -36,9 +37,10 @@ TEST(EngineDefinition, DefaultsAndChangedValuesReachTheClock) {
   EXPECT_DOUBLE_EQ(byMode.clock().DeltaTime(), 1.0 / 20.0) << "the constructor by clock mode and rate still works";
 }
 
-// Each order in which three engines can end: the current engine is always the most recently
-// made one still alive, never a freed one (the sanitizer build reports a use after free).
-TEST(EngineLifetime, EnginesEndingInAnyOrderLeaveTheNewestLiveOneCurrent) {
+// Each order in which three engines can end: outside a frame the current engine is the only
+// live one or none (with several alive, code must say which it means), entering one makes it
+// current, and a freed one is never current (the sanitizer build reports a use after free).
+TEST(EngineLifetime, EnginesEndingInAnyOrderNeverLeaveAFreedOneCurrent) {
   const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
   for (const auto& order : orders) {
     std::unique_ptr<Engine> engines[3];
@@ -47,18 +49,72 @@ TEST(EngineLifetime, EnginesEndingInAnyOrderLeaveTheNewestLiveOneCurrent) {
     for (int step = 0; step < 3; ++step) {
       engines[order[step]].reset();
       alive[order[step]] = false;
-      Engine* expected = nullptr;
+      std::vector<Engine*> live;
       for (int i = 0; i < 3; ++i)
-        if (alive[i]) expected = engines[i].get();
-      EXPECT_EQ(Engine::CurrentOrNull(), expected) << "order " << order[0] << order[1] << order[2] << ", step " << step;
-      if (expected) {
+        if (alive[i]) live.push_back(engines[i].get());
+      SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2] << ", step " << step);
+      EXPECT_EQ(Engine::LiveCount(), live.size());
+      EXPECT_EQ(Engine::CurrentOrNull(), live.size() == 1 ? live[0] : nullptr);
+      for (Engine* e : live) {
+        Engine::Scope in(*e);
+        EXPECT_EQ(Engine::CurrentOrNull(), e);
         GameObject* go = GameObject::Create("made after an engine ended");
-        EXPECT_EQ(go->scene(), expected->ActiveScene());
-        expected->Step();
+        EXPECT_EQ(go->scene(), e->ActiveScene());
+        EXPECT_EQ(&go->engine(), e);
+        e->Step();
+        EXPECT_EQ(Engine::CurrentOrNull(), e) << "a frame restores the engine entered before it";
       }
     }
   }
   EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+}
+
+namespace {
+// Notes which engine is current while its callbacks run.
+struct EngineWitness : Behaviour {
+  Engine* seenInUpdate = nullptr;
+  Engine* seenInDestroy = nullptr;
+  Engine** destroyedIn = nullptr;
+  void Update() override { seenInUpdate = Engine::CurrentOrNull(); }
+  void OnDestroy() override {
+    if (destroyedIn) *destroyedIn = Engine::CurrentOrNull();
+  }
+};
+}  // namespace
+
+TEST(EngineLifetime, EachEnginesFrameAndTeardownRunWithThatEngineCurrent) {
+  auto first = std::make_unique<Engine>();
+  auto second = std::make_unique<Engine>();
+  EngineWitness* a = nullptr;
+  EngineWitness* b = nullptr;
+  Engine* destroyedIn = nullptr;
+  {
+    Engine::Scope in(*first);
+    a = GameObject::Create("A")->AddComponent<EngineWitness>();
+    a->destroyedIn = &destroyedIn;
+  }
+  {
+    Engine::Scope in(*second);
+    b = GameObject::Create("B")->AddComponent<EngineWitness>();
+  }
+  EXPECT_EQ(&a->engine(), first.get());
+  EXPECT_EQ(&b->engine(), second.get());
+  EXPECT_EQ(Engine::CurrentOrNull(), nullptr) << "two engines, none entered";
+  first->Step();
+  second->Step();
+  EXPECT_EQ(a->seenInUpdate, first.get());
+  EXPECT_EQ(b->seenInUpdate, second.get());
+  {
+    // A component's own operations go to its own engine whichever is entered.
+    Engine::Scope in(*second);
+    a->Invoke("Nothing", 10);
+    EXPECT_TRUE(a->IsInvoking("Nothing"));
+    EXPECT_FALSE(b->IsInvoking("Nothing"));
+  }
+  EXPECT_EQ(first->Objects().Find(b->GetInstanceID()), nullptr);
+  first.reset();
+  EXPECT_NE(destroyedIn, nullptr);
+  EXPECT_EQ(Engine::CurrentOrNull(), second.get()) << "the only engine left";
 }
 
 TEST(EngineLifetime, EachEngineFindsOnlyItsOwnObjects) {
@@ -70,6 +126,7 @@ TEST(EngineLifetime, EachEngineFindsOnlyItsOwnObjects) {
   EXPECT_EQ(first->Objects().Find(idA), a);
   {
     Engine second;
+    Engine::Scope inSecond(second);
     GameObject* b = GameObject::Create("B");
     EXPECT_NE(b->GetInstanceID(), idA) << "ids stay unique across engines";
     EXPECT_EQ(Object::FindByInstanceID(b->GetInstanceID()), b);

@@ -361,6 +361,7 @@ TEST(InputLifetime, EachEngineReadsItsOwnInstance) {
   first.BeginFrame(DT);
   {
     engine::Engine inner;
+    engine::Engine::Scope inInner(inner);
     EXPECT_EQ(Input::Current(), nullptr) << "a new engine has no instance of its own";
     EXPECT_FALSE(Input::GetKey(KeyCode::A));
     Input::SetCurrent(&second);

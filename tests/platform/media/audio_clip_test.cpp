@@ -153,7 +153,7 @@ TEST(AudioClipWav, DamagedOrUnsupportedFilesAreRefused) {
   }
   Log::BeginCapture();
   EXPECT_EQ(AudioClip::LoadWav(folder.File("missing.wav")), nullptr);
-  EXPECT_TRUE(Log::CapturedContains("cannot open the file", LogLevel::Error));
+  EXPECT_TRUE(Log::CapturedContains("missing.wav' does not exist", LogLevel::Error));
   EXPECT_EQ(AudioClip::Load(folder.File("music.ogg")), nullptr);
   EXPECT_TRUE(Log::CapturedContains("OGG clips are not supported yet", LogLevel::Error));
   Log::EndCapture();

@@ -81,6 +81,7 @@ TEST_F(MediaEngineStateTest, TwoEnginesInOneProcessKeepTheirOwn) {
   ExpectChanged("first engine");
   {
     Engine second;
+    Engine::Scope inSecond(second);
     ExpectUsual("second engine, made while the first lives");
     GameObject::Create("Other eye")->AddComponent<Camera>();
     Screen::SetResolution(640, 480);

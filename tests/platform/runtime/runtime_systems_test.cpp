@@ -8,13 +8,14 @@
 #include "platform/engine/runtime/runtime_systems.h"
 #include "platform/engine/services/system_info.h"
 #include "platform/net/http_client.h"
+#include "platform/net/http_network.h"
 #include "tests/platform/net/test_http_server.h"
 
 using namespace engine;
 
 TEST(RuntimeSystems, ScriptedInputReachesComponentsInItsFrame) {
   Engine engine;
-  InstallRuntimeSystems(engine);
+  InstallRuntimeSystems(engine, nullptr);
   auto script = std::make_unique<ScriptedInputBackend>();
   ASSERT_TRUE(script->LoadString("frame 3 key down Space\nframe 5 key up Space\n"));
   engine.System<InputSystem>().AddBackend(std::move(script));
@@ -46,7 +47,7 @@ TEST(RuntimeSystems, SimulatedClockKeepsPaceWithASlowServer) {
   ASSERT_TRUE(server.Start());
 
   Engine engine(ClockMode::Simulated, 1000);  // 1 ms frames, far faster than the server
-  InstallRuntimeSystems(engine);
+  InstallRuntimeSystems(engine, HttpNetwork());
   auto request = HttpClient::Shared().Get(server.Url("/slow"), {}, 1.0);
   double start = engine.clock().RealtimeSinceStartup();
   ASSERT_TRUE(engine.RunUntil([&] { return request->IsDone(); }, 100000));
@@ -58,6 +59,46 @@ TEST(RuntimeSystems, SimulatedClockKeepsPaceWithASlowServer) {
   EXPECT_FALSE(engine.clock().IsPacingRealTime()) << "pacing ends with the last request";
 }
 
+// The engine reaches the network only through the service it was given: polled once at the
+// start of every frame, before any Update, lent the engine's own clock, and shut down once
+// with the engine. Without one the engine runs offline.
+TEST(RuntimeSystems, TheNetworkGivenIsPolledEachFrameAndShutDownWithTheEngine) {
+  struct Log {
+    std::vector<std::string> calls;
+    Clock* clock = nullptr;
+  } log;
+  struct FakeNetwork final : NetworkService {
+    explicit FakeNetwork(Log& l) : log(l) {}
+    void UseClock(Clock& c) override {
+      log.clock = &c;
+      log.calls.push_back("clock");
+    }
+    void Poll() override { log.calls.push_back("poll"); }
+    void Shutdown() override { log.calls.push_back("shutdown"); }
+    Log& log;
+  };
+  struct Watcher : Behaviour {
+    std::vector<std::string>* calls = nullptr;
+    void Update() override { calls->push_back("update"); }
+  };
+  {
+    Engine engine;
+    InstallRuntimeSystems(engine, std::make_unique<FakeNetwork>(log));
+    EXPECT_EQ(log.clock, &engine.clock());
+    GameObject::Create("W")->AddComponent<Watcher>()->calls = &log.calls;
+    engine.Run(2);
+    InstallRuntimeSystems(engine, nullptr);  // once: a second install keeps the network
+    ASSERT_NE(engine.FindSystem<NetworkSystem>(), nullptr);
+    EXPECT_NE(engine.FindSystem<NetworkSystem>()->service(), nullptr);
+  }
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"clock", "poll", "update", "poll", "update", "shutdown"}));
+
+  Engine offline;
+  InstallRuntimeSystems(offline, nullptr);
+  offline.Run(2);
+  EXPECT_EQ(offline.FindSystem<NetworkSystem>()->service(), nullptr);
+}
+
 // The simulated phone starts at rest with the sensors its device has; a timeline can still
 // set the compass, and the phone without gyroscope is held upright, as in a headset.
 TEST(RuntimeSystems, TheSimulatedPhoneStartsAtRestWithOrWithoutAGyroscope) {
@@ -65,7 +106,7 @@ TEST(RuntimeSystems, TheSimulatedPhoneStartsAtRestWithOrWithoutAGyroscope) {
     SCOPED_TRACE(gyroscope ? "with a gyroscope" : "without");
     SystemInfo::set_supportsGyroscope(gyroscope);
     Engine engine;
-    InstallRuntimeSystems(engine);
+    InstallRuntimeSystems(engine, nullptr);
     auto script = std::make_unique<ScriptedInputBackend>();
     ASSERT_TRUE(script->LoadString("frame 3 compass 0\nframe 4 compass 359.5 2\nframe 5 gyro absent\n"));
     engine.System<InputSystem>().AddBackend(std::move(script));

@@ -86,6 +86,7 @@ TEST_F(UIEngineStateTest, TwoEnginesInOneProcessKeepTheirOwn) {
   ExpectChanged("first engine");
   {
     Engine second;
+    Engine::Scope inSecond(second);
     ExpectUsual("second engine, made while the first lives");
     GameObject::Create("Other canvas")->AddComponent<Canvas>();
     UIDisplay::SetSize({320, 240});

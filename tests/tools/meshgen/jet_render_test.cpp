@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/paths.h"
-#include "platform/gfx/render/obj_loader.h"
+#include "platform/engine/media/obj_loader.h"
 #include "tests/platform/gfx/render/render_fixture.h"
 
 namespace engine::testing {

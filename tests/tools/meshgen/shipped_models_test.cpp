@@ -14,7 +14,7 @@
 
 #include "platform/engine/core/paths.h"
 #include "platform/engine/media/mesh.h"
-#include "platform/gfx/render/obj_loader.h"
+#include "platform/engine/media/obj_loader.h"
 #include "tests/support/temp_folder.h"
 #include "tools/meshgen/models.h"
 

@@ -40,8 +40,8 @@ class MaxProvidersTest : public AdsTest {
 TEST_F(MaxProvidersTest, TheSdkStartsWithTheProfilesKeyAndUnits) {
   StartMax();
   EXPECT_TRUE(MaxAdsProvider::IsMaxReady());
-  ASSERT_TRUE(MaxAdsProvider::_configuration.has_value());
-  EXPECT_EQ(MaxAdsProvider::_configuration->consentFlowUserGeography, simulation.consentFlowUserGeography);
+  ASSERT_TRUE(MaxAdsProvider::_configuration().has_value());
+  EXPECT_EQ(MaxAdsProvider::_configuration()->consentFlowUserGeography, simulation.consentFlowUserGeography);
   EXPECT_EQ(max->_placement, "int-unit");
   EXPECT_EQ(rwd->_placement, "rwd-unit");
   EXPECT_TRUE(max->IsAvailable() && max->UseForStartAd());
@@ -91,18 +91,18 @@ TEST_F(MaxProvidersTest, ShowingMarksTheFullScreenAdActiveForItsDisplayTime) {
   max->ShowAd();
   EXPECT_FALSE(max->HasAd()) << "a shown ad is used up";
   engine->Step();
-  EXPECT_TRUE(Ads::isAdInterstitialActive);
+  EXPECT_TRUE(Ads::isAdInterstitialActive());
   EXPECT_TRUE(ads->IsAdActive());
   engine->RunFor(3.5);
-  EXPECT_TRUE(Ads::isAdInterstitialActive);
+  EXPECT_TRUE(Ads::isAdInterstitialActive());
   engine->RunFor(0.6);
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
 
   rwd->ShowAd();
   engine->Step();
-  EXPECT_TRUE(Ads::isAdInterstitialActive);
+  EXPECT_TRUE(Ads::isAdInterstitialActive());
   engine->RunFor(4.1);
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
 }
 
 TEST_F(MaxProvidersTest, AFailedDisplayClearsTheActiveFlag) {
@@ -111,14 +111,14 @@ TEST_F(MaxProvidersTest, AFailedDisplayClearsTheActiveFlag) {
   simulation.networks = {broken};
   StartMax();
   LoadBoth();
-  Ads::isAdInterstitialActive = true;
+  Ads::isAdInterstitialActive() = true;
   max->ShowAd();
   engine->Step();
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
-  Ads::isAdInterstitialActive = true;
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
+  Ads::isAdInterstitialActive() = true;
   rwd->ShowAd();
   engine->Step();
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
 }
 
 TEST_F(MaxProvidersTest, ShowWithoutAReadyAdDoesNothing) {
@@ -127,7 +127,7 @@ TEST_F(MaxProvidersTest, ShowWithoutAReadyAdDoesNothing) {
   rwd->ShowAd();
   engine->RunFor(1);
   EXPECT_EQ(MediationSdk::Showing(), nullptr);
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
 }
 
 TEST_F(MaxProvidersTest, ACompletedRewardedAdRewardsTheUserWithTheNetworksAmount) {
@@ -145,7 +145,7 @@ TEST_F(MaxProvidersTest, ACompletedRewardedAdRewardsTheUserWithTheNetworksAmount
   MediationSdk::CloseShowingAd();  // closed early: no reward
   engine->RunFor(6);
   EXPECT_EQ(rewards, std::vector<int>{25});
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
 }
 
 TEST_F(MaxProvidersTest, RevenueIsRecordedAsAdImpressionWithItsParametersInOrder) {

@@ -69,17 +69,17 @@ TEST_F(ProvidersTest, PokiProvidersFailTheirInitialisationAndAreNeverAvailable) 
 TEST_F(ProvidersTest, APokiCommercialBreakEndsTheActiveAdAndMayReward) {
   auto* interstitial = Make<Veyra::PokiAdsProvider>();
   auto* rewarded = Make<Veyra::PokiRewardedAdsProvider>();
-  Ads::isAdInterstitialActive = true;
+  Ads::isAdInterstitialActive() = true;
   rewarded->onCommercialBreakComplete(false);
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
   EXPECT_TRUE(rewards.empty());
-  Ads::isAdInterstitialActive = true;
+  Ads::isAdInterstitialActive() = true;
   rewarded->onCommercialBreakComplete(true);
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
   EXPECT_EQ(rewards, std::vector<int>{500});
-  Ads::isAdInterstitialActive = true;
+  Ads::isAdInterstitialActive() = true;
   interstitial->onCommercialBreakComplete();
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
   EXPECT_TRUE(interstitial->restoreSound);
 }
 
@@ -123,9 +123,9 @@ TEST_F(ProvidersTest, TheAppLovinProviderKeepsItsKeyAndFollowsItsHandlers) {
   EXPECT_TRUE(p->hasAd) << "failures only matter in the rewarded zone";
 
   p->ApplovinManager_AdWasDisplayedEvent();
-  EXPECT_TRUE(Ads::isAdInterstitialActive);
+  EXPECT_TRUE(Ads::isAdInterstitialActive());
   p->ApplovinManager_AdWasHiddenEvent();
-  EXPECT_FALSE(Ads::isAdInterstitialActive);
+  EXPECT_FALSE(Ads::isAdInterstitialActive());
   EXPECT_TRUE(p->restoreSound);
   p->ApplovinManager_DidSucceedWithResponseEvent("ok", 7.9f);
   EXPECT_EQ(rewards, std::vector<int>{7}) << "the amount is cut to an integer";

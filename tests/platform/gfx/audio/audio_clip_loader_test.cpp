@@ -123,7 +123,7 @@ TEST_F(AudioClipLoaderTest, DamagedFilesAreRefusedWithAReason) {
   }
   Log::ClearCapture();
   EXPECT_EQ(LoadAudioClip(folder.File("missing.ogg")), nullptr);
-  EXPECT_TRUE(Log::CapturedContains("cannot open the file", LogLevel::Error));
+  EXPECT_TRUE(Log::CapturedContains("missing.ogg' does not exist", LogLevel::Error));
 }
 
 TEST_F(AudioClipLoaderTest, TruncatedOggKeepsTheAudioBeforeTheCut) {

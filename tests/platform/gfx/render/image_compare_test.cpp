@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/engine/core/log.h"
+#include "tests/support/bad_input.h"
 
 namespace engine {
 namespace {
@@ -48,6 +49,14 @@ TEST_F(ImageFiles, PngRoundTripAndTextureRowOrder) {
   EXPECT_FALSE(PixelImage{}.SavePng((dir / "empty.png").string()));
   EXPECT_TRUE(PixelImage::LoadPng((dir / "missing.png").string()).empty());
   EXPECT_TRUE(Log::CapturedContains("cannot read image", LogLevel::Error));
+  // A folder, a FIFO or a device where a golden image should be: refused unopened, never a hang.
+  testing::SpecialFiles special(dir.string());
+  ASSERT_TRUE(special.Made());
+  for (const testing::SpecialFile& f : special.All()) {
+    Log::ClearCapture();
+    EXPECT_TRUE(PixelImage::LoadPng(f.path).empty()) << f.path;
+    EXPECT_TRUE(Log::CapturedContains("cannot read image: '" + f.path + "' " + f.cause, LogLevel::Error)) << f.path;
+  }
   Log::EndCapture();
 }
 

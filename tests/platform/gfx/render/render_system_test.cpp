@@ -239,6 +239,7 @@ TEST_F(CameraRenderTest, UnchangedStateIsNotSentAgainBetweenDraws) {
   const Case cases[] = {{"shared", 1, 1, 20}, {"mixed", 3, 2, 20 + 3 * 300}};
   for (const Case& c : cases) {
     Engine scene;  // a fresh scene per case
+    Engine::Scope in(scene);
     std::vector<std::shared_ptr<Material>> mats = {Colored("Lit/Fog", Color::red()), Colored("Lit/Fog", Color::green()),
                                                    Colored("Unlit/Color", Color::blue())};
     std::shared_ptr<Mesh> meshes[2] = {Mesh::Box(), Mesh::Sphere()};

@@ -54,7 +54,9 @@ TEST_F(StereoViewsTest, CopyFromTexturePutsAPartOfItElsewhereAveragingItsSamples
         ASSERT_TRUE(Near(got, want, inside ? 0 : 1)) << x << "," << y;
         greys += inside && got.r > 0 && got.r < 255;
       }
-    if (samples > 1) EXPECT_GT(greys, 30) << "partly covered pixels along the edges";
+    if (samples > 1) {
+      EXPECT_GT(greys, 30) << "partly covered pixels along the edges";
+    }
     // Nothing to copy is no failure and changes nothing.
     EXPECT_TRUE(renderer.CopyFromTexture(rt, {0, 0, 0, 10}, 0, 0));
     EXPECT_TRUE(Near(PixelFromBottom(Frame(), 0, 0), Color32{128, 128, 128, 255}, 1));

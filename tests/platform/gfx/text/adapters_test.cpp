@@ -13,6 +13,7 @@
 #include "platform/gfx/text/camera_ui_adapter.h"
 #include "platform/gfx/text/screen_ui_display.h"
 #include "platform/gfx/text/sprite_cache.h"
+#include "tests/support/bad_input.h"
 
 namespace engine {
 namespace {
@@ -77,7 +78,27 @@ TEST(SpriteCacheTest, FindsImagesByNameOnceAndReportsMissingOnesOnce) {
   EXPECT_EQ(coin->GetPixel32(0, 0), (Color32{255, 0, 0, 255}));
   EXPECT_EQ(cache.Get("textures/coin.png"), cache.Get("textures/coin.png"));
   EXPECT_EQ(cache.Get("coin"), coin) << "loaded once";
-  EXPECT_TRUE(cache.Get((assets / "textures" / "coin.png").string())) << "absolute path";
+  // Names come from scenes: they stay inside the assets folder and name regular files only.
+  testing::UnblockingFifo fifo((assets / "textures" / "pipe.png").string());  // a wrong open never hangs
+  ASSERT_TRUE(fifo.Made());
+  fs::create_symlink("/dev/zero", assets / "textures" / "zero.png");
+  fs::create_directories(assets / "textures" / "shelf.png");
+  struct Refusal {
+    std::string name, cause;
+  } refusals[] = {
+      {(assets / "textures" / "coin.png").string(), "absolute paths are not allowed"},
+      {"../../../../etc/passwd", "'..' is not allowed"},
+      {"pipe", "'textures/pipe.png' is a pipe (FIFO), not a regular file"},
+      {"zero", "'textures/zero.png' is a link to a device, not a regular file"},
+      {"shelf", "'textures/shelf.png' is a folder, not a regular file"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    Log::ClearCapture();
+    EXPECT_EQ(cache.Get(r.name), nullptr);
+    EXPECT_TRUE(Log::CapturedContains(r.cause, LogLevel::Error)) << "expected '" << r.cause << "'";
+    EXPECT_TRUE(Log::CapturedContains("sprite not found: ", LogLevel::Warning)) << "drawn as a plain rectangle";
+  }
   EXPECT_EQ(cache.Get(""), nullptr);
   EXPECT_EQ(cache.Get("missing"), nullptr);
   EXPECT_EQ(cache.Get("missing"), nullptr);

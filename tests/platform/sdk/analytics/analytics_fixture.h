@@ -10,6 +10,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/paths.h"
 #include "platform/engine/runtime/runtime_systems.h"
+#include "platform/net/http_network.h"
 #include "platform/net/http_client.h"
 #include "platform/sdk/analytics/analytics_platform.h"
 #include "platform/sdk/analytics/remote_config.h"
@@ -23,7 +24,7 @@ class AnalyticsFixture : public ::testing::Test {
     ASSERT_FALSE(folder.Path().empty());
     engine::Paths::SetDataFolder(folder.Path());
     engine = std::make_unique<engine::Engine>();
-    engine::InstallRuntimeSystems(*engine);
+    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
     sdk::analytics::AnalyticsPlatform::ResetDefault();
     sdk::remote_config::RemoteConfig::ResetDefault();
     engine::Log::BeginCapture();

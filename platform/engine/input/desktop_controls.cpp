@@ -1,4 +1,4 @@
-#include "platform/gfx/window/desktop_controls.h"
+#include "platform/engine/input/desktop_controls.h"
 
 #include <algorithm>
 #include <cmath>

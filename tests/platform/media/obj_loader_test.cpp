@@ -1,6 +1,6 @@
 // OBJ loading: corner forms, polygons, negative indices, sub-meshes per material, the
 // handedness flip, and errors that name the file and the line.
-#include "platform/gfx/render/obj_loader.h"
+#include "platform/engine/media/obj_loader.h"
 
 #include <gtest/gtest.h>
 

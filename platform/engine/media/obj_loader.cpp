@@ -1,4 +1,4 @@
-#include "platform/gfx/render/obj_loader.h"
+#include "platform/engine/media/obj_loader.h"
 
 #include <charconv>
 #include <map>

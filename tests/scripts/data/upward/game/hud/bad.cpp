@@ -1,0 +1,1 @@
+#include "game/runner/player_controller.h"  // the HUD calling the player controller by its class
