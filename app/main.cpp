@@ -254,6 +254,7 @@ bool LockDataFolder(const std::string& folder, std::string& warning) {
 struct RunChoices {
   Veyra::VROptions vr;
   std::optional<Veyra::Device> headset;
+  std::optional<float> eyeScale;
 };
 
 // An exit code when a step ends the program, else nothing: the next step runs.
@@ -396,6 +397,7 @@ Outcome MakeEngine(ProgramRun& run) {
   Veyra::InputMapping::UseDesktopControls(run.controls);
   Veyra::ApplyVROptions(run.choices.vr);  // before the runtime systems: the simulated phone is made with it
   if (run.choices.headset) Veyra::LensController::SetStartDevice(*run.choices.headset);
+  if (run.choices.eyeScale) Veyra::LensController::SetStartEyeTextureScale(*run.choices.eyeScale);
   run.report.Listen(engine);
   run.seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::SystemUtcNow() * 1000);
   Random::InitState(run.seed);
@@ -604,6 +606,11 @@ int main(int argc, char** argv) {
                         if (rest.empty()) return error = std::string(Veyra::HEADSET_OPTION) + " needs a headset name", -1;
                         choices.headset = Veyra::ParseHeadsetOption(rest[0], error);
                         return choices.headset ? 1 : -1;
+                      }});
+  handlers.push_back({Veyra::EYE_SCALE_OPTION, Veyra::EYE_SCALE_USAGE, [&choices](const std::vector<std::string>& rest, std::string& error) {
+                        if (rest.empty()) return error = std::string(Veyra::EYE_SCALE_OPTION) + " needs a scale", -1;
+                        choices.eyeScale = Veyra::ParseEyeScaleOption(rest[0], error);
+                        return choices.eyeScale ? 1 : -1;
                       }});
   app::ParseResult parsed = app::ParseOptions(args, handlers);
   if (!parsed.error.empty()) {

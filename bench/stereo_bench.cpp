@@ -93,16 +93,30 @@ BENCHMARK(BM_GameplayStereoFrameFixedTexture)->Unit(benchmark::kMillisecond)->Us
 
 // Mono and stereo frames of one run, alternating (VR switched through the runtime before
 // each frame), so both see the same scene and the same machine load: each iteration times
-// one of each. Counters: their mean milliseconds and the ratio. `fixedTexture` uses the
-// usual 2048 x 1024 eye texture instead of the shipped rig's layout-sized one.
-void StereoOverMono(benchmark::State& state, bool fixedTexture) {
+// one of each. Counters: their mean milliseconds and the ratio. One row per preset (the rig
+// as shipped: 4 samples, the eye texture at the eye images' size, scale 1), and rows with
+// the eyes single-sampled (mono draws single-sampled: those compare like with like), with
+// the eye texture at 0.75 and 0.5 of the eye images' pixels, with DEFAULT drawn through the
+// lens pass instead of copied, and with the usual fixed 2048 x 1024 eye texture.
+struct StereoRow {
+  Veyra::Device device = Veyra::Device::DEFAULT;
+  int samples = 4;
+  bool fixedTexture = false;
+  float scale = 1;
+  bool copyWhenFlat = true;
+};
+
+void StereoOverMono(benchmark::State& state, StereoRow row) {
   Veyra::RegisterStereoComponents();
   bench::WithRenderedGameplay(state, "veyra-bench-stereo", W, H, [&](Engine& engine, Renderer& renderer, PlayerController&) {
     Veyra::VRSystemLensVR runtime;
     Veyra::LensController* rig = StereoOn(runtime, Camera::main(), state);
     if (!rig) return;
-    rig->sourceMatchesLayout = !fixedTexture;
-    rig->ClearDirty();
+    rig->sourceMatchesLayout = !row.fixedTexture;
+    rig->antiAliasing = row.samples;
+    rig->eyeTextureScale = row.scale;
+    rig->copyEyesWhenFlat = row.copyWhenFlat;
+    rig->SetDevice(row.device);
     auto frame = [&](bool stereo) {
       runtime.EnableVR(stereo);
       const auto start = std::chrono::steady_clock::now();
@@ -121,13 +135,37 @@ void StereoOverMono(benchmark::State& state, bool fixedTexture) {
     state.counters["stereo_ms"] = stereo / n;
     state.counters["stereo_over_mono"] = mono > 0 ? stereo / mono : 0;
     state.counters["eye_texels"] = static_cast<double>(rig->srcTex->width()) * rig->srcTex->height();
+    state.counters["samples"] = renderer.textures().Samples(rig->srcTex.get());
+    state.counters["copied"] = rig->LastCompositionCopied() ? 1 : 0;
   });
 }
 
-void BM_GameplayStereoOverMono(benchmark::State& state) { StereoOverMono(state, false); }
-void BM_GameplayStereoOverMonoFixedTexture(benchmark::State& state) { StereoOverMono(state, true); }
-BENCHMARK(BM_GameplayStereoOverMono)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_GameplayStereoOverMonoFixedTexture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+const bool STEREO_ROWS = [] {
+  using Veyra::Device;
+  const struct {
+    const char* name;
+    StereoRow row;
+  } rows[] = {
+      {"BM_GameplayStereoOverMono/DEFAULT", {Device::DEFAULT}},
+      {"BM_GameplayStereoOverMono/CARDBOARD", {Device::CARDBOARD}},
+      {"BM_GameplayStereoOverMono/ALTERGAZE", {Device::ALTERGAZE}},
+      {"BM_GameplayStereoOverMono/FIREFLY", {Device::FIREFLY}},
+      {"BM_GameplayStereoOverMono/DEFAULT/samples:1", {Device::DEFAULT, 1}},
+      {"BM_GameplayStereoOverMono/CARDBOARD/samples:1", {Device::CARDBOARD, 1}},
+      {"BM_GameplayStereoOverMono/DEFAULT/scale:0.75", {Device::DEFAULT, 4, false, 0.75f}},
+      {"BM_GameplayStereoOverMono/DEFAULT/scale:0.5", {Device::DEFAULT, 4, false, 0.5f}},
+      {"BM_GameplayStereoOverMono/CARDBOARD/scale:0.75", {Device::CARDBOARD, 4, false, 0.75f}},
+      {"BM_GameplayStereoOverMono/CARDBOARD/scale:0.5", {Device::CARDBOARD, 4, false, 0.5f}},
+      {"BM_GameplayStereoOverMono/DEFAULT/lens-pass", {Device::DEFAULT, 4, false, 1, false}},
+      {"BM_GameplayStereoOverMonoFixedTexture/DEFAULT", {Device::DEFAULT, 4, true}},
+  };
+  for (const auto& r : rows)
+    benchmark::RegisterBenchmark(r.name, [row = r.row](benchmark::State& state) { StereoOverMono(state, row); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(200);
+  return true;
+}();
 
 // The cost of smooth edges: stereo frames with the eyes drawn into a single-sampled texture
 // and into one of `samples` samples per pixel (the shipped rig takes 4), alternating in one

@@ -1,9 +1,8 @@
-// LensBarrelMesh: the distortion mesh of one eye. A grid over the eye's image whose
-// vertices are pulled towards the lens centre by the radial lens model
-// f(t) = 1 + k1 t + k2 t² (t the squared distance from the centre), so the lens's pincushion
-// undoes the barrel the mesh draws. Texture coordinates are the undistorted grid (0..1 over
-// one eye). Vertices are scaled so the whole mesh fits -1..1 in x and y, touching the edge,
-// which is what the composition's orthographic projection shows in the eye's viewport.
+// LensBarrelMesh: the distortion mesh of one eye: the engine's lens grid
+// (platform/engine/media/lens_mesh.h: the radial model, the scaling to -1..1 and the guard
+// against coefficients that fold the grid) bent about this eye's lens centre with the
+// preset's coefficients. Texture coordinates are the undistorted grid (0..1 over one eye);
+// the composition's orthographic projection of -1..1 shows it in the eye's viewport.
 #pragma once
 #include <memory>
 
@@ -30,8 +29,6 @@ class LensBarrelMesh {
   [[nodiscard]] engine::Vector2 LensCentre(bool leftEye) const;
   /// k1 and k2 as the mesh uses them (0 and 0 without barrel distortion).
   [[nodiscard]] engine::Vector2 Coefficients() const;
-  /// The radial factor f for a squared distance t.
-  [[nodiscard]] static float RadialFactor(float k1, float k2, float t) { return 1.0f + k1 * t + k2 * t * t; }
 
  private:
   const LensConfig& config_;

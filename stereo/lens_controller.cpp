@@ -1,6 +1,7 @@
 #include "stereo/lens_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "framework/core/build_profile.h"
@@ -34,12 +35,14 @@ namespace {
 constexpr const char* TAG = "stereo";
 constexpr const char* LENS_SHADER = "Hidden/LensDistortion";
 
-// The preset rigs of one run start with, held by its engine.
+// The preset and eye texture scale rigs of one run start with, held by its engine.
 struct StartDeviceChoice final : engine::EngineService {
   Device device = Device::DEFAULT;
+  float eyeTextureScale = 1.0f;
 };
 
-Device& StartDeviceOfRun() { return engine::Engine::Current().Service<StartDeviceChoice>().device; }
+StartDeviceChoice& StartOfRun() { return engine::Engine::Current().Service<StartDeviceChoice>(); }
+Device& StartDeviceOfRun() { return StartOfRun().device; }
 
 // The build profile's useAccelerometerNoGyro, read from the settings object when the
 // framework runs (without asking VyApi, which would start the framework); usually true.
@@ -69,7 +72,9 @@ engine::GameObject* MakeEye(const char* name, engine::GameObject* rig, bool left
 
 }  // namespace
 
-LensController::LensController() : deviceConfig(std::make_shared<LensConfig>(LensDevice::GetConfig(StartDeviceOfRun()))) {}
+LensController::LensController()
+    : deviceConfig(std::make_shared<LensConfig>(LensDevice::GetConfig(StartDeviceOfRun()))),
+      eyeTextureScale(StartOfRun().eyeTextureScale) {}
 
 LensController::~LensController() = default;
 
@@ -77,10 +82,15 @@ Device LensController::StartDevice() { return StartDeviceOfRun(); }
 
 void LensController::SetStartDevice(Device device) { StartDeviceOfRun() = device; }
 
+float LensController::StartEyeTextureScale() { return StartOfRun().eyeTextureScale; }
+
+void LensController::SetStartEyeTextureScale(float scale) { StartOfRun().eyeTextureScale = scale; }
+
 void LensController::VisitFields(engine::FieldVisitor& v) {
   v.Field("crosshairsEnabled", crosshairsEnabled);
   v.Field("sourceMatchesLayout", sourceMatchesLayout);
   v.Field("antiAliasing", antiAliasing);
+  v.Field("eyeTextureScale", eyeTextureScale);
 }
 
 void LensController::ShareConfig() {
@@ -175,17 +185,29 @@ void LensController::Init() {
   if (!engine::FindObjectOfType<engine::AudioListener>(true)) rig->AddComponent<engine::AudioListener>();
 
   ClearDirty();
+  if (engine::Renderer* renderer = engine::Renderer::Current()) renderer->ShareCulling(eyes[0], eyes[1]);
 }
 
 std::pair<int, int> LensController::SourceSize() const {
   if (!sourceMatchesLayout) return {SOURCE_WIDTH, SOURCE_HEIGHT};
-  return {std::max(2, deviceConfig->WidthPix()), std::max(1, deviceConfig->HeightPix())};
+  const float s = eyeTextureScale;
+  return {std::max(2, static_cast<int>(std::lround(static_cast<float>(deviceConfig->WidthPix()) * s))),
+          std::max(1, static_cast<int>(std::lround(static_cast<float>(deviceConfig->HeightPix()) * s)))};
 }
 
 void LensController::ClearDirty() {
   deviceConfig->DPI = DPI > 0.0f ? DPI : DEFAULT_DPI;
   ReadScreenSize();
   ++layoutCount_;
+  if (!(eyeTextureScale >= MIN_EYE_TEXTURE_SCALE && eyeTextureScale <= MAX_EYE_TEXTURE_SCALE)) {
+    const float taken = eyeTextureScale > MAX_EYE_TEXTURE_SCALE ? MAX_EYE_TEXTURE_SCALE : MIN_EYE_TEXTURE_SCALE;
+    if (!warnedScale_)
+      engine::Log::Warning(TAG, "eyeTextureScale " + std::to_string(eyeTextureScale) + " is outside " +
+                                    std::to_string(MIN_EYE_TEXTURE_SCALE) + ".." + std::to_string(MAX_EYE_TEXTURE_SCALE) +
+                                    ": " + std::to_string(taken) + " is used");
+    warnedScale_ = true;
+    eyeTextureScale = taken;
+  }
   const LensConfig& c = *deviceConfig;
   if (srcTex) {
     srcTex->antiAliasing = antiAliasing;  // the renderer makes its surfaces again on a change
@@ -279,6 +301,50 @@ void LensController::LateUpdate() {
   if (engine::Screen::width() != lastScreenWidth_ || engine::Screen::height() != lastScreenHeight_) ClearDirty();
 }
 
+int LensController::ConvergencePixels(bool leftEye) const {
+  const LensConfig& c = *deviceConfig;
+  const float widthMm = static_cast<float>(c.Width());
+  if (!(widthMm > 0.0f)) return 0;
+  const float s = leftEye ? 1.0f : -1.0f;
+  const float eyePixels = std::round((leftEye ? rectLeft : rectRight).width);
+  return static_cast<int>(std::lround(s * (widthMm * 0.5f - c.IPD) / widthMm * eyePixels));
+}
+
+namespace {
+
+// Where an eye draws in the off-screen texture, in its pixels, as the renderer places it.
+engine::PixelRect EyeViewport(const engine::RenderTexture& texture, bool leftEye) {
+  const float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+  return engine::PixelRect::FromRect({leftEye ? 0.0f : 0.5f * w, 0.0f, 0.5f * w, h});
+}
+
+}  // namespace
+
+bool LensController::CopiesEyesStraight() const {
+  if (!copyEyesWhenFlat || !srcTex || copyRefused_ || !sourceMatchesLayout || eyeTextureScale != 1.0f) return false;
+  const LensConfig& c = *deviceConfig;
+  const bool bends = c.enableBarrelDistortion && (c.k1 != 0.0f || c.k2 != 0.0f);
+  const bool spreads = c.enableChromaticCorrection && c.chromaticCorrection != 0.0f;
+  if (bends || spreads) return false;
+  for (bool left : {true, false}) {
+    const engine::PixelRect eye = EyeViewport(*srcTex, left);
+    const engine::PixelRect onScreen = engine::PixelRect::FromRect(left ? rectLeft : rectRight);
+    if (eye.width != onScreen.width || eye.height != onScreen.height) return false;
+  }
+  return true;
+}
+
+bool LensController::CopyEye(bool leftEye) {
+  engine::Renderer* renderer = engine::Renderer::Current();
+  const engine::PixelRect eye = EyeViewport(*srcTex, leftEye);
+  const engine::PixelRect onScreen = engine::PixelRect::FromRect(leftEye ? rectLeft : rectRight);
+  // The picture moved by k pixels: what stays inside the rectangle; the rest stays black,
+  // exactly the pixels the lens pass leaves black for the same k.
+  const int k = std::clamp(ConvergencePixels(leftEye), -eye.width, eye.width);
+  const engine::PixelRect from{eye.x + std::max(0, -k), eye.y, eye.width - std::abs(k), eye.height};
+  return renderer->CopyFromTexture(*srcTex, from, onScreen.x + std::max(0, k), onScreen.y);
+}
+
 void LensController::ComposeEye(bool leftEye) {
   engine::GameObject* eye = leftEye ? cameraLeft : cameraRight;
   auto* lens = eye ? eye->GetComponent<LensCamera>() : nullptr;
@@ -286,11 +352,14 @@ void LensController::ComposeEye(bool leftEye) {
   engine::Renderer* renderer = engine::Renderer::Current();
   if (!lens || !rigCam || !renderer) return;
   const LensConfig& c = *deviceConfig;
-  const float widthMm = static_cast<float>(c.Width());
-  const float s = leftEye ? 1.0f : -1.0f;
   mat->SetTexture("_MainTex", srcTex);
   mat->SetVector("_SHIFT", {leftEye ? 0.0f : 0.5f, 0.0f, 0.0f, 0.0f});
-  mat->SetVector("_CONVERGE", {s * (widthMm * 0.5f - c.IPD) / widthMm, 0.0f, 0.0f, 0.0f});
+  // Each eye's picture moves so its centre, the eye camera's straight ahead, lies under the
+  // eye's lens: towards the middle of the screen when the halves are wider than the IPD
+  // (the left eye's to the right), outwards when they are narrower. In whole pixels of the
+  // eye's rectangle, so the picture is never resampled between its texels.
+  const float eyePixels = std::max(1.0f, std::round((leftEye ? rectLeft : rectRight).width));
+  mat->SetVector("_CONVERGE", {static_cast<float>(ConvergencePixels(leftEye)) / eyePixels, 0.0f, 0.0f, 0.0f});
   mat->SetFloat("_AberrationOffset", c.enableChromaticCorrection ? c.chromaticCorrection : 0.0f);
   // Colours spread about the eye's own lens centre: the point the mesh bends round, in the
   // eye's texture coordinates, which is where the shader compares.
@@ -311,15 +380,25 @@ void LensController::OnPostRender() {
     warnedNoRenderer_ = true;
     return;
   }
+  // The eyes of the next frame walk the scene once for both.
+  const std::array<engine::Camera*, 2> eyes = GetCameras();
+  renderer->ShareCulling(eyes[0], eyes[1]);
   if (!renderer->SetRenderTarget(destTex)) return;
   // Depth too: the lens pass draws at one depth every frame, so last frame's depth left in
   // place would reject this frame's whole picture.
   renderer->Clear(true, true, engine::Color::black());
-  const engine::CullMode cull = renderer->cullMode();
-  renderer->SetCullMode(engine::CullMode::Off);  // the mesh's cells wind both ways
-  ComposeEye(true);
-  ComposeEye(false);
-  renderer->SetCullMode(cull);
+  lastCopied_ = false;
+  if (CopiesEyesStraight()) {
+    lastCopied_ = CopyEye(true) && CopyEye(false);
+    if (!lastCopied_) copyRefused_ = true;  // drawn through the lens from now on
+  }
+  if (!lastCopied_) {
+    const engine::CullMode cull = renderer->cullMode();
+    renderer->SetCullMode(engine::CullMode::Off);  // the mesh's cells wind both ways
+    ComposeEye(true);
+    ComposeEye(false);
+    renderer->SetCullMode(cull);
+  }
   srcTex->DiscardContents();
 }
 

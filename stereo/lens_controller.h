@@ -58,6 +58,17 @@ class LensController : public LensRig {
   /// eyes draw multisampled, so the edges of world-space panels and thin lines come out
   /// smooth instead of stepped; the shipped rig takes 4 (its cost: docs/performance.md).
   int antiAliasing = 1;
+  /// With sourceMatchesLayout: texels of the off-screen texture per pixel of the eye images
+  /// on the screen, across and down (usually 1; MIN_EYE_TEXTURE_SCALE..MAX_EYE_TEXTURE_SCALE,
+  /// others are taken to the nearer end). Below 1 the eyes draw fewer pixels and the lens
+  /// pass stretches them over the screen: cheaper, softer. The start value is the
+  /// command line's (--eye-scale).
+  float eyeTextureScale = 1.0f;
+  static constexpr float MIN_EYE_TEXTURE_SCALE = 0.25f, MAX_EYE_TEXTURE_SCALE = 2.0f;
+  /// Copy the eyes straight onto the screen when the lens does nothing (CopiesEyesStraight;
+  /// usually true). False composes every frame through the lens pass (the same picture:
+  /// for comparisons and the benchmark).
+  bool copyEyesWhenFlat = true;
   /// Where each eye image goes on the screen, pixels from the bottom left.
   engine::Rect rectLeft, rectRight;
   /// The screen's dots per inch, read at Init.
@@ -67,6 +78,9 @@ class LensController : public LensRig {
   /// another); kept per run by the engine.
   [[nodiscard]] static Device StartDevice();
   static void SetStartDevice(Device device);
+  /// The eyeTextureScale a rig starts with (usually 1); process-wide like the preset.
+  [[nodiscard]] static float StartEyeTextureScale();
+  static void SetStartEyeTextureScale(float scale);
 
   /// Builds the rig once: head, head tracking, eye cameras, texture, material, layout.
   void Init() override;
@@ -91,6 +105,18 @@ class LensController : public LensRig {
   [[nodiscard]] bool IsInitialised() const { return initialised_; }
   /// How many times the layout was computed (tests, the layout benchmark).
   [[nodiscard]] int LayoutCount() const { return layoutCount_; }
+  /// Pixels an eye's picture moves across its rectangle so its centre lies under its lens
+  /// (positive: to the right): (Width / 2 - IPD) / Width of the rectangle's width, towards
+  /// the middle of the screen, rounded to whole pixels.
+  [[nodiscard]] int ConvergencePixels(bool leftEye) const;
+  /// True when the preset's lens does nothing (no distortion, no colour spread, as DEFAULT)
+  /// and the eye texture has the eye images' own pixels (sourceMatchesLayout, scale 1):
+  /// then the composition copies each eye's picture onto its rectangle, moved by the
+  /// convergence, with no lens pass (its samples averaged on the way when it multisamples).
+  /// copyEyesWhenFlat must be set too.
+  [[nodiscard]] bool CopiesEyesStraight() const;
+  /// How the last composition went: true when it copied the eyes straight.
+  [[nodiscard]] bool LastCompositionCopied() const { return lastCopied_; }
 
   /// Composes the screen after the rig camera has drawn.
   void OnPostRender() override;
@@ -102,12 +128,17 @@ class LensController : public LensRig {
   void ShareConfig();
   void ReadScreenSize();
   void ComposeEye(bool leftEye);
+  /// Copies an eye's picture onto its rectangle; false when the GPU refused.
+  bool CopyEye(bool leftEye);
   /// The off-screen texture's size for the current layout.
   [[nodiscard]] std::pair<int, int> SourceSize() const;
   bool initialised_ = false;
   int layoutCount_ = 0;
   int lastScreenWidth_ = 0, lastScreenHeight_ = 0;
   bool warnedNoRenderer_ = false;
+  bool lastCopied_ = false;
+  bool copyRefused_ = false;
+  bool warnedScale_ = false;
 };
 
 }  // namespace Veyra

@@ -1,5 +1,7 @@
 #include "stereo/stereo_components.h"
 
+#include <cstdlib>
+
 #include "platform/engine/media/media_components.h"
 #include "platform/engine/scene/component_registry.h"
 #include "stereo/lens_accel_fall_back.h"
@@ -30,6 +32,17 @@ std::optional<Device> ParseHeadsetOption(const std::string& name, std::string& e
   const std::optional<Device> device = LensDevice::FromName(name);
   if (!device) error = "unknown headset '" + name + "': choose DEFAULT, ALTERGAZE, CARDBOARD or FIREFLY";
   return device;
+}
+
+std::optional<float> ParseEyeScaleOption(const std::string& value, std::string& error) {
+  char* end = nullptr;
+  const float scale = value.empty() ? 0.0f : std::strtof(value.c_str(), &end);
+  if (value.empty() || *end != '\0' || !(scale >= LensController::MIN_EYE_TEXTURE_SCALE) ||
+      !(scale <= LensController::MAX_EYE_TEXTURE_SCALE)) {
+    error = std::string(EYE_SCALE_OPTION) + " needs a scale from 0.25 to 2, not '" + value + "'";
+    return std::nullopt;
+  }
+  return scale;
 }
 
 }  // namespace Veyra

@@ -35,6 +35,28 @@ TEST(HeadsetOption, NamesThePresetRigsStartWith) {
   }
 }
 
+TEST(EyeScaleOption, ReadsAScaleFromAQuarterToTwoOrSaysTheRange) {
+  const struct {
+    const char* value;
+    bool taken;
+    float scale;
+  } cases[] = {{"1", true, 1},     {"0.75", true, 0.75f}, {"0.5", true, 0.5f}, {"0.25", true, 0.25f},
+               {"2", true, 2},     {"0.2", false, 0},     {"3", false, 0},     {"half", false, 0},
+               {"0.5x", false, 0}, {"", false, 0},        {"nan", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string error;
+    const std::optional<float> scale = ParseEyeScaleOption(c.value, error);
+    EXPECT_EQ(scale.has_value(), c.taken);
+    if (scale) {
+      EXPECT_FLOAT_EQ(*scale, c.scale);
+      EXPECT_TRUE(error.empty());
+    } else {
+      EXPECT_EQ(error, std::string("--eye-scale needs a scale from 0.25 to 2, not '") + c.value + "'");
+    }
+  }
+}
+
 // Runs the program with `args`; its exit code, its standard error in `err`.
 int RunProgram(const std::string& args, std::string& err) {
   const std::string command = "'" + std::string(VEYRA_TEST_BIN_DIR) + "/veyra-runner' " + args + " 2>&1 >/dev/null";
@@ -53,6 +75,9 @@ TEST(HeadsetOption, TheProgramRefusesAnUnknownHeadsetWithExitCode2) {
   err.clear();
   EXPECT_EQ(RunProgram("--headset", err), 2);
   EXPECT_NE(err.find("--headset needs a headset name"), std::string::npos) << err;
+  err.clear();
+  EXPECT_EQ(RunProgram("--eye-scale 5", err), 2);
+  EXPECT_NE(err.find("--eye-scale needs a scale from 0.25 to 2, not '5'"), std::string::npos) << err;
   err.clear();
   EXPECT_EQ(RunProgram("--help", err), 0);
 }

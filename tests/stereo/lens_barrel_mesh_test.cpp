@@ -1,6 +1,7 @@
-// The eye meshes against the lens model itself: every vertex, taken back through the radial
-// function, lands on its own texture coordinate; each eye's mesh fills its half exactly
-// (inner edge included); the grid's size and windings are as the lens pass expects.
+// The eye meshes: each the engine's lens grid about the eye's own lens centre with the
+// preset's coefficients (the radial model is tested with the grid itself), held at the fold
+// on wide screens, filling its half exactly (inner edge included), with the grid's size and
+// windings the lens pass expects.
 #include "stereo/lens_barrel_mesh.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/media/lens_mesh.h"
 #include "platform/engine/media/mesh.h"
 #include "stereo/lens_device.h"
 
@@ -43,44 +45,64 @@ LensConfig Config(Device d, const Screen& s) {
   return c;
 }
 
-// The undistorted distance from the lens centre whose image lies `distorted` from it:
-// r / f(r²) = distorted, solved by bisection where r / f(r²) still rises.
-float Undistort(float distorted, float k1, float k2) {
-  if (k1 == 0 && k2 == 0) return distorted;
-  float lo = distorted, hi = 2.0f;
-  for (int i = 0; i < 60; ++i) {
-    const float r = 0.5f * (lo + hi);
-    const float slope = 1 - k1 * r * r - 3 * k2 * r * r * r * r;  // d/dr of r / f, times f²
-    if (slope <= 0 || r / LensBarrelMesh::RadialFactor(k1, k2, r * r) > distorted) hi = r;
-    else lo = r;
-  }
-  return 0.5f * (lo + hi);
+// The lens centre an eye bends round, from the layout itself: the lens sits IPD / 2 from
+// the middle of the screen, IPD / Width of the eye's half from its inner edge; with halves
+// narrower than that (and no physical size in use) it stays in the middle of the half.
+Vector2 ExpectedCentre(const LensConfig& c, bool left) {
+  const float width = static_cast<float>(c.Width());
+  const float ratio = (c.IPD <= width * 0.5f || c.UsesFixedSize()) ? c.IPD / width : 0.5f;
+  return {left ? 1 - ratio : ratio, 0.5f};
 }
 
-TEST(LensBarrelMesh, EveryVertexMapsBackThroughTheLensToItsTextureCoordinate) {
+// The radial model itself is the engine's lens grid's (tested there): here, that each eye
+// gets that grid about its own lens centre, with the preset's coefficients when it
+// distorts and none when it does not.
+TEST(LensBarrelMesh, EachEyeIsTheLensGridAboutItsLensCentreWithThePresetsCoefficients) {
   for (Device d : {Device::DEFAULT, Device::ALTERGAZE, Device::CARDBOARD, Device::FIREFLY}) {
     for (const Screen& s : SCREENS) {
       for (bool left : {true, false}) {
         SCOPED_TRACE(std::string(LensDevice::Name(d)) + ", " + s.name + (left ? ", left eye" : ", right eye"));
-        const LensConfig config = Config(d, s);
-        const LensBarrelMesh builder(config);
+        LensConfig config = Config(d, s);
+        const Vector2 c = ExpectedCentre(config, left);
+        const bool distorts = d != Device::DEFAULT;
+        const float k1 = distorts ? config.k1 : 0, k2 = distorts ? config.k2 : 0;
         float scale = 0;
-        const auto mesh = builder.GenerateMesh(20, 20, left, &scale);
-        ASSERT_GT(scale, 0);
-        const Vector2 c = builder.LensCentre(left);
-        const Vector2 k = builder.Coefficients();
-        float worst = 0;
-        for (size_t n = 0; n < mesh->vertices.size(); ++n) {
-          const Vector3 v = mesh->vertices[n];
-          // Back to the eye's 0..1 square, then out along the ray from the lens centre.
-          const Vector2 p{v.x / scale + 0.5f - c.x, v.y / scale + 0.5f - c.y};
-          const float rp = p.Magnitude();
-          const float ru = Undistort(rp, k.x, k.y);
-          const Vector2 back = rp > 0 ? Vector2{c.x + p.x * (ru / rp), c.y + p.y * (ru / rp)} : c;
-          worst = std::max({worst, std::fabs(back.x - mesh->uv[n].x), std::fabs(back.y - mesh->uv[n].y)});
-        }
-        EXPECT_LT(worst, 2e-4f);
+        const auto mesh = LensBarrelMesh(config).GenerateMesh(20, 20, left, &scale);
+        const engine::LensGrid want = engine::MakeLensGrid(20, 20, k1, k2, c);
+        EXPECT_FLOAT_EQ(scale, want.scale);
+        ASSERT_EQ(mesh->vertices.size(), want.mesh->vertices.size());
+        for (size_t n = 0; n < mesh->vertices.size(); ++n) ASSERT_EQ(mesh->vertices[n], want.mesh->vertices[n]) << n;
+        // Barrel distortion switched off: the flat grid about the same centre.
+        config.enableBarrelDistortion = false;
+        const auto flat = LensBarrelMesh(config).GenerateMesh(20, 20, left);
+        const engine::LensGrid plain = engine::MakeLensGrid(20, 20, 0, 0, c);
+        for (size_t n = 0; n < flat->vertices.size(); ++n) ASSERT_EQ(flat->vertices[n], plain.mesh->vertices[n]) << n;
       }
+    }
+  }
+}
+
+// On a wide screen the lens centres move out towards the halves' inner edges, so the far
+// corners lie beyond where FIREFLY's (and, wider still, CARDBOARD's) mapping turns back:
+// the mesh is held there instead of folding over onto the picture.
+TEST(LensBarrelMesh, WideScreensHoldTheGridAtTheFoldInsteadOfTurningItOver) {
+  const Screen wide{"1280x720 at 80 dpi (406 mm)", 1280, 720, 80, false};
+  for (Device d : {Device::CARDBOARD, Device::FIREFLY}) {
+    for (bool left : {true, false}) {
+      SCOPED_TRACE(std::string(LensDevice::Name(d)) + (left ? ", left eye" : ", right eye"));
+      const LensConfig config = Config(d, wide);
+      const Vector2 c = ExpectedCentre(config, left);
+      const float cornerX = left ? c.x : 1 - c.x;  // the outer corners are the far ones
+      ASSERT_GT(cornerX * cornerX + 0.25f, engine::LensFoldSquaredRadius(config.k1, config.k2));
+      EXPECT_TRUE(engine::MakeLensGrid(20, 20, config.k1, config.k2, c).held);
+      const auto mesh = LensBarrelMesh(config).GenerateMesh(20, 20, left);
+      // Along the middle row, x keeps rising from the left edge to the right: nothing turns back.
+      const int row = 10 * 21;
+      for (int j = 1; j <= 20; ++j) EXPECT_GE(mesh->vertices[row + j].x, mesh->vertices[row + j - 1].x) << "column " << j;
+      // And along the outer column, y keeps rising.
+      const int column = left ? 0 : 20;
+      for (int i = 1; i <= 20; ++i)
+        EXPECT_GE(mesh->vertices[i * 21 + column].y, mesh->vertices[(i - 1) * 21 + column].y - 1e-6f) << "row " << i;
     }
   }
 }

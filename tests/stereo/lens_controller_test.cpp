@@ -109,6 +109,46 @@ TEST_F(LensControllerTest, InitBuildsEyesTextureAndRigCameraUnderTheVRCamera) {
   EXPECT_EQ(rig->gameObject()->GetComponentsInChildren<LensCamera>().size(), 2u);
 }
 
+// The eye texture's resolution: a scale of the eye images' pixels (1280 x 720 on this
+// screen), made again on a change; out-of-range values are taken to the nearer end, said
+// once. Only the shipped scale of 1 with a lens that does nothing copies the eyes straight.
+TEST_F(LensControllerTest, TheEyeTextureScaleSizesTheTextureAndOnlyAFlatLensAtOneCopiesStraight) {
+  LensController* rig = MakeRig(MakeVRCamera());
+  ASSERT_NE(rig, nullptr);
+  EXPECT_FLOAT_EQ(rig->eyeTextureScale, 1.0f);
+  engine::Log::BeginCapture();
+  const struct {
+    float scale, taken;
+    int width, height;
+  } cases[] = {{1, 1, 1280, 720},     {0.75f, 0.75f, 960, 540}, {0.5f, 0.5f, 640, 360},
+               {3, 2, 2560, 1440},    {0.1f, 0.25f, 320, 180},  {std::nanf(""), 0.25f, 320, 180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    for (Device d : {Device::DEFAULT, Device::CARDBOARD}) {
+      rig->SetDevice(d);
+      rig->eyeTextureScale = c.scale;
+      rig->ClearDirty();
+      EXPECT_FLOAT_EQ(rig->eyeTextureScale, c.taken);
+      EXPECT_EQ(rig->srcTex->width(), c.width);
+      EXPECT_EQ(rig->srcTex->height(), c.height);
+      EXPECT_EQ(rig->CopiesEyesStraight(), d == Device::DEFAULT && c.taken == 1.0f);
+    }
+  }
+  EXPECT_EQ(engine::Log::CapturedCount("eyeTextureScale"), 1) << "said once";
+  // The usual fixed texture keeps its size whatever the scale, and is drawn through the lens.
+  rig->SetDevice(Device::DEFAULT);
+  rig->eyeTextureScale = 1;
+  rig->sourceMatchesLayout = false;
+  rig->ClearDirty();
+  EXPECT_EQ(rig->srcTex->width(), 2048);
+  EXPECT_FALSE(rig->CopiesEyesStraight());
+  // A rig starts with the command line's scale.
+  LensController::SetStartEyeTextureScale(0.5f);
+  EXPECT_FLOAT_EQ(LensController().eyeTextureScale, 0.5f);
+  LensController::SetStartEyeTextureScale(1.0f);
+  engine::Log::EndCapture();
+}
+
 TEST_F(LensControllerTest, HeadTrackingFallsBackToTheAccelerometerAndAHeadIsMadeWhenNoneIsGiven) {
   engine::SystemInfo::set_supportsGyroscope(false);
   engine::GameObject* listenerHost = engine::GameObject::Create("Ears");

@@ -27,12 +27,14 @@ class StereoTest : public ::testing::Test {
   void SetUp() override {
     RegisterStereoComponents();
     LensController::SetStartDevice(Device::DEFAULT);
+    LensController::SetStartEyeTextureScale(1);
     engine::Screen::SetResolution(1280, 720);
     engine::Screen::SetDpi(264);
     ASSERT_TRUE(input().LoadConfig(engine::InputConfig::DefaultPath()));
   }
   void TearDown() override {
     LensController::SetStartDevice(Device::DEFAULT);
+    LensController::SetStartEyeTextureScale(1);
     engine::SystemInfo::set_supportsGyroscope(true);
   }
 

@@ -4,6 +4,9 @@
 // picture, CARDBOARD bends it and leaves black outside the lens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "platform/gfx/render/render_system.h"
 #include "platform/gfx/render/renderer.h"
 #include "platform/gfx/render/texture_cache.h"
+#include "stereo/lens_barrel_mesh.h"
 #include "tests/stereo/stereo_fixture.h"
 
 namespace Veyra {
@@ -166,40 +170,131 @@ TEST_F(StereoRenderTest, CardboardBendsThePictureAndIsBlackOutsideTheLens) {
 }
 
 // At 80 dpi the screen is 162 mm wide: each half (81 mm) is wider than the IPD (62 mm), so
-// the lens pass samples each eye's picture (81 - 62) / 162 of the half's width off, about 30
-// pixels: the left eye's with +0.117 (its picture moves left and its inner, right edge turns
-// black), the right eye's with -0.117 (the mirror image). Flat lenses keep the rest as it is.
-TEST_F(StereoRenderTest, HalvesWiderThanTheEyesShiftEachEyesPictureByTheConvergenceLeftEyeLeft) {
+// the lenses sit (81 - 62) / 162 of a half's width inside the halves' middles, about 30
+// pixels towards the middle of the screen. Each eye's picture moves by that, in whole
+// pixels, so its centre (the eye camera's straight ahead) lies under its lens: the left
+// eye's to the right, its outer (left) edge turning black, the right eye's the mirror image.
+// Flat lenses keep the rest as it is.
+TEST_F(StereoRenderTest, HalvesWiderThanTheEyesMoveEachEyesPictureUnderItsLens) {
   engine::Screen::SetDpi(80);
   LensController* rig = BuildScene(Device::DEFAULT);
   ASSERT_NE(rig, nullptr);
   ASSERT_EQ(rig->deviceConfig->Width(), 162);
   const float converge = (162 * 0.5f - 62) / 162;
-  // The right eye is composed last: its value is the one left in the material.
-  const engine::Vector4 last = rig->mat->GetVector("_CONVERGE");
-  EXPECT_NEAR(last.x, -converge, 1e-5f);
+  const int strip = static_cast<int>(std::lround(converge * HALF));  // 30 pixels
+  ASSERT_EQ(strip, 30);
+  EXPECT_EQ(rig->ConvergencePixels(true), strip);
+  EXPECT_EQ(rig->ConvergencePixels(false), -strip);
   const engine::PixelImage im = Frame();
-  const int strip = static_cast<int>(converge * HALF);  // 30 pixels
   const int row = H / 2 + 20;
-  // Left half: black along its inner (right) edge, the picture up to it elsewhere.
-  EXPECT_TRUE(Black(im.At(HALF - 4, row)));
-  EXPECT_TRUE(Black(im.At(HALF - strip + 4, row)));
-  EXPECT_FALSE(Black(im.At(HALF - strip - 4, row)));
-  EXPECT_FALSE(Black(im.At(4, row)));
-  // Right half: black along its inner (left) edge.
-  EXPECT_TRUE(Black(im.At(HALF + 4, row)));
-  EXPECT_TRUE(Black(im.At(HALF + strip - 4, row)));
-  EXPECT_FALSE(Black(im.At(HALF + strip + 4, row)));
-  EXPECT_FALSE(Black(im.At(W - 4, row)));
-  // The bar straight ahead moves with each picture: outwards, by the shift, in both halves.
+  // Left half: black along its outer (left) edge, exactly `strip` pixels, the picture on
+  // to its inner edge.
+  EXPECT_TRUE(Black(im.At(0, row)));
+  EXPECT_TRUE(Black(im.At(strip - 1, row)));
+  EXPECT_FALSE(Black(im.At(strip, row)));
+  EXPECT_FALSE(Black(im.At(HALF - 2, row)));
+  // Right half: black along its outer (right) edge.
+  EXPECT_TRUE(Black(im.At(W - 1, row)));
+  EXPECT_TRUE(Black(im.At(W - strip, row)));
+  EXPECT_FALSE(Black(im.At(W - strip - 1, row)));
+  EXPECT_FALSE(Black(im.At(HALF + 1, row)));
+  // The bar straight ahead moves with each picture: towards the middle, by the shift.
   const auto left = WhiteCentre(im, row, 0, HALF), right = WhiteCentre(im, row, HALF, W);
   ASSERT_TRUE(left && right);
   const float leftOffset = *left - HALF / 2.0f, rightOffset = *right - (HALF + HALF / 2.0f);
-  EXPECT_LT(leftOffset, 0) << "left of the left half's middle";
-  EXPECT_GT(rightOffset, 0) << "right of the right half's middle";
+  EXPECT_GT(leftOffset, strip * 0.8f) << "right of the left half's middle";
+  EXPECT_LT(rightOffset, -strip * 0.8f) << "left of the right half's middle";
   EXPECT_NEAR(leftOffset, -rightOffset, 1.5f);
-  // Apart by both shifts less the eyes' own parallax (about 9.4 pixels, as without the shift).
-  EXPECT_NEAR(rightOffset - leftOffset, 2.0f * strip - 9.4f, 3.0f);
+  // Apart by both shifts and the eyes' own parallax (about 9.4 pixels, as without the shift).
+  EXPECT_NEAR(leftOffset - rightOffset, 2.0f * strip + 9.4f, 3.0f);
+  // The lens centres of the layout are where the pictures' centres now lie.
+  EXPECT_NEAR(HALF * LensBarrelMesh(*rig->deviceConfig).LensCentre(true).x, HALF / 2.0f + strip, 0.5f);
+}
+
+// A lens that does nothing (DEFAULT) puts each eye's picture on the screen by a framebuffer
+// copy, no lens pass, multisampled as before: the same pixels as the lens pass gives, on a
+// screen whose lenses sit at the halves' middles, on a wide one (the pictures move towards
+// the middle) and on a narrow one (outwards). A slanted panel shows the smoothed edges.
+TEST_F(StereoRenderTest, AFlatLensCopiesTheEyesStraightWithTheLensPassesPixels) {
+  LensController* rig = BuildScene(Device::DEFAULT);
+  ASSERT_NE(rig, nullptr);
+  Quad("Slant", {-0.3f, -0.2f, 1.5f}, 0.4f, 0.4f, {0.9f, 0.3f, 0.1f, 1});
+  engine::GameObject::Find("Slant")->transform()->set_rotation(engine::Quaternion::Euler(0, 0, 27));
+  const struct {
+    const char* screen;
+    float dpi;
+    int shift;  // pixels the left eye's picture moves
+  } cases[] = {{"lenses at the halves' middles", 104.8f, 0}, {"wide: 162 mm", 80, 30}, {"narrow: 100 mm", 130, -31}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    rig->DPI = c.dpi;
+    rig->ClearDirty();
+    EXPECT_EQ(rig->ConvergencePixels(true), c.shift);
+    EXPECT_EQ(rig->ConvergencePixels(false), -c.shift);
+    ASSERT_TRUE(rig->CopiesEyesStraight());
+    engine.Step();
+    ASSERT_TRUE(rig->LastCompositionCopied()) << "the GPU refused the copy";
+    const engine::PixelImage copied = Frame();
+    rig->copyEyesWhenFlat = false;
+    engine.Step();
+    EXPECT_FALSE(rig->LastCompositionCopied());
+    const engine::PixelImage drawn = Frame();
+    rig->copyEyesWhenFlat = true;
+    int differing = 0, largest = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const Color32 a = copied.At(x, y), b = drawn.At(x, y);
+        const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        differing += d > 0;
+        largest = std::max(largest, d);
+      }
+    EXPECT_EQ(differing, 0) << "largest difference " << largest;
+    // Smooth edges still: the slanted panel's border has pixels between it and the wall.
+    int between = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const Color32 p = copied.At(x, y);
+        between += p.r > 150 && p.r < 210 && p.g < 110 && p.g > 80;
+      }
+    EXPECT_GT(between, 20) << "no blended edge pixels: not multisampled";
+    // The black strips: along the outer edges on the wide screen, the inner ones on the narrow.
+    const int row = H / 2 + 20;
+    if (c.shift > 0) {
+      EXPECT_TRUE(Black(copied.At(c.shift - 1, row)));
+      EXPECT_FALSE(Black(copied.At(c.shift, row)));
+    }
+    if (c.shift < 0) {
+      EXPECT_TRUE(Black(copied.At(HALF + c.shift, row)));
+      EXPECT_FALSE(Black(copied.At(HALF + c.shift - 1, row)));
+    }
+  }
+}
+
+// The two eyes walk the scene once a frame between them, with a frustum that holds both
+// views: a post only the right eye can see (beyond the left eye's right edge) is drawn in
+// the right half.
+TEST_F(StereoRenderTest, OneWalkOverTheSceneServesBothEyes) {
+  LensController* rig = BuildScene(Device::DEFAULT);
+  ASSERT_NE(rig, nullptr);
+  // 0.92 m in front of the eyes, 42.5 degrees to each side: the left eye sees out to
+  // x = 0.812, the right eye to 0.874.
+  Quad("Post", {0.85f, 0, 1}, 0.02f, 3, {0, 1, 0, 1});
+  engine.Step();
+  EXPECT_EQ(renderer->stats().sceneWalks, 1);
+  EXPECT_EQ(renderer->stats().cameras, 4) << "the blanked VR camera, both eyes and the rig's own camera still draw";
+  const engine::PixelImage im = Frame();
+  const int row = H / 2 + 20;
+  auto green = [&](int x0, int x1) {
+    for (int x = x0; x < x1; ++x)
+      if (const Color32 p = im.At(x, row); p.g > 200 && p.r < 60) return true;
+    return false;
+  };
+  EXPECT_TRUE(green(HALF + HALF * 3 / 4, W)) << "the right eye draws what only it sees";
+  EXPECT_FALSE(green(0, HALF)) << "the left eye cannot see it";
+  // A pair that cannot share (the eyes drawing different layers) walks twice.
+  ASSERT_EQ(rig->SetStereoLayers("Default", "UI"), 0);
+  engine.Step();
+  EXPECT_EQ(renderer->stats().sceneWalks, 2);
 }
 
 TEST_F(StereoRenderTest, TheLensVRRuntimeSwitchesTheScreenBetweenStereoAndMono) {

@@ -17,6 +17,9 @@ struct RenderStats {
   int64_t renderersDrawn = 0;
   /// Mesh renderers skipped by layer or frustum culling.
   int64_t renderersCulled = 0;
+  /// Walks over the scene for what a camera pass draws (a pair of eyes that share their
+  /// cull, Renderer::ShareCulling, walks once for both; a camera that draws no layer none).
+  int64_t sceneWalks = 0;
   /// Particles drawn (each a billboard quad, one draw call per particle system).
   int64_t particles = 0;
   /// Texture uploads (new or changed Texture2D contents).

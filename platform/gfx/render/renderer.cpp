@@ -22,7 +22,7 @@
 #include "platform/engine/media/shader.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/services/xr_settings.h"
-#include "platform/gfx/render/lens_mesh.h"
+#include "platform/engine/media/lens_mesh.h"
 #include "platform/gfx/render/renderer_impl.h"
 
 namespace engine {
@@ -595,6 +595,11 @@ void Renderer::Blit(const Texture* source, PixelRect destination) {
 // ---------------------------------------------------------------- scenes
 
 void Renderer::Impl::CollectScene(const Camera& camera) {
+  if (collectedFor == &camera) {  // its partner walked the scene for both
+    collectedFor = nullptr;
+    return;
+  }
+  collectedFor = nullptr;
   opaque.clear();
   transparent.clear();
   emitters.clear();
@@ -606,6 +611,17 @@ void Renderer::Impl::CollectScene(const Camera& camera) {
   // nothing to find: skip the walk over the scene.
   if (!engine || camera.cullingMask.value == 0) return;
   auto planes = FrustumPlanes(viewProjection);
+  if (const Camera* second = CullPartner(camera)) {
+    // The two views differ only by a step along their right axis: the same top, bottom,
+    // near and far planes; the first's left plane and the second's right plane hold both.
+    planes[1] = FrustumPlanes(second->projectionMatrix() * second->worldToCameraMatrix())[1];
+    collectedFor = second;
+  } else if (pairedEyesOf == &camera) {  // an XR device's left eye, for both
+    planes[1] = FrustumPlanes(pairedRightEye)[1];
+    collectedFor = &camera;
+  }
+  pairedEyesOf = nullptr;
+  ++frame.sceneWalks;
   Vector3 forward = camera.transform()->forward();
   for (ParticleSystem* system : ParticleSystem::allSystems()) CollectParticles(*system, camera);
   engine->ForEachObject([&](GameObject* go) {
@@ -730,24 +746,36 @@ void Renderer::RenderEyes(Camera& camera, bool intoEyeTexture) {
   const Transform* t = camera.transform();
   const Vector3 right = t->right();
   const float halfSeparation = XRSettings::eyeSeparation() * 0.5f;
+  CameraView views[2];
   for (int e = 0; e < 2; ++e) {
     const bool left = e == 0;
     // The camera's rect within this eye's half of the screen.
     const int halfX = left ? 0 : leftW, halfW = left ? leftW : screenW - leftW;
-    CameraView view;
+    CameraView& view = views[e];
     view.camera = &camera;
     view.eye = left ? CameraView::Eye::Left : CameraView::Eye::Right;
     view.target = target;
     PixelRect inHalf = ViewportOf(camera, halfW, screenH);
     view.viewport = {halfX + inHalf.x, inHalf.y, inHalf.width, inHalf.height};
-    if (view.viewport.empty()) continue;
     view.position = t->position() + right * (left ? -halfSeparation : halfSeparation);
     view.worldToCamera = Matrix4x4::TRS(view.position, t->rotation(), Vector3::one()).Inverse();
-    view.aspect = static_cast<float>(view.viewport.width) / static_cast<float>(view.viewport.height);
+    view.aspect = view.viewport.empty() ? 1.0f : static_cast<float>(view.viewport.width) / static_cast<float>(view.viewport.height);
     view.projection = camera.ProjectionMatrix(view.aspect);
+  }
+  // The two eyes walk the scene once when their halves are alike (an odd screen width gives
+  // the right one a column more, and another projection).
+  bool alike = !views[0].viewport.empty() && !views[1].viewport.empty();
+  for (int i = 0; alike && i < 16; ++i) alike = views[0].projection.m[i] == views[1].projection.m[i];
+  if (alike) {
+    r.pairedEyesOf = &camera;
+    r.pairedRightEye = views[1].projection * views[1].worldToCamera;
+  }
+  for (const CameraView& view : views) {
+    if (view.viewport.empty()) continue;
     if (!SetRenderTarget(target)) return;  // the previous eye's UI pass may have moved it
     RenderView(camera, view);
   }
+  r.pairedEyesOf = nullptr;
 }
 
 void Renderer::ComposeThroughLens() {
@@ -788,6 +816,7 @@ void Renderer::RenderCameras() {
   if (!r.initialised) return;
   const XRStereoMode stereo = XRSettings::stereoMode();
   r.eyesDrawn = false;
+  r.collectedFor = nullptr;
   // OnPostRender code may switch off or destroy cameras and components: every one is looked
   // up again before it is used.
   const std::vector<Camera*> cameras = Camera::allCameras();

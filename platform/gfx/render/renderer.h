@@ -16,7 +16,8 @@
 // vertices go through the model, view and projection as given (face culling is the
 // caller's: lens grids hold both windings, so SetCullMode(Off)); drawn by DrawMeshNow it
 // neither tests nor writes depth, as it composes a picture over the target. For a fragment with mesh
-// texture coordinate uv (0..1 over the eye), e = uv + _CONVERGE.xy; colour channel c (red,
+// texture coordinate uv (0..1 over the eye), e = uv - _CONVERGE.xy (the picture moves by
+// _CONVERGE, in the eye's 0..1: positive x to the right); colour channel c (red,
 // green, blue: w = +1, 0, -1) is read at e_c = _Center.xy + (e - _Center.xy) *
 // (1 + _AberrationOffset * w * 0.01), black when e_c lies outside 0..1, from the point
 // (_SHIFT.x + e_c.x * 0.5, e_c.y) of _MainTex (kept half a texel inside that half, so the
@@ -133,6 +134,12 @@ class Renderer {
   /// Copies a texture (a Texture2D or a RenderTexture) over `destination` of the current
   /// target, replacing what is there; a flipped/stretched copy follows the rect.
   void Blit(const Texture* source, PixelRect destination);
+  /// Copies the pixels `from` of what was drawn into `source` to the current target at
+  /// (toX, toY), the same size, replacing what is there: a framebuffer copy, no shader pass;
+  /// a multisampled texture's samples are averaged on the way (no resolve into its own
+  /// texture first). Outside any scissor. False (logged once) when the GPU refuses the copy
+  /// (the caller then draws the texture instead); an empty area copies nothing.
+  bool CopyFromTexture(RenderTexture& source, PixelRect from, int toX, int toY);
 
   // Scenes.
   /// Draws the current engine's scenes as `camera` sees them into its target and viewport,
@@ -154,6 +161,13 @@ class Renderer {
   using CameraUIPass = std::function<void(Renderer&, const CameraView&)>;
   /// Installs (or, with an empty function, removes) the UI pass.
   void SetCameraUIPass(CameraUIPass pass);
+  /// Two cameras that are one head's eyes (a stereo rig's): while both are alive, draw the
+  /// same layers into the same target with the same projection and rotation, and stand
+  /// apart only along their right axis, `first` walks the scene once with a frustum holding
+  /// both views and `second`, drawn next, draws what it found (its own view, distances and
+  /// order the same: they only differ across the view). Otherwise each walks its own.
+  /// Null for either ends the pairing.
+  void ShareCulling(Camera* first, Camera* second);
   /// The eye texture of the last lens composition (null before one).
   [[nodiscard]] std::shared_ptr<RenderTexture> eyeTexture() const;
 

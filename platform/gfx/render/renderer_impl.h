@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
 #include "platform/gfx/render/pixel_rect.h"
 #include "platform/gfx/render/quad_batch.h"
 #include "platform/gfx/render/render_stats.h"
@@ -193,6 +194,15 @@ struct Renderer::Impl {
   size_t particleVboQuads = 0, particleIboQuads = 0;
 
   Renderer::CameraUIPass uiPass;
+  // Two eyes sharing one walk over the scene (ShareCulling), and the eye whose scene the
+  // lists hold now, collected with its partner (null when they hold no one's but the last).
+  WeakRef<Camera> cullFirst, cullSecond;
+  const Camera* collectedFor = nullptr;
+  // An XR device's two eyes of one camera (RenderEyes): the right eye's view and projection,
+  // for the left eye's walk to hold both views.
+  const Camera* pairedEyesOf = nullptr;
+  Matrix4x4 pairedRightEye;
+  bool copyRefused = false;
   // Stereo with a lens: both eyes' images, the lens grid and the material composing them.
   std::shared_ptr<RenderTexture> eyeTexture;
   std::shared_ptr<Mesh> lensMesh;
@@ -202,8 +212,11 @@ struct Renderer::Impl {
   [[nodiscard]] int TargetWidth() const;
   [[nodiscard]] int TargetHeight() const;
   void GatherLights();
-  /// Collects the scene's visible sub-meshes for a camera into `opaque` and `transparent`.
+  /// Collects the scene's visible sub-meshes for a camera into `opaque` and `transparent`
+  /// (nothing to do for the second of a pair of eyes whose first has just collected for both).
   void CollectScene(const Camera& camera);
+  /// The second eye when `camera` is the first of a ShareCulling pair that can share now.
+  [[nodiscard]] const Camera* CullPartner(const Camera& camera) const;
   gfx::MeshProgram& ProgramFor(gfx::MeshProgramKind kind);
   void SetPassUniforms(gfx::MeshProgram& p);
   void SetMaterialUniforms(gfx::MeshProgram& p, const Material& m);

@@ -130,22 +130,28 @@ uniform vec4 uConverge;
 uniform float uAberration;
 uniform vec4 uCenter;
 
-// One channel of the eye image at e, its distance from the lens centre scaled by 1 + offset * w %.
-float Channel(vec2 e, float w, int channel) {
+// The eye image at e, its distance from the lens centre scaled by 1 + offset * w %.
+vec4 Read(vec2 e, float w) {
   vec2 ec = uCenter.xy + (e - uCenter.xy) * (1.0 + uAberration * w * 0.01);
-  if (ec.x < 0.0 || ec.x > 1.0 || ec.y < 0.0 || ec.y > 1.0) return 0.0;
+  if (ec.x < 0.0 || ec.x > 1.0 || ec.y < 0.0 || ec.y > 1.0) return vec4(0.0);
   vec2 halfTexel = 0.5 / vec2(textureSize(uMainTex, 0));
   vec2 source = vec2(uShift.x + ec.x * 0.5, ec.y);
   // Stay inside this eye's half, so filtering never mixes in the other eye.
   float left = uShift.x + halfTexel.x;
   source.x = clamp(source.x, left, max(left, uShift.x + 0.5 - halfTexel.x));
   source.y = clamp(source.y, halfTexel.y, max(halfTexel.y, 1.0 - halfTexel.y));
-  return texture(uMainTex, source)[channel];
+  return texture(uMainTex, source);
 }
 
 void main() {
-  vec2 e = vUv + uConverge.xy;
-  fragColor = vec4(Channel(e, 1.0, 0), Channel(e, 0.0, 1), Channel(e, -1.0, 2), 1.0);
+  // The eye's picture moves by the convergence: a positive x moves it right.
+  vec2 e = vUv - uConverge.xy;
+  // No colour spread: the three channels lie at one point, so one read gives them all.
+  if (uAberration == 0.0) {
+    fragColor = vec4(Read(e, 0.0).rgb, 1.0);
+    return;
+  }
+  fragColor = vec4(Read(e, 1.0).r, Read(e, 0.0).g, Read(e, -1.0).b, 1.0);
 }
 )";
 

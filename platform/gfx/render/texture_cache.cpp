@@ -269,6 +269,13 @@ unsigned int TextureCache::ResolvedFramebuffer(RenderTexture* target) {
   return e->framebuffer;
 }
 
+unsigned int TextureCache::DrawnFramebuffer(RenderTexture* target) {
+  if (!target) return 0;
+  Entry* e = Prepare(target);
+  if (!e) return 0;
+  return e->msFramebuffer ? e->msFramebuffer : e->framebuffer;
+}
+
 unsigned int TextureCache::White() {
   if (white_) return white_;
   BindingGuard guard;

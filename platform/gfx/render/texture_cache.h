@@ -35,6 +35,9 @@ class TextureCache {
   unsigned int Framebuffer(RenderTexture* target);
   /// Framebuffer holding the texture's resolved pixels, for reading them back; 0 on failure.
   unsigned int ResolvedFramebuffer(RenderTexture* target);
+  /// Framebuffer holding what was drawn into the texture, as drawn: the multisampled one
+  /// when it multisamples (not resolved: for a copy that resolves on its way); 0 on failure.
+  unsigned int DrawnFramebuffer(RenderTexture* target);
   /// Samples a render texture is drawn with (1 without multisampling); 0 when it has no GPU side.
   [[nodiscard]] int Samples(const Texture* texture) const {
     auto it = entries_.find(texture);

@@ -10,7 +10,7 @@
 #include "platform/engine/media/render_texture.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/services/xr_settings.h"
-#include "platform/gfx/render/lens_mesh.h"
+#include "platform/engine/media/lens_mesh.h"
 #include "platform/gfx/render/texture_cache.h"
 #include "render_fixture.h"
 #include "tests/support/scene_ref.h"
@@ -47,7 +47,7 @@ struct LensParams {
 // What the lens program must give at mesh coordinate (u, v) of the flat grid, from the
 // formula and PositionTexture's values.
 Color Expected(const LensParams& p, float u, float v) {
-  const Vector2 e{u + p.converge.x, v + p.converge.y};
+  const Vector2 e{u - p.converge.x, v - p.converge.y};
   const float w[3] = {1, 0, -1};
   float out[3];
   for (int c = 0; c < 3; ++c) {
@@ -95,7 +95,7 @@ TEST_F(LensProgramTest, FollowsTheFormulaForShiftConvergenceAberrationAndTheOuts
   const Case cases[] = {
       {"zero parameters: the left half, stretched over the viewport", {}},
       {"_SHIFT 0.5: the right half", {0.5f, {}, 0, {0.5f, 0.5f}}},
-      {"convergence moves the image and leaves black beyond 1", {0, {0.3f, -0.1f}, 0, {0.5f, 0.5f}}},
+      {"convergence moves the image (left and up here) and leaves black beyond 1", {0, {-0.3f, 0.1f}, 0, {0.5f, 0.5f}}},
       {"aberration reads red and blue apart about the centre", {0, {}, 12, {0.5f, 0.5f}}},
       {"aberration about another centre, right eye", {0.5f, {}, -8, {0.35f, 0.5f}}},
   };
