@@ -1,5 +1,8 @@
 #include "framework/ads/ads_components.h"
 
+#include "framework/ads/tile_ads.h"
+#include "framework/crosspromo/cross_promo_tile.h"
+
 #include "framework/ads/ads.h"
 #include "framework/ads/easy_ad.h"
 #include "framework/ads/experience_ad_scene_manager.h"
@@ -16,6 +19,11 @@ namespace Veyra {
 void RegisterAdsComponents() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<Ads>("Ads");
+  ComponentRegistry::Register<TileAdProvider>("TileAdProvider");
+  ComponentRegistry::Register<UITileAd>("UITileAd");
+  ComponentRegistry::Register<CrossPromoTile>("CrossPromoTile");
+  ComponentRegistry::Register<VY::Ads::Behaviours::CornerAd>("CornerAd");
+  ComponentRegistry::Register<VY::Ads::Behaviours::implementation::UIBadgeAd>("UIBadgeAd");
   ComponentRegistry::Register<AdProviderBase>("AdProviderBase");
   ComponentRegistry::Register<MaxAdsProvider>("MaxAdsProvider");
   ComponentRegistry::Register<MaxRwdAdsProvider>("MaxRwdAdsProvider");

@@ -15,7 +15,7 @@
 #include "platform/engine/services/installed_packages.h"
 #include "platform/net/http_network.h"
 #include "platform/sdk/native/native_ad_request.h"
-#include "tests/framework/services/services_fixture.h"
+#include "tests/framework/crosspromo/devcontent_fixture.h"
 #include "tools/devserver/dev_server.h"
 
 namespace veyra_test {
@@ -23,11 +23,6 @@ namespace {
 
 using Veyra::CrossPromoEntry;
 using Veyra::Internal::PubnativeRT;
-
-std::string DevContent() {
-  const char* src = std::getenv("VEYRA_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/devcontent";
-}
 
 TEST(NativeAnswer, TheSampleAnswerReadsWithItsUrlsResolvedAndTheBadOnesSayWhy) {
   const std::string from = "http://127.0.0.1:8080/native/ad.json?apptoken=t&bundleid=b";
@@ -61,20 +56,8 @@ TEST(NativeAnswer, TheSampleAnswerReadsWithItsUrlsResolvedAndTheBadOnesSayWhy) {
   }
 }
 
-class PubnativeTest : public ServicesTest {
+class PubnativeTest : public DevContentTest {
  protected:
-  void SetUp() override {
-    ServicesTest::SetUp();
-    engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
-    server = std::make_unique<devserver::DevServer>(devserver::DevServerOptions{DevContent()});
-    std::string error;
-    ASSERT_TRUE(server->Start(&error)) << error;
-  }
-  void TearDown() override {
-    server->Stop();
-    engine::InstalledPackages::Reset();
-    ServicesTest::TearDown();
-  }
 
   /// Starts the framework with the native-ad token, weight and server.
   void Start(const std::string& token = "devtoken-3f9a1c7e", int weight = 100) {
@@ -96,7 +79,6 @@ class PubnativeTest : public ServicesTest {
     return answer;
   }
 
-  std::unique_ptr<devserver::DevServer> server;
 };
 
 TEST_F(PubnativeTest, TheSampleAdBecomesASponsoredRealTimeEntryWithItsBeacons) {
