@@ -76,6 +76,9 @@ engine::Routine CrossPromoTile::LoadTile() {
   url = cpEntry->linkURL;
   customer = cpEntry->customer;
   engine::GameObject* go = _tile->gameObject();
+  // The second child is the ad label: it shows the entry's hint.
+  if (go->ChildCount() >= 2)
+    if (auto* label = go->GetChild(1)->GetComponentInChildren<engine::Text>(true)) label->text = cpEntry->hint;
   if (cpEntry->title.empty() && go->ChildCount() >= 1) go->GetChild(0)->SetActive(false);
   if (cpEntry->hint.empty() && go->ChildCount() >= 2) go->GetChild(1)->SetActive(false);
   if (cpEntry->tileURL.empty()) {
