@@ -25,6 +25,7 @@
 #include "platform/engine/scene/resources.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "stereo/stereo_components.h"
+#include "tests/app/program_components.h"
 #include "tests/support/temp_folder.h"
 
 using namespace engine;
@@ -33,12 +34,7 @@ TEST(ShippedScenes, EveryBuildListSceneLoadsWithoutErrors) {
   engine::testing::TempFolder data;
   Paths::SetDataFolder(data.Path());
   PlayerPrefs::UseFile(Paths::Join(data.Path(), "prefs.json"));
-  Veyra::RegisterCoreComponents();
-  Veyra::RegisterServicesComponents();
-  Veyra::RegisterPrivacyComponents();
-  Veyra::RegisterAdsComponents();
-  RegisterGameComponents();
-  Veyra::RegisterStereoComponents();  // the VR system builds the stereo rig from its prefab
+  app::testing::RegisterProgramComponents();
   {
     Engine engine;
     // Scenes with menus read input as the program does: through the input system, configured.
@@ -73,12 +69,7 @@ TEST(ShippedScenes, EveryPrefabMadeOnItsOwnHasItsRequiredReferences) {
   engine::testing::TempFolder data;
   Paths::SetDataFolder(data.Path());
   PlayerPrefs::UseFile(Paths::Join(data.Path(), "prefs.json"));
-  Veyra::RegisterCoreComponents();
-  Veyra::RegisterServicesComponents();
-  Veyra::RegisterPrivacyComponents();
-  Veyra::RegisterAdsComponents();
-  RegisterGameComponents();
-  Veyra::RegisterStereoComponents();
+  app::testing::RegisterProgramComponents();
   std::vector<std::string> prefabs;
   const std::filesystem::path root = Paths::AssetsFolder();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "prefabs"))

@@ -28,6 +28,7 @@
 #include "platform/engine/scene/build_list.h"
 #include "platform/engine/scene/scene_manager.h"
 #include "stereo/stereo_components.h"
+#include "tests/app/program_components.h"
 #include "tests/support/temp_folder.h"
 
 using namespace engine;
@@ -69,12 +70,7 @@ struct Game {
 }  // namespace
 
 TEST(TwoGames, RunSideBySideWithTheirOwnScenesSettingsAndPreferences) {
-  Veyra::RegisterCoreComponents();
-  Veyra::RegisterServicesComponents();
-  Veyra::RegisterPrivacyComponents();
-  Veyra::RegisterAdsComponents();
-  RegisterGameComponents();
-  Veyra::RegisterStereoComponents();
+  app::testing::RegisterProgramComponents();
   Log::BeginCapture();
   {
     auto a = std::make_unique<Game>("a");
