@@ -129,13 +129,21 @@ int AddFeedEntries(const std::string& text) {
     return 0;
   }
   int taken = 0;
+  int incomplete = 0;
   for (const engine::XmlElement& ad : doc.Root().Children("ad")) {
+    // A record without a picture or a link would only make a tile that fails: skipped, said once.
+    if (ad.Attribute("image").empty() || ad.Attribute("url").empty()) {
+      ++incomplete;
+      continue;
+    }
     std::string title = ad.Attribute("title");
     std::replace(title.begin(), title.end(), ',', ' ');
     const std::vector<std::string> fields = {title, ad.Attribute("image"), ad.Attribute("url"), ad.Attribute("hint"),
                                              ad.Attribute("customer"), ad.Attribute("appid")};
     if (CrossPromoData::AddFields(fields, ad.Attribute("vr"))) ++taken;
   }
+  if (incomplete > 0)
+    engine::Log::Warning(TAG, "promotion feed: " + std::to_string(incomplete) + " ad record(s) without an image or a url skipped");
   return taken;
 }
 

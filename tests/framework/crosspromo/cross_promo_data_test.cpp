@@ -195,6 +195,7 @@ TEST_F(CrossPromoTest, AFeedThatIsBadSlowOrMissingGivesNoEntries) {
       {"not XML", "<<<ads", true},
       {"empty", "", true},
       {"missing", nullptr, false},
+      {"truncated", "<ads><ad title='a' image=", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,6 +207,29 @@ TEST_F(CrossPromoTest, AFeedThatIsBadSlowOrMissingGivesNoEntries) {
     EXPECT_TRUE(CrossPromoData::entries().empty()) << "with a server the numbered variables are not read";
     EXPECT_EQ(LogHas("W [veyra] kestrel data invalid!"), c.warns);
   }
+  // Deeply nested: read without trouble, and nothing in it is an entry.
+  Restart();
+  engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
+  std::string deep = "<ads>";
+  for (int i = 0; i < 100000; ++i) deep += "<ad>";
+  for (int i = 0; i < 100000; ++i) deep += "</ad>";
+  engine::testing::WriteFile(content.File("feed.xml"), deep + "</ads>");
+  Start(PromoSettings(Var("vy_promo_server", base + "feed.xml")));
+  EXPECT_TRUE(CrossPromoData::entries().empty());
+  EXPECT_TRUE(LogHas("W [veyra] promotion feed: 1 ad record(s) without an image or a url skipped"));
+  // Missing, duplicated and unknown attributes: a record needs its picture and link; the first
+  // of a repeated attribute counts; unknown ones are ignored.
+  Restart();
+  engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
+  engine::testing::WriteFile(content.File("feed.xml"), R"(<ads>
+    <ad title="no link" image="a.png"/>
+    <ad title="no picture" url="com.o.b"/>
+    <ad title="first" title="second" image="c.png" url="com.o.c" colour="teal"/>
+  </ads>)");
+  Start(PromoSettings(Var("vy_promo_server", base + "feed.xml")));
+  ASSERT_EQ(CrossPromoData::entries().size(), 1u);
+  EXPECT_EQ(CrossPromoData::entries()[0].title, "first");
+  EXPECT_TRUE(LogHas("W [veyra] promotion feed: 2 ad record(s) without an image or a url skipped"));
   // A feed past its size limit is refused whole.
   Restart();
   engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());

@@ -126,12 +126,25 @@ TEST_F(CrossPromoTileTest, AFailedDownloadFailsEveryWaitingTileAndCachesNothing)
     const char* what;
     const char* entry;
     const char* fault;  // on the picture's path
-  } cases[] = {
+  };
+  std::vector<Case> cases_ = {
       {"missing", "Gone,no-such.png,com.veyra.gone", ""},
       {"not an image", "Text,../feed.xml,com.veyra.text", ""},
       {"garbage", "Junk,sky-glider.png,com.veyra.junk", "garbage"},
   };
-  for (const Case& c : cases) {
+  // A picture that declares 16383 x 16383 pixels in 69 bytes, served from a folder of its own.
+  engine::testing::TempFolder other;
+  const char kHuge[] =
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x3f\xff\x00\x00\x3f\xff\x08\x06"
+      "\x00\x00\x00\xdb\xb1\x6a\xab\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\x60\xa0\x0c\x00\x00\x00\x40\x00"
+      "\x01\xb7\x34\x7c\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+  engine::testing::WriteFile(other.File("huge.png"), std::string(kHuge, sizeof kHuge - 1));
+  devserver::DevServer otherServer(devserver::DevServerOptions{other.Path()});
+  std::string error;
+  ASSERT_TRUE(otherServer.Start(&error)) << error;
+  const std::string huge = "Huge," + otherServer.Url("/huge.png") + ",com.veyra.huge";
+  cases_.push_back({"enormous", huge.c_str(), ""});
+  for (const Case& c : cases_) {
     SCOPED_TRACE(c.what);
     Restart();
     engine::InstallRuntimeSystems(*engine, engine::HttpNetwork());
@@ -154,6 +167,7 @@ TEST_F(CrossPromoTileTest, AFailedDownloadFailsEveryWaitingTileAndCachesNothing)
     EXPECT_EQ(Impressions(), 0);
     EXPECT_TRUE(LogHas("E [veyra] veyra failed to load cross promo image"));
   }
+  otherServer.Stop();
   server->ClearFaults();
 }
 
