@@ -156,7 +156,9 @@ TEST_F(AutopilotProgramTest, ALevelThatCannotLoadEndsTheRunWithCode1AndTheCause)
     fs::remove(file);
     const std::string damage = c.damage;
     if (damage == "garbage") std::ofstream(file) << "{ \"name\": \"half";
-    if (damage == "fifo") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    if (damage == "fifo") {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
     if (damage == "folder") fs::create_directory(file);
     const fs::path log = dir / "run.log";
     app::testing::RunResult r = Run("--autopilot --seed 3 --seconds 120 " + std::string(c.args) + " --assets '" +

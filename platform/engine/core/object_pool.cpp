@@ -43,7 +43,7 @@ Pools& State() {
   return *pools;
 }
 
-size_t ClassOf(size_t size) { return size == 0 ? 0 : (size - 1) / STEP; }
+[[maybe_unused]] size_t ClassOf(size_t size) { return size == 0 ? 0 : (size - 1) / STEP; }
 
 }  // namespace
 
