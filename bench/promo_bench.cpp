@@ -69,7 +69,7 @@ void BM_MenuFrameWithPromotionTiles(benchmark::State& state) {
     engine::Engine engine;
     engine::Random::InitState(5);
     engine::InstallRuntimeSystems(engine, engine::HttpNetwork());
-    engine.System<engine::InputSystem>().input().LoadConfig(engine::InputConfig::DefaultPath());
+    (void)engine.System<engine::InputSystem>().input().LoadConfig(engine::InputConfig::DefaultPath());
     if (engine::Renderer* renderer = bench::StartRenderer(engine, state, W, H)) {
       engine::UIRenderSystem::Install(engine);
       engine::SceneManager::SetBuildList(engine::BuildList::Load());

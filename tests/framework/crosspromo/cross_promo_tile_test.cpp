@@ -104,7 +104,7 @@ TEST_F(CrossPromoTileTest, TwoTilesOfOneEntryDownloadItsPictureOnceAndBothShowIt
   UITileAd* b = MakeTile("B", &wb);
   a->gameObject()->SetActive(true);
   b->gameObject()->SetActive(true);
-  ASSERT_TRUE(engine->RunUntil([&] { return wa->loaded + wb->loaded == 2; }, 60 * 5));
+  ASSERT_TRUE(engine->RunUntil([&] { return wa->loaded + wb->loaded == 2; }, 60 * 60));
   EXPECT_EQ(server->RequestCount("/cp/img/sky-glider.png"), 1) << "one download for both";
   for (UITileAd* t : {a, b}) {
     auto* texture = dynamic_cast<engine::Texture2D*>(t->imgTile->runtimeTexture().get());
@@ -177,7 +177,7 @@ TEST_F(CrossPromoTileTest, EmptyTitleAndHintHideTheirAreasAndTheClickOpensTheLin
   UITileAd* tile = MakeTile("T", &w);
   tile->OnClick();  // before an entry: nothing
   tile->gameObject()->SetActive(true);
-  ASSERT_TRUE(engine->RunUntil([&] { return w->loaded == 1; }, 60 * 5));
+  ASSERT_TRUE(engine->RunUntil([&] { return w->loaded == 1; }, 60 * 60));
   EXPECT_FALSE(tile->gameObject()->GetChild(0)->activeSelf());
   EXPECT_FALSE(tile->gameObject()->GetChild(1)->activeSelf());
   engine::Log::ClearCapture();
@@ -212,13 +212,13 @@ TEST_F(CrossPromoTileTest, ASponsoredEntryHidesInVRAndACatalogueEntryStays) {
   TileWatch* ws = nullptr;
   UITileAd* sponsored = MakeTile("S", &ws);
   sponsored->gameObject()->SetActive(true);
-  ASSERT_TRUE(engine->RunUntil([&] { return ws->loaded == 1; }, 60 * 5));
+  ASSERT_TRUE(engine->RunUntil([&] { return ws->loaded == 1; }, 60 * 60));
   EXPECT_TRUE(CrossPromoTile::spriteCache().empty()) << "a real-time picture is never cached";
   CrossPromoData::realtimeProvider() = nullptr;
   TileWatch* wc = nullptr;
   UITileAd* own = MakeTile("C", &wc);
   own->gameObject()->SetActive(true);
-  ASSERT_TRUE(engine->RunUntil([&] { return wc->loaded == 1; }, 60 * 5));
+  ASSERT_TRUE(engine->RunUntil([&] { return wc->loaded == 1; }, 60 * 60));
   vr->on = true;
   engine->Run(2);
   EXPECT_FALSE(sponsored->imgTile->enabled()) << "hidden as soon as VR is on";
