@@ -25,12 +25,18 @@ class SceneLoadFailureTest : public ::testing::Test {
       engine::testing::WriteFile(folder.File(std::string("scenes/") + name + ".scene.json"),
                                  std::string(R"({ "name": ")") + name + R"(", "objects": [ { "name": "In )" + name +
                                      R"(" } ] })");
+    savedAssets = engine::Paths::AssetsFolder();
     engine::Paths::SetAssetsFolder(folder.Path());
     engine::Resources::ClearCache();
     engine::SceneManager::SetBuildList(List());
     engine::Log::BeginCapture();
   }
-  void TearDown() override { engine::Log::EndCapture(); }
+  void TearDown() override {
+    engine::Log::EndCapture();
+    // The assets folder is the process's: the next test (in any order) finds the shipped one.
+    engine::Paths::SetAssetsFolder(savedAssets);
+    engine::Resources::ClearCache();
+  }
 
   static engine::BuildList List() {
     engine::BuildList list;
@@ -50,6 +56,7 @@ class SceneLoadFailureTest : public ::testing::Test {
   }
 
   engine::testing::TempFolder folder;
+  std::string savedAssets;
   engine::Engine engine;
 };
 
