@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,25 @@ TEST_F(PubnativeTest, NoTokenNoWeightAnInstalledAppOrABadAnswerFailWithTheirReas
     EXPECT_EQ(Load(rt).rfind(c.expected, 0), 0u) << Load(rt);
   }
   server->ClearFaults();
+}
+
+TEST_F(PubnativeTest, AnAnswerPastItsSizeLimitIsAFailureNotRead) {
+  // The sample answer with a title long enough to pass the limit, from a folder of its own.
+  engine::testing::TempFolder other;
+  std::string answer = engine::testing::ReadFile(DevContent() + "/native/ad.json");
+  const std::string key = "\"title\": \"";
+  answer.insert(answer.find(key) + key.size(), std::string(sdk::native::NativeAdRequest::MAX_ANSWER_BYTES, 'x'));
+  std::filesystem::create_directories(other.File("native"));
+  engine::testing::WriteFile(other.File("native/ad.json"), answer);
+  devserver::DevServer big(devserver::DevServerOptions{other.Path()});
+  std::string error;
+  ASSERT_TRUE(big.Start(&error)) << error;
+  StartRoot(R"("defaultVariables": [ {"name": "vy_ads_pubnative", "value": "t"}, {"name": "vy_ads_pubnativeweight", "value": "100"},)"
+            R"( {"name": "vy_ads_nativeserver", "value": ")" + big.Url("/native/") + R"("} ])");
+  PubnativeRT rt;
+  EXPECT_EQ(Load(rt), "failed: the native-ad answer is larger than 65536 bytes");
+  EXPECT_EQ(big.RequestCount("/native/ad.json"), 1);
+  big.Stop();
 }
 
 TEST_F(PubnativeTest, TheWeightLetsThatShareOfRequestsThrough) {
