@@ -840,6 +840,21 @@ class DevServerRecordTest : public DevServerTest {
     std::lock_guard<std::mutex> lock(mutex_);
     return records_.size() > before ? records_[before] : devserver::RequestRecord{};
   }
+  // The first record after `before` that `wanted` picks (waiting for it): a record of an
+  // earlier request may still arrive after `before` was taken, and is passed over.
+  devserver::RequestRecord RecordMatchingAfter(size_t before, const std::function<bool(const devserver::RequestRecord&)>& wanted) {
+    devserver::RequestRecord found;
+    EXPECT_TRUE(WaitUntil([&] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (size_t i = before; i < records_.size(); ++i)
+        if (wanted(records_[i])) {
+          found = records_[i];
+          return true;
+        }
+      return false;
+    }));
+    return found;
+  }
   std::string LineAfter(size_t before) {
     EXPECT_TRUE(WaitUntil([&] {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -1048,7 +1063,7 @@ TEST_F(DevServerRecordTest, RecordsSayHowEachRequestEndedWithItsQuery) {
   ASSERT_TRUE(WaitUntil([&] { return server_->RequestCount("/settings.xml") == 1; }));
   usleep(100 * 1000);
   ::close(fd);
-  record = RecordAfter(before);
+  record = RecordMatchingAfter(before, [](const devserver::RequestRecord& r) { return r.target == "/settings.xml?h=1"; });
   EXPECT_EQ(record.end, devserver::RequestEnd::Hung);
   EXPECT_EQ(record.target, "/settings.xml?h=1");
   EXPECT_GE(record.seconds, 0.05);
@@ -1070,7 +1085,7 @@ TEST_F(DevServerRecordTest, RecordsSayHowEachRequestEndedWithItsQuery) {
   before = RecordCount();
   httplib::Client headClient("127.0.0.1", server_->Port());
   ASSERT_TRUE(headClient.Head("/settings.xml"));
-  record = RecordAfter(before);
+  record = RecordMatchingAfter(before, [](const devserver::RequestRecord& r) { return r.method == "HEAD"; });
   EXPECT_EQ(record.method, "HEAD");
   EXPECT_EQ(record.bytes, 0u);
 
