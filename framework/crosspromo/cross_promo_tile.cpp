@@ -140,8 +140,7 @@ engine::Routine CrossPromoTile::LoadImage() {
       co_return;
     }
     if (!downloading.count(spriteURL)) {
-      if (_tile) _tile->TriggerFailed();
-      engine::Log::Error(TAG, "veyra failed to load cross promo image");
+      FailImage("the download this tile waited for failed");
       co_return;
     }
   }
@@ -149,7 +148,11 @@ engine::Routine CrossPromoTile::LoadImage() {
 
 void CrossPromoTile::FailImage(const std::string& why) {
   spriteDownloading().erase(spriteURL);
-  if (_tile) _tile->TriggerFailed();
+  // Without its picture the placement would show an empty box under a title: it hides.
+  if (_tile) {
+    _tile->SetVisibility(false);
+    _tile->TriggerFailed();
+  }
   engine::Log::Error(TAG, "veyra failed to load cross promo image");
   engine::Log::Debug(TAG, "cross promo image " + spriteURL + ": " + why);
 }

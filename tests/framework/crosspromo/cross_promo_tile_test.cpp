@@ -164,6 +164,8 @@ TEST_F(CrossPromoTileTest, AFailedDownloadFailsEveryWaitingTileAndCachesNothing)
     EXPECT_EQ(wa->loaded + wb->loaded, 0);
     EXPECT_TRUE(CrossPromoTile::spriteCache().empty());
     EXPECT_TRUE(CrossPromoTile::spriteDownloading().empty());
+    EXPECT_FALSE(a->imgTile->enabled()) << "no empty box where the picture failed";
+    EXPECT_FALSE(b->imgTile->enabled());
     EXPECT_EQ(Impressions(), 0);
     EXPECT_TRUE(LogHas("E [veyra] veyra failed to load cross promo image"));
   }
